@@ -1,0 +1,84 @@
+#include "platform/core/game_object.h"
+
+#include <cassert>
+
+#include "platform/core/world.h"
+
+namespace platform {
+
+GameObject::GameObject(World& world, std::string name, std::uint64_t serial)
+    : world_(world), name_(std::move(name)), serial_(serial), transform_(*this) {}
+
+GameObject::~GameObject() {
+    if (transform_.parent_) {
+        auto& siblings = transform_.parent_->children_;
+        std::erase(siblings, &transform_);
+    }
+    for (Transform* child : transform_.children_) child->parent_ = nullptr;
+}
+
+void GameObject::setLayer(int layer) {
+    assert(layer >= 0 && layer < 32);
+    layer_ = layer;
+}
+
+bool GameObject::survivesSceneChange() const {
+    const Transform* t = &transform_;
+    while (t->parent()) t = t->parent();
+    return t->gameObject().survivesSceneChange_;
+}
+
+void GameObject::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    refreshActive();
+}
+
+void GameObject::refreshActive() {
+    const bool parentActive = !transform_.parent_ || transform_.parent_->owner_.activeInHierarchy_;
+    const bool now = activeSelf_ && parentActive;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        world_.activationChanged(*this, now);
+    }
+    // A callback may have re-parented children; walk a copy.
+    const std::vector<Transform*> children = transform_.children_;
+    for (Transform* child : children) child->owner_.refreshActive();
+}
+
+void GameObject::onParentChanged() { refreshActive(); }
+
+void GameObject::attach(std::shared_ptr<Component> c) {
+    c->owner_ = this;
+    components_.push_back(c);
+    world_.componentAdded(*this, *c);
+}
+
+GameObject* GameObject::findChild(std::string_view nameOrPath) {
+    GameObject* at = this;
+    while (!nameOrPath.empty()) {
+        const auto slash = nameOrPath.find('/');
+        const std::string_view part = nameOrPath.substr(0, slash);
+        GameObject* next = nullptr;
+        for (Transform* child : at->transform_.children_)
+            if (!child->owner_.removed() && child->owner_.name_ == part) {
+                next = &child->owner_;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        nameOrPath = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    }
+    return at == this ? nullptr : at;
+}
+
+GameObject* GameObject::findDescendant(std::string_view name) {
+    for (Transform* child : transform_.children_) {
+        if (child->owner_.removed()) continue;
+        if (child->owner_.name_ == name) return &child->owner_;
+        if (GameObject* g = child->owner_.findDescendant(name)) return g;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

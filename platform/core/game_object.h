@@ -1,0 +1,133 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, transform and an ordered list of components.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+
+class World;
+
+class GameObject : public Removable, public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(World& world, std::string name, std::uint64_t serial);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject() override;
+
+    World& world() const { return world_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    /// Physics layer, 0 to 31.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+    /// Creation order; earlier objects have smaller serials.
+    std::uint64_t serial() const { return serial_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    /// Its own flag and every ancestor's.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Switches the object on or off; children follow through `activeInHierarchy`.
+    void setActive(bool on);
+
+    /// Marks a root object to survive scene changes.
+    void keepAcrossScenes() { survivesSceneChange_ = true; }
+    bool survivesSceneChange() const;
+
+    /// Adds a component; with the object live and active, its creation calls run at once.
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+
+    /// The first component of type T (or derived from it), or nullptr.
+    template <class T>
+    T* get() const {
+        for (const auto& c : components_)
+            if (!c->removed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->removed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// On this object or its descendants, depth first in child order. Inactive ones are skipped
+    /// unless `includeInactive`.
+    template <class T>
+    T* getInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = get<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (T* t = child->gameObject().getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (T* t : getAll<T>()) out.push_back(t);
+        for (Transform* child : transform_.children())
+            child->gameObject().getAllInChildren<T>(out, includeInactive);
+    }
+    /// On this object or its ancestors.
+    template <class T>
+    T* getInParent() {
+        for (Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject().get<T>()) return c;
+        return nullptr;
+    }
+
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+    /// A direct child by name, or a path of names separated by '/'; inactive children included.
+    GameObject* findChild(std::string_view nameOrPath);
+    /// A descendant at any depth by name, depth first; inactive ones included.
+    GameObject* findDescendant(std::string_view name);
+
+    Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+
+    void attach(std::shared_ptr<Component> c);
+    void onParentChanged();
+    void refreshActive();
+
+    World& world_;
+    std::string name_;
+    std::string tag_;
+    int layer_ = 0;
+    std::uint64_t serial_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool awoken_ = false;  // creation calls delivered
+    bool survivesSceneChange_ = false;
+    double removeAt_ = -1.0;  // scaled time at which a requested removal is due; < 0: none
+    Transform transform_;
+    std::vector<std::shared_ptr<Component>> components_;
+};
+
+}  // namespace platform

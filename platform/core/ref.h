@@ -1,0 +1,50 @@
+#pragma once
+// Weak references to scene objects and components. A reference reads as absent (null) from the
+// moment its target is removed, so game code may keep one across frames; never keep a raw pointer.
+
+#include <memory>
+
+namespace platform {
+
+/// Anything that can be removed from the world and is referred to weakly.
+class Removable {
+public:
+    virtual ~Removable() = default;
+    /// True once the engine has removed this object or component.
+    bool removed() const { return removed_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    bool removed_ = false;
+};
+
+/// A weak handle to a `GameObject` or a `Component` subclass.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+    template <class U>
+    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+
+    /// The target, or nullptr once it is removed.
+    T* get() const {
+        T* p = ptr_.lock().get();
+        return (p && !static_cast<const Removable*>(p)->removed()) ? p : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    /// Whether the handle points at `p` (also true for two absent handles compared with nullptr).
+    bool is(const T* p) const { return get() == p; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    const std::weak_ptr<T>& weak() const { return ptr_; }
+    void reset() { ptr_.reset(); }
+
+private:
+    std::weak_ptr<T> ptr_;
+};
+
+}  // namespace platform

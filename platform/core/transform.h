@@ -1,0 +1,73 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent.
+
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class GameObject;
+
+/// The pose of one scene object. Local values are relative to the parent; world values are derived
+/// and setting one converts it to local. Scale is taken per axis (no shear).
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& q) { localRotation_ = q; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    /// Product of the scales up the hierarchy, per axis.
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 up() const { return rotation() * kUp; }
+    Vec3 right() const { return rotation() * kRight; }
+
+    /// Moves by `delta` in world axes.
+    void translate(const Vec3& delta) { setPosition(position() + delta); }
+    /// Turns about the local axes by Euler degrees.
+    void rotate(const Vec3& degrees) { localRotation_ = localRotation_ * quatFromEuler(degrees); }
+
+    /// Point or direction conversions between this object's local space and the world.
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+
+    /// Local-to-world matrix.
+    Mat4 localToWorld() const;
+
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    /// Re-parents. With `keepWorldPose` the world position, rotation and scale are kept; otherwise
+    /// the local values are kept (a copy placed "with the template's own local pose").
+    void setParent(Transform* parent, bool keepWorldPose = true);
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject& owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace platform

@@ -1,0 +1,439 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+// --- scene registry --------------------------------------------------------------------------------
+
+SceneRegistry& SceneRegistry::global() {
+    static SceneRegistry registry;
+    return registry;
+}
+
+void SceneRegistry::add(std::string name, SceneBuilder builder) {
+    for (auto& [n, b] : scenes_)
+        if (n == name) {
+            b = std::move(builder);
+            return;
+        }
+    scenes_.emplace_back(std::move(name), std::move(builder));
+}
+
+const SceneBuilder* SceneRegistry::find(std::string_view name) const {
+    for (const auto& [n, b] : scenes_)
+        if (n == name) return &b;
+    return nullptr;
+}
+
+std::vector<std::string> SceneRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, b] : scenes_) out.push_back(n);
+    return out;
+}
+
+// --- world -----------------------------------------------------------------------------------------
+
+World::World(std::uint64_t seed) : random_(seed) {}
+
+World::~World() {
+    // Every behaviour gets its disable and removal calls, so resources they hold are released.
+    const auto objects = objects_;
+    for (const auto& o : objects)
+        if (!o->removed() && !o->transform().parent()) removeNow(*o);
+    dropRemoved();
+}
+
+World::ConstructionScope::~ConstructionScope() {
+    if (--world_.constructionDepth_ == 0) world_.closeConstruction();
+}
+
+GameObject& World::create(std::string name, Transform* parent) {
+    auto obj = std::make_shared<GameObject>(*this, std::move(name), nextSerial_++);
+    if (parent) {
+        obj->transform_.parent_ = parent;
+        parent->children_.push_back(&obj->transform_);
+        obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+    }
+    objects_.push_back(obj);
+    if (constructionDepth_ > 0)
+        pendingWake_.push_back(obj->ref());
+    else if (obj->activeInHierarchy_)
+        wake(*obj);
+    return *obj;
+}
+
+void World::closeConstruction() {
+    while (!pendingWake_.empty()) {
+        const auto batch = std::move(pendingWake_);
+        pendingWake_.clear();
+        for (const auto& r : batch) {
+            GameObject* o = r.get();
+            if (o && !o->awoken_ && o->activeInHierarchy_) wake(*o);
+        }
+    }
+}
+
+GameObject& World::instantiate(const Template& t, std::optional<Vec3> position,
+                               std::optional<Quat> rotation, Transform* parent,
+                               bool keepLocalPose) {
+    ConstructionScope scope(*this);
+    GameObject& root = t(*this);
+    if (parent) root.transform().setParent(parent, false);
+    if (!keepLocalPose) {
+        if (position) root.transform().setPosition(*position);
+        if (rotation) root.transform().setRotation(*rotation);
+    }
+    return root;
+}
+
+void World::wake(GameObject& obj) {
+    obj.awoken_ = true;
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        if (c.awoken_ || c.removed()) continue;
+        componentAdded(obj, c);
+        if (!obj.activeInHierarchy_ || obj.removed()) break;
+    }
+}
+
+void World::componentAdded(GameObject& obj, Component& c) {
+    if (!obj.awoken_ || !obj.activeInHierarchy_) return;
+    c.awoken_ = true;
+    c.awake();
+    if (c.enabled_ && obj.activeInHierarchy_ && !c.removed()) callEnable(c);
+    pendingStart_.push_back(c.weak_from_this());
+}
+
+void World::activationChanged(GameObject& obj, bool nowActive) {
+    if (nowActive) {
+        if (!obj.awoken_) {
+            if (constructionDepth_ == 0) wake(obj);
+            return;
+        }
+        for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+            Component& c = *obj.components_[i];
+            if (c.removed()) continue;
+            if (!c.awoken_)
+                componentAdded(obj, c);
+            else if (c.enabled_)
+                callEnable(c);
+            if (!obj.activeInHierarchy_) break;
+        }
+    } else if (obj.awoken_) {
+        for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+            Component& c = *obj.components_[i];
+            if (!c.removed() && c.awoken_) callDisable(c);
+        }
+    }
+}
+
+void World::componentEnabledChanged(Component& c) {
+    GameObject& obj = c.gameObject();
+    if (!c.awoken_ || !obj.activeInHierarchy_ || c.removed()) return;
+    if (c.enabled_)
+        callEnable(c);
+    else
+        callDisable(c);
+}
+
+void World::callEnable(Component& c) {
+    if (c.enableCalled_) return;
+    c.enableCalled_ = true;
+    c.onEnable();
+}
+
+void World::callDisable(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.onDisable();
+}
+
+void World::destroy(GameObject& obj, float delay) {
+    if (obj.removed()) return;
+    const double due = time_.time + double(std::max(delay, 0.0f));
+    if (obj.removeAt_ < 0.0 || due < obj.removeAt_) obj.removeAt_ = due;
+    removalsRequested_ = true;
+}
+
+void World::destroy(Component& c) {
+    if (c.removed()) return;
+    pendingComponentRemoval_.push_back(c.weak_from_this());
+}
+
+void World::removeSystem(System* s) { std::erase(systems_, s); }
+
+GameObject* World::find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (!o->removed() && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (!o->removed() && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->removed() && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+bool World::sendMessage(std::string_view objectName, std::string_view method,
+                        const std::string& arg) {
+    GameObject* obj = find(objectName);
+    if (!obj) {
+        log::warn("Bridge", "message {} for missing object {} dropped", method, objectName);
+        return false;
+    }
+    bool delivered = false;
+    for (std::size_t i = 0; i < obj->components_.size(); ++i) {
+        auto c = obj->components_[i];
+        if (!c->removed() && c->receiveMessage(method, arg)) delivered = true;
+    }
+    if (!delivered)
+        log::warn("Bridge", "message {} for object {} has no receiver, dropped", method, objectName);
+    return delivered;
+}
+
+// --- the frame -------------------------------------------------------------------------------------
+
+void World::step(float unscaledSeconds) {
+    float dt = std::clamp(unscaledSeconds, 0.0f, time_.maxDeltaTime);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    const float scaled = dt * time_.timeScale;
+    time_.deltaTime = scaled;
+    time_.time += scaled;
+
+    for (System* s : systems_) s->beginFrame(*this);
+    runStarts();
+
+    accumulator_ += scaled;
+    constexpr double kSlack = 1e-7;  // absorbs rounding of steps like 1/60 against 0.02
+    while (accumulator_ + kSlack >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0.0f) {
+        accumulator_ -= time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        runFixed();
+        for (System* s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.deltaTime = scaled;
+    }
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+
+    runUpdate();
+    runDelayed();
+    runRoutines();
+    removeDue();
+    if (pendingScene_) {
+        const std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        performSceneLoad(name);
+    }
+    for (System* s : systems_) s->endFrame(*this);
+}
+
+void World::runStarts() {
+    if (pendingStart_.empty()) return;
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    // Creation order: objects first, then component order (the batch is already in that order
+    // except for components added to older objects later, which is what the order of calls means).
+    for (auto& w : batch) {
+        auto c = w.lock();
+        if (!c || c->removed() || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_.push_back(w);
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void World::runFixed() {
+    const std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->removed() || !o->activeInHierarchy_) continue;
+        for (std::size_t j = 0; j < o->components_.size() && o->activeInHierarchy_; ++j) {
+            Component* c = o->components_[j].get();
+            if (c->started_ && c->enabled_ && !c->removed()) c->fixedUpdate();
+        }
+    }
+}
+
+void World::runUpdate() {
+    const std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->removed() || !o->activeInHierarchy_) continue;
+        for (std::size_t j = 0; j < o->components_.size() && o->activeInHierarchy_; ++j) {
+            Component* c = o->components_[j].get();
+            if (c->started_ && c->enabled_ && !c->removed()) c->update();
+        }
+    }
+}
+
+void World::runDelayed() {
+    if (delayed_.empty()) return;
+    std::vector<DelayedCall> due;
+    std::erase_if(delayed_, [&](DelayedCall& d) {
+        if (d.due > time_.time + 1e-9) return false;
+        due.push_back(std::move(d));
+        return true;
+    });
+    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (auto& d : due) {
+        auto owner = d.owner.lock();
+        if (owner && !owner->removed()) d.fn();
+    }
+}
+
+bool World::resumeRoutine(RunningRoutine& r) {
+    using Wait = Routine::promise_type::Wait;
+    auto& p = r.routine.handle.promise();
+    switch (p.wait) {
+        case Wait::None:
+            break;
+        case Wait::Seconds:
+            if (time_.time + 1e-9 < p.untilTime) return false;
+            break;
+        case Wait::Frame:
+            if (time_.frameCount <= static_cast<std::uint64_t>(p.untilTime)) return false;
+            break;
+        case Wait::Until:
+            if (!p.condition || !p.condition()) return false;
+            break;
+    }
+    p.wait = Wait::None;
+    r.routine.handle.resume();
+    if (!r.routine.done()) {
+        auto& q = r.routine.handle.promise();
+        if (q.wait == Wait::Seconds && !q.waitArmed) {
+            q.untilTime = time_.time + double(q.waitSeconds);
+            q.waitArmed = true;
+        } else if (q.wait == Wait::Frame) {
+            q.untilTime = double(time_.frameCount);
+        }
+    }
+    return true;
+}
+
+void World::runRoutines() {
+    for (auto it = routines_.begin(); it != routines_.end();) {
+        auto owner = it->owner.lock();
+        if (!owner || owner->removed() || it->routine.done()) {
+            it = routines_.erase(it);
+            continue;
+        }
+        if (owner->isActiveAndEnabled()) resumeRoutine(*it);
+        if (it->routine.done())
+            it = routines_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void World::removeNow(GameObject& obj) {
+    if (obj.removed()) return;
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        if (c.removed()) continue;
+        callDisable(c);
+    }
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        if (c.removed()) continue;
+        if (c.awoken_) c.onDestroy();
+        c.removed_ = true;
+    }
+    obj.removed_ = true;
+    const std::vector<Transform*> children = obj.transform_.children_;
+    for (Transform* child : children) removeNow(child->gameObject());
+}
+
+void World::removeDue() {
+    if (!pendingComponentRemoval_.empty()) {
+        auto batch = std::move(pendingComponentRemoval_);
+        pendingComponentRemoval_.clear();
+        for (auto& w : batch) {
+            auto c = w.lock();
+            if (!c || c->removed()) continue;
+            callDisable(*c);
+            if (c->awoken_) c->onDestroy();
+            c->removed_ = true;
+            std::erase(c->owner_->components_, c);
+        }
+    }
+    if (!removalsRequested_) return;
+    removalsRequested_ = false;
+    bool anyLeft = false;
+    const std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject& o = *objects_[i];
+        if (o.removed() || o.removeAt_ < 0.0) continue;
+        if (o.removeAt_ <= time_.time + 1e-9)
+            removeNow(o);
+        else
+            anyLeft = true;
+    }
+    removalsRequested_ = anyLeft;
+    dropRemoved();
+}
+
+void World::dropRemoved() {
+    // Unlink every removed object from the hierarchy first, so that no destructor below touches a
+    // transform that is already gone.
+    for (const auto& o : objects_) {
+        if (!o->removed()) continue;
+        Transform* parent = o->transform_.parent_;
+        if (parent && !parent->gameObject().removed()) std::erase(parent->children_, &o->transform_);
+        o->transform_.parent_ = nullptr;
+        o->transform_.children_.clear();
+    }
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removed(); });
+}
+
+// --- scenes ----------------------------------------------------------------------------------------
+
+void World::loadScene(std::string name) { pendingScene_ = std::move(name); }
+
+bool World::loadSceneNow(const std::string& name) {
+    const SceneRegistry& reg = registry_ ? *registry_ : SceneRegistry::global();
+    if (!reg.find(name)) {
+        log::error("Scene", "no scene named {}", name);
+        return false;
+    }
+    performSceneLoad(name);
+    return true;
+}
+
+void World::performSceneLoad(const std::string& name) {
+    const SceneRegistry& reg = registry_ ? *registry_ : SceneRegistry::global();
+    const SceneBuilder* builder = reg.find(name);
+    if (!builder) {
+        log::error("Scene", "no scene named {}", name);
+        return;
+    }
+    const auto objects = objects_;
+    for (const auto& o : objects)
+        if (!o->removed() && !o->transform_.parent_ && !o->survivesSceneChange_) removeNow(*o);
+    dropRemoved();
+    sceneName_ = name;
+    ++sceneLoads_;
+    ConstructionScope scope(*this);
+    (*builder)(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_input_field.h"
+#include "platform/ui/ui_rect.h"
+
+namespace platform {
+
+void Input::setPointer(bool held, Vec2 position) {
+    rawHeld_ = held;
+    rawPosition_ = position;
+}
+
+float Input::canvasScale(Vec2 reference) const {
+    return std::min(screenSize_.x / reference.x, screenSize_.y / reference.y);
+}
+
+Vec2 Input::screenToCanvas(Vec2 screen, Vec2 reference) const {
+    const float s = canvasScale(reference);
+    const Vec2 offset = (screenSize_ - reference * s) * 0.5f;
+    return s > 0.0f ? (screen - offset) / s : Vec2(0.0f);
+}
+
+Vec2 Input::canvasToScreen(Vec2 canvas, Vec2 reference) const {
+    const float s = canvasScale(reference);
+    const Vec2 offset = (screenSize_ - reference * s) * 0.5f;
+    return canvas * s + offset;
+}
+
+static void collect(GameObject& g, std::vector<GameObject*>& out) {
+    if (!g.activeInHierarchy()) return;
+    out.push_back(&g);
+    for (Transform* c : g.transform().children()) collect(c->gameObject(), out);
+}
+
+std::vector<GameObject*> uiDrawOrder(World& world) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.findComponents<Canvas>())
+        if (c->isActiveAndEnabled()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<GameObject*> out;
+    for (Canvas* c : canvases) collect(c->gameObject(), out);
+    return out;
+}
+
+void Input::beginFrame(World& world) {
+    down_ = rawHeld_ && !held_;
+    up_ = !rawHeld_ && held_;
+    held_ = rawHeld_;
+    position_ = rawPosition_;
+    escapeFrame_ = escape_;
+    escape_ = false;
+    if (down_) dispatchPress(world);
+    if (up_) dispatchRelease(world);
+    if (UiInputField* f = focusedField_.get()) {
+        if (!typed_.empty()) f->type(typed_);
+        for (int i = 0; i < backspaces_; ++i) f->backspace();
+        if (enter_) {
+            focusedField_.reset();
+            f->endEdit();
+        }
+    }
+    typed_.clear();
+    backspaces_ = 0;
+    enter_ = false;
+}
+
+void Input::dispatchPress(World& world) {
+    pressOnUi_ = false;
+    pressedButton_.reset();
+    const std::vector<GameObject*> order = uiDrawOrder(world);
+    GameObject* hit = nullptr;
+    const Vec2 canvasPoint = screenToCanvas(position_);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        const UiRect* r = g->get<UiRect>();
+        if (!r) continue;
+        const UiImage* img = g->get<UiImage>();
+        const bool target = (img && img->isActiveAndEnabled() && img->raycastTarget) ||
+                            g->get<UiButton>() || g->get<UiInputField>();
+        if (target && r->box().contains(canvasPoint)) {
+            hit = g;
+            break;
+        }
+    }
+    UiInputField* previous = focusedField_.get();
+    if (!hit) {
+        if (previous) {
+            focusedField_.reset();
+            previous->endEdit();
+        }
+        return;
+    }
+    pressOnUi_ = true;
+    UiInputField* field = hit->getInParent<UiInputField>();
+    if (previous && previous != field) {
+        focusedField_.reset();
+        previous->endEdit();
+    }
+    if (field && field->isActiveAndEnabled()) {
+        field->focus();
+        focusedField_ = field->ref<UiInputField>();
+    }
+    if (UiButton* b = hit->getInParent<UiButton>(); b && b->interactable && b->isActiveAndEnabled()) {
+        b->pressed_ = true;
+        pressedButton_ = b->ref<UiButton>();
+    }
+}
+
+void Input::dispatchRelease(World&) {
+    UiButton* b = pressedButton_.get();
+    pressedButton_.reset();
+    if (b) {
+        b->pressed_ = false;
+        const UiRect* r = b->gameObject().get<UiRect>();
+        if (r && r->box().contains(screenToCanvas(position_))) b->click();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// Integer animation parameters that a model's animation reads ("Move", "Idle").
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace platform {
+
+class Animator : public Component {
+public:
+    void setInteger(const std::string& name, int value);
+    /// 0 for a parameter never set.
+    int getInteger(const std::string& name) const;
+    /// Seconds of scaled time since the parameters last changed (drives blends).
+    float sinceChange() const { return sinceChange_; }
+    /// Time of the running cycle, for walk and breathing poses.
+    float phase() const { return phase_; }
+
+protected:
+    void update() override;
+
+private:
+    std::vector<std::pair<std::string, int>> params_;
+    float sinceChange_ = 0.0f;
+    float phase_ = 0.0f;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/ui/joystick.h"
+
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace platform {
+
+float Joystick::axis(std::string_view name) const {
+    if (name == "Horizontal") return axes_.x;
+    if (name == "Vertical") return axes_.y;
+    return 0.0f;
+}
+
+void Joystick::update() {
+    Input* input = world().service<Input>();
+    if (!input) return;
+    const Vec2 p = input->screenToCanvas(input->pointerPosition());
+    if (input->pointerDown() && !input->pointerOverUi() && p.x < 1280.0f * 2.0f / 3.0f) {
+        tracking_ = true;
+        base_ = p;
+    }
+    if (tracking_ && !input->pointerHeld()) tracking_ = false;
+    if (tracking_) {
+        Vec2 d = (p - base_) / radius;
+        d.y = -d.y;  // screen y grows downwards; "Vertical" is up
+        const float len = glm::length(d);
+        axes_ = len > 1.0f ? d / len : d;
+        held_ = true;
+        return;
+    }
+    base_ = restPosition;
+    const Vec2 keys = input->keyAxes();
+    held_ = keys != Vec2(0.0f);
+    const float len = glm::length(keys);
+    axes_ = len > 1.0f ? keys / len : keys;
+}
+
+void Joystick::onDisable() {
+    tracking_ = false;
+    held_ = false;
+    axes_ = Vec2(0.0f);
+}
+
+}  // namespace platform

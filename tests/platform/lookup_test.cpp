@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+using namespace platform;
+
+TEST(Lookup, ByNameTagAndPathAmongActiveObjects) {
+    World w;
+    GameObject& canvas = w.create("Canvas");
+    GameObject& ad = w.create("Canvas_AD");
+    GameObject& test = w.create("ADTest", &ad.transform());
+    GameObject& native = w.create("native", &test.transform());
+    native.setActive(false);
+    GameObject& p1 = w.create("bot");
+    p1.setTag("Player");
+    GameObject& p2 = w.create("bot");
+    p2.setTag("Player");
+
+    EXPECT_EQ(w.find("Canvas"), &canvas);
+    EXPECT_EQ(w.find("native"), nullptr);  // inactive objects are not found by name
+    EXPECT_EQ(ad.findChild("ADTest/native"), &native);  // but children are, by path
+    EXPECT_EQ(ad.findChild("ADTest/missing"), nullptr);
+    EXPECT_EQ(ad.findDescendant("native"), &native);
+    EXPECT_EQ(w.find("bot"), &p1);
+    EXPECT_EQ(w.findWithTag("Player"), &p1);
+    EXPECT_EQ(w.findAllWithTag("Player"), (std::vector<GameObject*>{&p1, &p2}));
+    p1.setActive(false);
+    EXPECT_EQ(w.findAllWithTag("Player"), (std::vector<GameObject*>{&p2}));
+}
+
+TEST(Lookup, ComponentsOnObjectChildrenAndParent) {
+    struct A : Component {};
+    struct B : Component {};
+    World w;
+    GameObject& root = w.create("root");
+    GameObject& child = w.create("child", &root.transform());
+    B& b = child.add<B>();
+    A& a = root.add<A>();
+    EXPECT_EQ(root.get<B>(), nullptr);
+    EXPECT_EQ(root.getInChildren<B>(), &b);
+    EXPECT_EQ(child.getInParent<A>(), &a);
+    child.setActive(false);
+    EXPECT_EQ(root.getInChildren<B>(), nullptr);
+    EXPECT_EQ(root.getInChildren<B>(true), &b);
+}
+
+TEST(Lookup, MessagesReachAcceptingComponentsOnly) {
+    struct Receiver : Component {
+        std::string got;
+        void awake() override {
+            acceptMessage("onVideoComplete", [this](const std::string& s) { got = s; });
+        }
+    };
+    World w;
+    GameObject& g = w.create("ADManager");
+    Receiver& r = g.add<Receiver>();
+    LogCapture capture;
+    EXPECT_TRUE(w.sendMessage("ADManager", "onVideoComplete", "ok"));
+    EXPECT_EQ(r.got, "ok");
+    EXPECT_FALSE(w.sendMessage("ADManager", "noSuchMethod", "x"));
+    EXPECT_FALSE(w.sendMessage("Nobody", "onVideoComplete", "x"));
+    EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+TEST(Transform, LocalWorldConversionsAndReparenting) {
+    World w;
+    GameObject& parent = w.create("p");
+    parent.transform().setLocalPosition({10, 0, 0});
+    parent.transform().setLocalEulerAngles({0, 90, 0});
+    parent.transform().setLocalScale({2, 2, 2});
+    GameObject& child = w.create("c", &parent.transform());
+    child.transform().setLocalPosition({0, 0, 1});
+    // Heading 90 looks along +x; the child sits 2 units ahead of the parent.
+    const Vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 12.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(parent.transform().forward().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(parent.transform().right().z, -1.0f, 1e-5f);
+
+    child.transform().setParent(nullptr, true);  // detach keeping the world pose
+    EXPECT_NEAR(child.transform().position().x, 12.0f, 1e-5f);
+    EXPECT_NEAR(child.transform().lossyScale().x, 2.0f, 1e-5f);
+
+    child.transform().setParent(&parent.transform(), false);  // keep the local pose
+    EXPECT_NEAR(child.transform().localPosition().x, 12.0f, 1e-5f);
+
+    child.transform().setPosition({0, 5, 0});
+    EXPECT_NEAR(glm::length(child.transform().position() - Vec3(0, 5, 0)), 0.0f, 1e-4f);
+}
+
+TEST(Transform, EulerRoundTrip) {
+    const Vec3 cases[] = {{0, 0, 0}, {0, 350, 0}, {30, 45, 10}, {-20, 200, 5}};
+    for (const Vec3& e : cases) {
+        const Quat q = quatFromEuler(e);
+        const Quat back = quatFromEuler(eulerFromQuat(q));
+        EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f) << e.x << " " << e.y << " " << e.z;
+    }
+    EXPECT_NEAR(eulerFromQuat(quatFromEuler({0, 350, 0})).y, 350.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(deltaAngle(350.0f, 10.0f), 20.0f);
+    EXPECT_FLOAT_EQ(deltaAngle(10.0f, 350.0f), -20.0f);
+}
