@@ -60,6 +60,7 @@ public:
 protected:
     friend class World;
     friend class GameObject;
+    friend class PhysicsWorld;
 
     /// Once, when the object is first active in the hierarchy (inside instantiate or scene load).
     virtual void awake() {}
