@@ -1,0 +1,80 @@
+#pragma once
+// Small builders for screen UI sheets, so that a scene's layout reads as a list of placed elements.
+// Positions are canvas reference units (1280 × 720), x right, y down from the top left corner,
+// and name the centre of the element.
+
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+
+namespace scenes::ui {
+
+/// The screen UI root ("Canvas"), stretched over the reference screen.
+inline platform::GameObject& canvas(platform::World& w, const std::string& name = "Canvas") {
+    platform::GameObject& g = w.create(name);
+    g.add<platform::Canvas>();
+    g.add<platform::UiRect>().stretch();
+    return g;
+}
+
+/// An empty element stretched over its parent (a group of controls).
+inline platform::GameObject& group(platform::World& w, const std::string& name,
+                                   platform::GameObject& parent) {
+    platform::GameObject& g = w.create(name, &parent.transform());
+    g.add<platform::UiRect>().stretch();
+    return g;
+}
+
+/// An element centred on `center` of its parent's top left corner, `size` big.
+inline platform::GameObject& node(platform::World& w, const std::string& name,
+                                  platform::GameObject& parent, platform::Vec2 center,
+                                  platform::Vec2 size) {
+    platform::GameObject& g = w.create(name, &parent.transform());
+    platform::UiRect::place(g.add<platform::UiRect>(), platform::Vec2(0.0f), center, size);
+    return g;
+}
+
+/// A flat panel that does not take presses.
+inline platform::GameObject& panel(platform::World& w, const std::string& name,
+                                   platform::GameObject& parent, platform::Vec2 center,
+                                   platform::Vec2 size, platform::Vec4 color, float corner = 0.0f) {
+    platform::GameObject& g = node(w, name, parent, center, size);
+    auto& img = g.add<platform::UiImage>(color);
+    img.cornerRadius = corner;
+    img.raycastTarget = false;
+    return g;
+}
+
+/// A text element.
+inline platform::UiText& text(platform::World& w, const std::string& name,
+                              platform::GameObject& parent, platform::Vec2 center,
+                              platform::Vec2 size, const std::string& content, float fontSize,
+                              platform::Vec4 color = platform::Vec4(1.0f)) {
+    platform::GameObject& g = node(w, name, parent, center, size);
+    auto& t = g.add<platform::UiText>(content, fontSize);
+    t.color = color;
+    return t;
+}
+
+/// A button with a coloured face and a centred caption.
+inline platform::UiButton& button(platform::World& w, const std::string& name,
+                                  platform::GameObject& parent, platform::Vec2 center,
+                                  platform::Vec2 size, platform::Vec4 face,
+                                  const std::string& caption, float fontSize) {
+    platform::GameObject& g = node(w, name, parent, center, size);
+    g.add<platform::UiImage>(face).cornerRadius = 18.0f;
+    auto& b = g.add<platform::UiButton>();
+    platform::GameObject& label = w.create(name + "Text", &g.transform());
+    label.add<platform::UiRect>().stretch();
+    auto& t = label.add<platform::UiText>(caption, fontSize);
+    t.outline = true;
+    return b;
+}
+
+}  // namespace scenes::ui
