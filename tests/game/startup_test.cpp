@@ -5,6 +5,7 @@
 #include "analytics/metrica.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_manager.h"
+#include "platform/ui/ui_input_field.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 #include "tests/game/game_fixture.h"
@@ -85,4 +86,28 @@ TEST(StartupRealMenu, TheRunOpensTheRealMenuWithItsFirstStartSetup) {
     EXPECT_EQ(engine.world().sceneName(), scenes::kMenuScene);
     EXPECT_NE(engine.world().find(game::MenuManager::kObjectName), nullptr);
     EXPECT_EQ(engine.settings().getInt(game::keys::kFirstStart), 1);
+}
+
+TEST(StartupRealMenu, ProgressCodeLastsOnlyUntilTheNextReportedRound) {
+    platform::Engine engine;
+    engine.setAnalytics(std::make_unique<platform::RecordingAnalytics>());
+    platform::SceneRegistry registry;
+    registry.add(scenes::kStartupScene, scenes::buildStartupScene);
+    registry.add(scenes::kMenuScene, scenes::buildMenuScene);
+    engine.world().setSceneRegistry(&registry);
+    engine.settings().setInt(game::keys::kLvlCount, 3);
+    ASSERT_TRUE(engine.world().loadSceneNow(scenes::kStartupScene));
+    engine.runFor(5.0f);
+    ASSERT_EQ(engine.world().sceneName(), scenes::kMenuScene);
+
+    auto* menu = engine.world().find(game::MenuManager::kObjectName)->get<game::MenuManager>();
+    menu->codes = game::DebugCodes{"4821lvup", "", "", ""};
+    auto* field =
+        engine.world().find(game::MenuManager::kInputFieldName)->get<platform::UiInputField>();
+    field->setText("4821lvup");
+    field->endEdit();
+    EXPECT_EQ(engine.settings().getInt(game::keys::kLvlCount), 19);
+
+    Metrica::find(engine.world())->level_start(1, "01_grass", 999);
+    EXPECT_EQ(engine.settings().getInt(game::keys::kLvlCount), 4);
 }
