@@ -169,11 +169,11 @@ void buildZoneWarning(World& w, GameObject& ui) {
     GameObject& caption = uiNode(w, panel, "t_zoneWarning", kTopCentre, kTopCentre,
                                  Vec2(0.0f, 8.0f), Vec2(420.0f, 34.0f));
     text(caption, "BACK TO THE ZONE!", 28.0f, kTextColor, TextAlign::Center);
-    GameObject& back = uiNode(w, panel, "zoneBarBack", kTopCentre, kTopCentre, Vec2(0.0f, 50.0f),
-                              Vec2(400.0f, 20.0f));
+    // The countdown fill is a direct child of the panel: hiding its parent hides the warning.
+    const Vec2 barPos{0.0f, 50.0f}, barSize{400.0f, 20.0f};
+    GameObject& back = uiNode(w, panel, "zoneBarBack", kTopCentre, kTopCentre, barPos, barSize);
     image(back, kBarBack);
-    GameObject& fill = w.create("i_dangeonzone", &back.transform());
-    fill.add<UiRect>().stretch();
+    GameObject& fill = uiNode(w, panel, "i_dangeonzone", kTopCentre, kTopCentre, barPos, barSize);
     UiImage& img = image(fill, kWarningFill);
     img.fill = FillMethod::Horizontal;
 }
