@@ -7,6 +7,7 @@
 
 #include "app/headless_round.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings_store.h"
@@ -49,7 +50,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    platform::World world(seed);
+    platform::EngineOptions engineOptions;
+    engineOptions.seed = seed;
+    engineOptions.settingsPath = settingsPath;
+    platform::Engine engine(engineOptions);
+    platform::World& world = engine.world();
     if (!scene.empty() && !world.loadSceneNow(scene)) {
         std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
         return 2;
