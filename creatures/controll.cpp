@@ -130,16 +130,16 @@ void Controll::startHero() {
         }
     }
 
-    const int skin = store ? store->getInt(keys::kCurSkin) : 0;
-    Speed += static_cast<float>(skin) / kSkinSpeedDivisor;
+    int skin = store ? store->getInt(keys::kCurSkin) : 0;
     GameManager* gm = GM.get();
-    // The stored skin is trusted by design; a value outside the list is a corrupt store, and the
-    // nearest valid model keeps the round playable.
+    // The stored skin is trusted by design; a value outside the list can only come from a
+    // damaged store, and the nearest valid model (with its speed) keeps the round playable.
+    if (gm && !gm->skins.empty())
+        skin = std::clamp(skin, 0, static_cast<int>(gm->skins.size()) - 1);
+    Speed += static_cast<float>(skin) / kSkinSpeedDivisor;
     if (gm && !gm->skins.empty()) {
-        const int last = static_cast<int>(gm->skins.size()) - 1;
-        const int k = std::clamp(skin, 0, last);
         GameObject* place = modelPlace.get();
-        GameObject& m = w.instantiate(gm->skins[static_cast<std::size_t>(k)], std::nullopt,
+        GameObject& m = w.instantiate(gm->skins[static_cast<std::size_t>(skin)], std::nullopt,
                                       std::nullopt, place ? &place->transform() : nullptr, true);
         model = m.ref();
         if (auto* a = m.getInChildren<platform::Animator>())

@@ -45,6 +45,17 @@ TEST_F(ArenaTest, PlayerStartsOneLevelUpWithStoredSkinAndNickname) {
     EXPECT_TRUE(player->ii_jump);
 }
 
+TEST_F(ArenaTest, DamagedStoredSkinTakesTheNearestModel) {
+    for (auto [stored, expected] : {std::pair{99, 23}, std::pair{-3, 0}}) {
+        presetInts = {{keys::kCurSkin, stored}};
+        load();
+        step();
+        ASSERT_TRUE(player->model);
+        EXPECT_EQ(player->model->name(), "Model" + std::to_string(expected));
+        EXPECT_FLOAT_EQ(player->Speed, 4.0f + expected / 25.0f);
+    }
+}
+
 TEST_F(ArenaTest, BotsStartWithThirtyToEightyOnePointsAndTheirOwnSpeed) {
     load();
     step();
