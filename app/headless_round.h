@@ -1,0 +1,31 @@
+#pragma once
+// One arena round without a window: runs the scene until the round ends or time runs out, and
+// prints one result line.
+
+#include <cstdint>
+#include <string>
+
+struct HeadlessRoundOptions {
+    std::string scene = "Game0";
+    double seconds = 300.0;  // game seconds before giving up
+    std::uint64_t seed = 1;
+    /// Stored settings file; ":memory:" for a store that ends with the run.
+    std::string settingsPath = ":memory:";
+};
+
+/// What became of the round.
+struct HeadlessRoundResult {
+    bool finished = false;
+    bool win = false;
+    int place = 0;
+    int gold = 0;
+    double seconds = 0.0;  // game seconds when the round ended, or the time run
+    int level = 0;         // the player's level when the round ended
+};
+
+/// Runs the round; false when the scene is unknown or holds no round.
+bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& result);
+
+/// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7", or
+/// "round: unfinished seconds=300".
+std::string formatRoundResult(const HeadlessRoundResult& r);

@@ -1,0 +1,171 @@
+// The arena scenes: "Game0" (grass), "Game1" (sand) and "Game" (the same as "Game0").
+#include <cmath>
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/camera.h"
+#include "round/game_manager.h"
+#include "scenes/arena_templates.h"
+
+namespace scenes {
+
+using namespace platform;
+
+namespace {
+
+// Layout (world units, both stages).
+constexpr float kGroundRadius = 90.0f;
+constexpr float kStartZone = 70.0f;  // about 86 s to shrink to the floor of 14
+constexpr float kZoneWallHeight = 1.2f;
+constexpr int kSpawnPoints = 20;
+constexpr float kSpawnRadius = 45.0f;
+constexpr int kWanderPoints = 30;
+constexpr float kWanderRadius = 60.0f;
+constexpr int kDecorations = 70;
+constexpr float kDecorationRadius = 85.0f;
+constexpr bool kShowLevelSkills = false;  // on once the skill manager is in the scene
+// Follow camera.
+const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
+constexpr float kCameraView = 16.0f;
+const Vec4 kZoneColor{0.95f, 0.25f, 0.2f, 0.35f};
+constexpr float kGoldenAngle = 2.39996323f;
+
+struct Stage {
+    const char* name;
+    Vec4 ground;
+    Vec4 sky;
+    Vec4 decorA;  // trees or cacti
+    Vec4 decorB;  // rocks or bones
+};
+
+const Stage kGrass{"Game0",
+                   {0.42f, 0.68f, 0.3f, 1.0f},
+                   {0.55f, 0.78f, 0.95f, 1.0f},
+                   {0.2f, 0.5f, 0.22f, 1.0f},
+                   {0.55f, 0.55f, 0.52f, 1.0f}};
+const Stage kSand{"Game1",
+                  {0.88f, 0.78f, 0.52f, 1.0f},
+                  {0.75f, 0.85f, 0.95f, 1.0f},
+                  {0.35f, 0.6f, 0.3f, 1.0f},
+                  {0.94f, 0.92f, 0.85f, 1.0f}};
+
+// Points spread evenly over a disc (a sunflower pattern), the same on every build.
+Vec3 spread(int i, int count, float radius) {
+    const float r = radius * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(count));
+    const float a = kGoldenAngle * static_cast<float>(i);
+    return Vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+}
+
+void buildGround(World& w, const Stage& stage) {
+    GameObject& ground = w.create("Ground");
+    ground.transform().setLocalScale(Vec3(kGroundRadius, 1.0f, kGroundRadius));
+    ground.add<MeshRenderer>(Mesh::Disc, stage.ground);
+
+    GameObject& decor = w.create("Decoration");
+    const bool grass = &stage == &kGrass;
+    for (int i = 0; i < kDecorations; ++i) {
+        Vec3 p = spread(i, kDecorations, kDecorationRadius);
+        // Keep the middle clear, where the last creatures meet.
+        if (glm::length(p) < 18.0f) continue;
+        if (i % 3 != 0) {
+            GameObject& t = w.create(grass ? "tree" : "cactus", &decor.transform());
+            t.transform().setLocalPosition(p);
+            if (grass) {
+                meshPart(w, t, "trunk", Mesh::Cylinder, Vec4(0.45f, 0.3f, 0.18f, 1.0f),
+                         Vec3(0.0f, 1.0f, 0.0f), Vec3(0.5f, 2.0f, 0.5f));
+                meshPart(w, t, "crown", Mesh::Sphere, stage.decorA, Vec3(0.0f, 3.0f, 0.0f),
+                         Vec3(2.6f));
+            } else {
+                meshPart(w, t, "stem", Mesh::Capsule, stage.decorA, Vec3(0.0f, 1.4f, 0.0f),
+                         Vec3(0.7f, 2.8f, 0.7f));
+                meshPart(w, t, "arm", Mesh::Capsule, stage.decorA, Vec3(0.6f, 1.8f, 0.0f),
+                         Vec3(0.4f, 1.2f, 0.4f), Vec3(0.0f, 0.0f, -30.0f));
+            }
+        } else {
+            meshPart(w, decor, grass ? "rock" : "bones", grass ? Mesh::Sphere : Mesh::Capsule,
+                     stage.decorB, p + Vec3(0.0f, 0.3f, 0.0f),
+                     grass ? Vec3(1.6f, 0.9f, 1.3f) : Vec3(1.6f, 0.3f, 0.3f),
+                     Vec3(0.0f, 37.0f * static_cast<float>(i), 0.0f));
+        }
+    }
+}
+
+GameObject& buildZoneMarker(World& w) {
+    GameObject& zone = w.create("GameZone");
+    zone.transform().setLocalScale(Vec3(kStartZone, kZoneWallHeight, kStartZone));
+    auto& mesh = zone.add<MeshRenderer>(Mesh::Ring, kZoneColor);
+    mesh.lit = false;
+    mesh.sortingOrder = 1;
+    return zone;
+}
+
+void buildSpawnPoints(World& w) {
+    for (int i = 0; i < kSpawnPoints; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSpawnPoints;
+        GameObject& p = w.create("Respawn" + std::to_string(i));
+        p.setTag("Respawn");
+        const Vec3 pos(kSpawnRadius * std::sin(a), 0.0f, kSpawnRadius * std::cos(a));
+        p.transform().setPosition(pos);
+        p.transform().setRotation(lookRotation(-pos));
+    }
+}
+
+void buildWanderPoints(World& w) {
+    GameObject& set = w.create("BotPivotsMove");
+    for (int i = 0; i < kWanderPoints; ++i) {
+        GameObject& p = w.create("pivot" + std::to_string(i), &set.transform());
+        p.transform().setLocalPosition(spread(i, kWanderPoints, kWanderRadius));
+    }
+}
+
+void buildSounds(World& w) {
+    const std::pair<const char*, const char*> sounds[] = {
+        {"s_eat", "eat"},         {"s_evoPick", "pickup"}, {"s_kill", "kill"},
+        {"s_levelUp", "levelup"}, {"s_bush", "grass"},     {"s_end_game", "end"}};
+    for (const auto& [name, clip] : sounds)
+        w.create(name).add<AudioSource>(clip);
+}
+
+void buildCamera(World& w, const Stage& stage) {
+    GameObject& cam = w.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition(kCameraOffset);
+    cam.transform().setRotation(lookRotation(-kCameraOffset));
+    auto& camera = cam.add<Camera>();
+    camera.fieldOfView = kCameraView;
+    camera.clearColor = stage.sky;
+}
+
+void buildArena(World& w, const Stage& stage) {
+    buildCamera(w, stage);
+    buildGround(w, stage);
+    GameObject& zone = buildZoneMarker(w);
+    buildSpawnPoints(w);
+    buildWanderPoints(w);
+    buildSounds(w);
+    w.create("SkillManager");
+    buildArenaCanvas(w);
+    GameObject& player = buildPlayerCreature(w);
+
+    GameObject& gmObject = w.create("GameManager");
+    auto& gm = gmObject.add<GameManager>();
+    gm.Player = player.ref();
+    gm.CharacterPrefab = botTemplate();
+    gm.skins = creatureModels();
+    gm.gameZone = kStartZone;
+    gm.Enemys.resize(kSpawnPoints);
+    gm.LeaderString.resize(GameManager::kPlaces + 1);
+    gm.Effects = effectTemplates();
+    gm.GameFinish = endPanelTemplate();
+    gm.GameZone = zone.ref();
+    gm.ShowLevelSkills = kShowLevelSkills;
+}
+
+const SceneRegistration kGame0("Game0", [](World& w) { buildArena(w, kGrass); });
+const SceneRegistration kGame1("Game1", [](World& w) { buildArena(w, kSand); });
+const SceneRegistration kGame("Game", [](World& w) { buildArena(w, kGrass); });
+
+}  // namespace
+
+}  // namespace scenes

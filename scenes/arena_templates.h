@@ -1,0 +1,52 @@
+#pragma once
+// Templates and pieces of the arena scenes, shared by the scene builders.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/ui/sprite.h"
+
+namespace scenes {
+
+/// Creature model ranks: index = merge rank = skin number.
+inline constexpr int kCreatureRanks = 24;
+
+/// The model of one rank, built from primitives; its root carries the model effects and the
+/// animation controller.
+platform::Template creatureModel(int rank);
+/// Every rank in order (the round manager's `skins`).
+std::vector<platform::Template> creatureModels();
+
+/// The player's creature, built into the scene.
+platform::GameObject& buildPlayerCreature(platform::World& w);
+/// The creature copied onto every bot spawn point.
+platform::Template botTemplate();
+/// Left where a creature dies.
+platform::Template corpseTemplate();
+/// The one place where a creature gets its physics: the solid body on its root and the bots'
+/// sensing volume on `sensing` (nullptr for the player).
+void addCreatureBody(platform::GameObject& root, platform::GameObject* sensing);
+
+/// Effects by slot: 0 grass rustle, 1 level-up, 2 kill. They remove themselves.
+std::vector<platform::Template> effectTemplates();
+/// Shown where a tail drop saved a creature.
+platform::Template tailEffectTemplate();
+
+/// The end-of-round panel; it holds the UI text "t_gold".
+platform::Template endPanelTemplate();
+
+/// The screen UI of the arena: the HUD "UI" and the "Joystick", under a new "Canvas".
+platform::GameObject& buildArenaCanvas(platform::World& w);
+
+/// A round icon of one colour, `size` pixels across.
+platform::SpritePtr roundIcon(const std::string& name, platform::Vec4 color, int size = 32);
+
+/// A child with a mesh renderer, placed in its parent's space.
+platform::GameObject& meshPart(platform::World& w, platform::GameObject& parent,
+                               const std::string& name, platform::Mesh mesh, platform::Vec4 color,
+                               platform::Vec3 position, platform::Vec3 scale,
+                               platform::Vec3 euler = platform::Vec3(0.0f));
+
+}  // namespace scenes

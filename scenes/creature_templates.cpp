@@ -1,0 +1,149 @@
+// The player's creature, the bot template and the corpse they leave.
+#include "creatures/controll.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/world_label.h"
+#include "scenes/arena_templates.h"
+
+namespace scenes {
+
+using namespace platform;
+
+namespace {
+
+// Creature values (both stages).
+constexpr float kSpeed = 4.0f;
+constexpr int kStartLevel = 1;
+constexpr int kFoodRate = 0;
+constexpr float kPlayerEvo = 0.0f;
+constexpr float kBotEvo = 40.0f;  // some bots open with a level-up
+constexpr bool kPredator = true;  // every creature may eat any creature of a lower level
+constexpr int kCreatureLayer = 8;
+
+// Labels and markers over the creature, world units above its root.
+constexpr float kNicknameHeight = 2.4f;
+constexpr float kLevelHeight = 2.95f;
+constexpr float kMarkerHeight = 3.5f;
+const Vec4 kNicknameColor{1.0f, 1.0f, 1.0f, 1.0f};
+const Vec4 kShadowColor{0.0f, 0.0f, 0.0f, 0.6f};
+const Vec4 kLevelColor{1.0f, 0.9f, 0.35f, 1.0f};
+const Vec4 kIndicatorColor{1.0f, 1.0f, 1.0f, 0.55f};
+const Vec4 kAttentionColor{1.0f, 0.15f, 0.1f, 1.0f};
+const Vec4 kEatTargetColor{0.2f, 0.95f, 0.3f, 1.0f};
+const Vec4 kArrowColor{1.0f, 0.85f, 0.2f, 0.8f};
+const Vec4 kDropTailColor{0.95f, 0.6f, 0.2f, 1.0f};
+const Vec4 kPoisonColor{0.6f, 0.2f, 0.9f, 1.0f};
+const Vec4 kEyeColor{0.9f, 0.95f, 1.0f, 1.0f};
+const Vec4 kCorpseColor{0.55f, 0.42f, 0.36f, 1.0f};
+const Vec4 kBoneColor{0.93f, 0.9f, 0.82f, 1.0f};
+
+WorldLabel& label(World& w, GameObject& parent, const std::string& name, Vec3 pos, Vec4 color,
+                  float size, int order) {
+    GameObject& g = w.create(name, &parent.transform());
+    g.transform().setLocalPosition(pos);
+    auto& l = g.add<WorldLabel>();
+    l.color = color;
+    l.size = size;
+    l.sortingOrder = order;
+    return l;
+}
+
+GameObject& hiddenMarker(GameObject& g) {
+    g.get<MeshRenderer>()->lit = false;
+    g.setActive(false);
+    return g;
+}
+
+GameObject& buildCreature(World& w, const std::string& name, bool bot) {
+    GameObject& root = w.create(name);
+    root.setTag("Player");
+    root.setLayer(kCreatureLayer);
+    auto& c = root.add<Controll>();
+    c.Speed = kSpeed;
+    c.level = kStartLevel;
+    c.foodRate = kFoodRate;
+    c.evoCur = bot ? kBotEvo : kPlayerEvo;
+    c.predator = kPredator;
+    c.corpse = corpseTemplate();
+
+    GameObject& place = w.create("modelPlace", &root.transform());
+    c.modelPlace = place.ref();
+
+    c.t_nicknameSdw = label(w, root, "t_nicknameSdw", Vec3(0.04f, kNicknameHeight - 0.04f, 0.0f),
+                            kShadowColor, 0.6f, 0)
+                          .ref<WorldLabel>();
+    c.t_nickname =
+        label(w, root, "t_nickname", Vec3(0.0f, kNicknameHeight, 0.0f), kNicknameColor, 0.6f, 1)
+            .ref<WorldLabel>();
+    WorldLabel& lvl =
+        label(w, root, "t_level", Vec3(0.0f, kLevelHeight, 0.0f), kLevelColor, 0.55f, 1);
+    lvl.text = std::to_string(kStartLevel);
+    c.t_level = lvl.ref<WorldLabel>();
+
+    GameObject& ring = meshPart(w, root, "indicator", Mesh::Ring, kIndicatorColor,
+                                Vec3(0.0f, 0.03f, 0.0f), Vec3(1.1f, 0.05f, 1.1f));
+    ring.get<MeshRenderer>()->lit = false;
+    c.s_indicate = ring.get<MeshRenderer>()->ref<MeshRenderer>();
+
+    GameObject& attention = w.create("attention", &root.transform());
+    attention.transform().setLocalPosition(Vec3(0.0f, kMarkerHeight, 0.0f));
+    WorldLabel& bang = attention.add<WorldLabel>();
+    bang.text = "!";
+    bang.color = kAttentionColor;
+    bang.size = 1.0f;
+    bang.sortingOrder = 2;
+    attention.setActive(false);
+    c.attention = attention.ref();
+
+    c.eatTarget = hiddenMarker(meshPart(w, root, "eatTarget", Mesh::Cone, kEatTargetColor,
+                                        Vec3(0.0f, kMarkerHeight, 0.0f), Vec3(0.35f, 0.5f, 0.35f),
+                                        Vec3(180.0f, 0.0f, 0.0f)))
+                      .ref();
+    c.arrow =
+        hiddenMarker(meshPart(w, root, "arrow", Mesh::Cone, kArrowColor, Vec3(0.0f, 0.05f, 1.6f),
+                              Vec3(0.5f, 0.9f, 0.1f), Vec3(90.0f, 0.0f, 0.0f)))
+            .ref();
+    c.i_droptail = hiddenMarker(meshPart(w, root, "i_droptail", Mesh::Sphere, kDropTailColor,
+                                         Vec3(-1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
+                       .ref();
+    c.i_poison = hiddenMarker(meshPart(w, root, "i_poison", Mesh::Sphere, kPoisonColor,
+                                       Vec3(1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
+                     .ref();
+    c.eyeHidden = hiddenMarker(meshPart(w, root, "eyeHidden", Mesh::Sphere, kEyeColor,
+                                        Vec3(0.0f, kMarkerHeight, 0.0f), Vec3(0.5f, 0.3f, 0.1f)))
+                      .ref();
+
+    GameObject* sensing = nullptr;
+    if (bot) sensing = &w.create("Sensing", &root.transform());
+    addCreatureBody(root, sensing);
+    return root;
+}
+
+}  // namespace
+
+void addCreatureBody(GameObject& /*root*/, GameObject* /*sensing*/) {
+    // The physics layer adds here: on `root` a body with a solid sphere collider of radius 0.7
+    // centred 0.7 above the root (layer 8); on `sensing` a sphere trigger of radius 9.
+}
+
+GameObject& buildPlayerCreature(World& w) {
+    return buildCreature(w, "Player", false);
+}
+
+Template botTemplate() {
+    return [](World& w) -> GameObject& { return buildCreature(w, "Bot", true); };
+}
+
+Template corpseTemplate() {
+    return [](World& w) -> GameObject& {
+        GameObject& root = w.create("Corpse");
+        meshPart(w, root, "body", Mesh::Sphere, kCorpseColor, Vec3(0.0f, 0.2f, 0.0f),
+                 Vec3(0.9f, 0.35f, 1.2f));
+        for (int i = 0; i < 3; ++i)
+            meshPart(w, root, "rib" + std::to_string(i), Mesh::Capsule, kBoneColor,
+                     Vec3(0.0f, 0.35f, -0.3f + 0.3f * i), Vec3(0.9f, 0.08f, 0.08f),
+                     Vec3(0.0f, 0.0f, 90.0f));
+        return root;
+    };
+}
+
+}  // namespace scenes
