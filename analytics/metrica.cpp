@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
-#include "menus/menu_keys.h"
+#include "menus/settings_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings_store.h"
 
-namespace game {
 
 namespace {
 
@@ -212,4 +211,3 @@ void Metrica::technical(const std::string& step_word) {
     MetricaSender("technical", dict, true);
 }
 
-}  // namespace game

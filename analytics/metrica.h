@@ -12,7 +12,6 @@ namespace platform {
 class World;
 }
 
-namespace game {
 
 class Metrica : public platform::Component {
   public:
@@ -77,4 +76,3 @@ class Metrica : public platform::Component {
                     const std::string& result, bool connection);
 };
 
-}  // namespace game

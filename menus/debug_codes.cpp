@@ -13,7 +13,6 @@
 #define ARENA_CODE_SHOWCASE ""
 #endif
 
-namespace game {
 
 namespace {
 
@@ -46,4 +45,3 @@ std::optional<int> DebugCodes::showcase(const std::string& text) const {
     return numberAfter(showcaseWord, text, 1, kShowcases);
 }
 
-}  // namespace game

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-namespace game {
 
 struct DebugCodes {
     std::string progress;  // four digits + four letters: the round counter becomes 19
@@ -30,4 +29,3 @@ struct DebugCodes {
     std::optional<int> showcase(const std::string& text) const;
 };
 
-}  // namespace game

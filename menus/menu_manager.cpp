@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "menus/menu_keys.h"
+#include "menus/settings_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -13,7 +13,6 @@
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
 
-namespace game {
 
 namespace {
 
@@ -123,4 +122,3 @@ void MenuManager::ChangeNickname() {
     }
 }
 
-}  // namespace game

@@ -16,7 +16,6 @@ class UiInputField;
 class UiText;
 }  // namespace platform
 
-namespace game {
 
 class MenuManager : public platform::Component {
   public:
@@ -66,4 +65,3 @@ class MenuManager : public platform::Component {
     bool arenaRequested_ = false;
 };
 
-}  // namespace game

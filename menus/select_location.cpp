@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/menu_keys.h"
+#include "menus/settings_keys.h"
 #include "menus/menu_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -11,7 +11,6 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_text.h"
 
-namespace game {
 
 void SelectLocation::start() {
     const auto* settings = world().service<platform::SettingsStore>();
@@ -55,4 +54,3 @@ void SelectLocation::b_arrow(int step) {
         if (auto* click = menu->get<platform::AudioSource>()) click->play();
 }
 
-}  // namespace game

@@ -13,7 +13,6 @@ class GameObject;
 class UiText;
 }  // namespace platform
 
-namespace game {
 
 class SelectLocation : public platform::Component {
   public:
@@ -41,4 +40,3 @@ class SelectLocation : public platform::Component {
     void start() override;
 };
 
-}  // namespace game

@@ -59,7 +59,7 @@ int GameManager::Payout(int place, int lvlCount) {
 
 void GameManager::start() {
     platform::World& w = world();
-    if (GameObject* host = w.find(kAnalyticsHost)) metrica = host->ref();
+    if (Metrica* m = Metrica::find(w)) metrica = m->ref<Metrica>();
     if (menu) return;
     leaderNum = kPlaces;
     RespawnPlayers();
@@ -197,12 +197,20 @@ std::string GameManager::GenerateNickname() {
 }
 
 void GameManager::reportLevelStart() {
-    if (!metrica) return;
-    // The analytics sender on the host object reports the round start and advances the stored
-    // round counter; it joins the host object in its own change.
+    Metrica* m = metrica.get();
+    if (!m) return;
+    // Stage 0 is the grass arena, 1 and above the sand one; a negative stage reports nothing.
+    platform::World& w = world();
+    if (readInt(w, keys::kStageNum) == 0) m->level_start(1, "01_grass", 999);
+    if (readInt(w, keys::kStageNum) >= 1) m->level_start(1, "02_sand", 999);
 }
 
-void GameManager::reportLevelFinish(bool /*win*/) {
-    if (!metrica) return;
-    // The analytics sender reports the result with progress 5 × (21 − playerNum).
+void GameManager::reportLevelFinish(bool win) {
+    Metrica* m = metrica.get();
+    if (!m) return;
+    platform::World& w = world();
+    const char* result = win ? "win" : "lose";
+    const int progress = 5 * (kPlaces + 1 - playerNum);
+    if (readInt(w, keys::kStageNum) == 0) m->level_finish(1, "01_grass", 999, result, progress, 0);
+    if (readInt(w, keys::kStageNum) >= 1) m->level_finish(1, "02_sand", 999, result, progress, 0);
 }

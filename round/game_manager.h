@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/metrica.h"
 #include "hud/info_text.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -50,9 +51,9 @@ class GameManager : public platform::Component {
     platform::Ref<InfoText> infoText;
     platform::Ref<platform::GameObject> Canvas;
     bool gameFinished = false;
-    /// The analytics host object; absent when the game was not started through the start-up
-    /// scene, and then no round is reported.
-    platform::Ref<platform::GameObject> metrica;
+    /// The analytics sender; absent when the game was not started through the start-up scene,
+    /// and then no round is reported and the round counter stays as stored.
+    platform::Ref<Metrica> metrica;
     /// Level-ups offer skills.
     bool ShowLevelSkills = false;
 
@@ -85,8 +86,6 @@ class GameManager : public platform::Component {
     static constexpr float kZoneFloor = 14.0f;
     /// Shrink rate of the zone, world units per second.
     static constexpr float kZoneShrink = 0.65f;
-    /// Scene name of the analytics host object.
-    static constexpr const char* kAnalyticsHost = "Analytics";
 
   protected:
     void start() override;

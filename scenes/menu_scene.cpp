@@ -79,7 +79,7 @@ void cactus(World& w, GameObject& parent, Vec3 at) {
 /// 100 × n along +x brings it to the origin under the camera.
 GameObject& stageStrip(World& w) {
     GameObject& strip = w.create("StagesVisual");
-    const float step = game::SelectLocation::kPictureSpacing;
+    const float step = SelectLocation::kPictureSpacing;
 
     GameObject& grass = w.create("Stage0", &strip.transform());
     grass.transform().setLocalPosition({0.0f, 0.0f, 0.0f});
@@ -113,17 +113,17 @@ void buildMenuScene(World& w) {
 
     GameObject& strip = stageStrip(w);
 
-    GameObject& managerObject = w.create(game::MenuManager::kObjectName);
-    auto& manager = managerObject.add<game::MenuManager>();
+    GameObject& managerObject = w.create(MenuManager::kObjectName);
+    auto& manager = managerObject.add<MenuManager>();
     managerObject.add<platform::AudioSource>(kClickClip);
 
     GameObject& canvas = ui::canvas(w);
-    GameObject& mainMenu = ui::group(w, game::MenuManager::kMainMenuName, canvas);
+    GameObject& mainMenu = ui::group(w, MenuManager::kMainMenuName, canvas);
 
     // Nickname, top left.
     ui::text(w, "NicknameCaption", mainMenu, {200, 40}, {320, 36}, "Nickname", 26);
     GameObject& fieldObject =
-        ui::node(w, game::MenuManager::kInputFieldName, mainMenu, {200, 85}, {320, 56});
+        ui::node(w, MenuManager::kInputFieldName, mainMenu, {200, 85}, {320, 56});
     fieldObject.add<platform::UiImage>(kField).cornerRadius = 12.0f;
     auto& field = fieldObject.add<platform::UiInputField>();
     field.characterLimit = kNicknameLimit;
@@ -162,7 +162,7 @@ void buildMenuScene(World& w) {
     auto& whiteImage = white.add<platform::UiImage>(kWhite);
 
     GameObject& selectionObject = w.create("SelectLocation");
-    auto& selection = selectionObject.add<game::SelectLocation>();
+    auto& selection = selectionObject.add<SelectLocation>();
     selection.stage = kFirstStageShown;
     selection.maxStage = kMaxStage;
     selection.stageNames = kStageNames;
@@ -175,8 +175,8 @@ void buildMenuScene(World& w) {
     manager.whiteBg = whiteImage.ref<platform::UiImage>();
     manager.gold = goldLabel.ref<platform::UiText>();
 
-    auto managerRef = manager.ref<game::MenuManager>();
-    auto selectionRef = selection.ref<game::SelectLocation>();
+    auto managerRef = manager.ref<MenuManager>();
+    auto selectionRef = selection.ref<SelectLocation>();
     field.onEndEdit = [managerRef](const std::string&) {
         if (auto* m = managerRef.get()) m->ChangeNickname();
     };

@@ -43,7 +43,7 @@ struct Showcase {
 };
 
 // --- design values ------------------------------------------------------------------------------
-const std::array<Showcase, game::DebugCodes::kShowcases> kShowcases{{
+const std::array<Showcase, DebugCodes::kShowcases> kShowcases{{
     {"Meadow herd",
      {0.35f, 0.7f, 0.3f, 1},
      {0.55f, 0.8f, 0.98f, 1},
@@ -137,13 +137,13 @@ void buildShowcaseScene(World& w, int number) {
 }
 
 namespace {
-const platform::SceneRegistration kShowcase1(game::MenuManager::showcaseSceneName(1),
+const platform::SceneRegistration kShowcase1(MenuManager::showcaseSceneName(1),
                                              [](World& w) { buildShowcaseScene(w, 1); });
-const platform::SceneRegistration kShowcase2(game::MenuManager::showcaseSceneName(2),
+const platform::SceneRegistration kShowcase2(MenuManager::showcaseSceneName(2),
                                              [](World& w) { buildShowcaseScene(w, 2); });
-const platform::SceneRegistration kShowcase3(game::MenuManager::showcaseSceneName(3),
+const platform::SceneRegistration kShowcase3(MenuManager::showcaseSceneName(3),
                                              [](World& w) { buildShowcaseScene(w, 3); });
-const platform::SceneRegistration kShowcase4(game::MenuManager::showcaseSceneName(4),
+const platform::SceneRegistration kShowcase4(MenuManager::showcaseSceneName(4),
                                              [](World& w) { buildShowcaseScene(w, 4); });
 }  // namespace
 

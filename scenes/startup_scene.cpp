@@ -29,10 +29,10 @@ class SplashBar : public platform::Component {
   protected:
     void update() override {
         auto* fill = gameObject().get<platform::UiImage>();
-        const game::Metrica* metrica = game::Metrica::find(world());
+        const Metrica* metrica = Metrica::find(world());
         if (!fill || !metrica) return;
         const float t =
-            metrica->timerLoad < 0.0f ? 1.0f : metrica->timerLoad / game::Metrica::kStartupSeconds;
+            metrica->timerLoad < 0.0f ? 1.0f : metrica->timerLoad / Metrica::kStartupSeconds;
         fill->fillAmount = std::clamp(t, 0.0f, 1.0f);
     }
 };
@@ -59,7 +59,7 @@ void buildStartupScene(platform::World& w) {
     camera.add<platform::Camera>().clearColor = kBackground;
 
     // The analytics host object: it survives every scene change and opens the main menu.
-    w.create(game::Metrica::kHostName).add<game::Metrica>();
+    w.create(Metrica::kHostName).add<Metrica>();
 
     // Place for the ad manager ("ADManager") and the language manager: both survive scene changes
     // and are created here, before the splash, once their components exist.

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "menus/menu_keys.h"
+#include "menus/settings_keys.h"
 #include "menus/menu_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -16,13 +16,12 @@
 #include "scenes/menu_scene.h"
 #include "tests/game/game_fixture.h"
 
-using game::MenuManager;
-namespace keys = game::keys;
+namespace keys = keys;
 
 namespace {
 
 // Codes of this test, so the tests hold whatever codes a build is configured with.
-const game::DebugCodes kCodes{"4821lvup", "4821coin", "pick", "show"};
+const DebugCodes kCodes{"4821lvup", "4821coin", "pick", "show"};
 
 class MenuTest : public testing_game::GameFixture {
   protected:
@@ -172,7 +171,7 @@ TEST_F(MenuTest, ShowcaseCodeStoresTheShowcaseNicknameAndOpensItsScene) {
 
 TEST_F(MenuTest, EmptyCodesAreSwitchedOff) {
     openMenu();
-    manager().codes = game::DebugCodes{};
+    manager().codes = DebugCodes{};
     settings().setInt(keys::kLvlCount, 2);
     settings().setInt(keys::kGold, 40);
     settings().setInt(keys::kCurSkin, 1);
@@ -186,7 +185,7 @@ TEST_F(MenuTest, EmptyCodesAreSwitchedOff) {
 }
 
 TEST_F(MenuTest, BuiltInCodesHaveTheirForm) {
-    const game::DebugCodes codes = game::DebugCodes::builtIn();
+    const DebugCodes codes = DebugCodes::builtIn();
     auto digitsThenLetters = [](const std::string& c) {
         if (c.empty()) return true;
         if (c.size() != 8) return false;

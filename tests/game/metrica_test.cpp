@@ -7,10 +7,9 @@
 #include <string>
 
 #include "analytics/metrica.h"
-#include "menus/menu_keys.h"
+#include "menus/settings_keys.h"
 #include "tests/game/game_fixture.h"
 
-using game::Metrica;
 using platform::AnalyticsParams;
 using platform::AnalyticsValue;
 
@@ -43,7 +42,7 @@ class MetricaTest : public testing_game::GameFixture {
 }  // namespace
 
 TEST_F(MetricaTest, LevelStartAdvancesTheRunningCounterAndStoresIt) {
-    settings().setInt(game::keys::kLvlCount, 5);
+    settings().setInt(keys::kLvlCount, 5);
     Metrica& m = host();
     m.level_start(1, "01_grass", 999);
     const auto& e = only();
@@ -55,16 +54,16 @@ TEST_F(MetricaTest, LevelStartAdvancesTheRunningCounterAndStoresIt) {
                                          {"level_type", s("normal")},
                                          {"game_mode", s("classic")}}));
     EXPECT_TRUE(e.sentNow);
-    EXPECT_EQ(settings().getInt(game::keys::kLvlCount), 6);
+    EXPECT_EQ(settings().getInt(keys::kLvlCount), 6);
 }
 
 TEST_F(MetricaTest, RunningCopyWinsOverAKeyWrittenDuringTheRun) {
-    settings().setInt(game::keys::kLvlCount, 3);
+    settings().setInt(keys::kLvlCount, 3);
     Metrica& m = host();
-    settings().setInt(game::keys::kLvlCount, 19);  // as the menu's progress code does
+    settings().setInt(keys::kLvlCount, 19);  // as the menu's progress code does
     m.level_start(1, "02_sand", 999);
     EXPECT_EQ(only().params[2], (std::pair<std::string, AnalyticsValue>{"level_count", i(4)}));
-    EXPECT_EQ(settings().getInt(game::keys::kLvlCount), 4);
+    EXPECT_EQ(settings().getInt(keys::kLvlCount), 4);
 }
 
 TEST_F(MetricaTest, LevelFinishSendsWholeSecondsOfUnpausedRoundTime) {
@@ -132,7 +131,7 @@ TEST_F(MetricaTest, TechnicalMapsStepWordsAndReportsFirstStart) {
             << word;
         EXPECT_TRUE(e.sentNow);
     }
-    settings().setInt(game::keys::kTechStart, 1);
+    settings().setInt(keys::kTechStart, 1);
     analytics().events.clear();
     m.technical("finish");
     EXPECT_EQ(only().params[1], (std::pair<std::string, AnalyticsValue>{"first_start", b(false)}));
@@ -223,7 +222,7 @@ TEST_F(MetricaTest, WithoutAnSdkEventsAreSkippedButTheCounterStillRuns) {
     Metrica& m = host();
     m.level_start(1, "01_grass", 999);
     m.technical("finish");
-    EXPECT_EQ(settings().getInt(game::keys::kLvlCount), 1);
+    EXPECT_EQ(settings().getInt(keys::kLvlCount), 1);
 }
 
 TEST_F(MetricaTest, FindGoesThroughTheHostObjectName) {

@@ -2,7 +2,7 @@
 // of the arrows.
 #include <gtest/gtest.h>
 
-#include "menus/menu_keys.h"
+#include "menus/settings_keys.h"
 #include "menus/menu_manager.h"
 #include "menus/select_location.h"
 #include "platform/audio/audio_source.h"
@@ -11,8 +11,7 @@
 #include "scenes/menu_scene.h"
 #include "tests/game/game_fixture.h"
 
-using game::SelectLocation;
-namespace keys = game::keys;
+namespace keys = keys;
 
 namespace {
 
@@ -31,7 +30,7 @@ class SelectLocationTest : public testing_game::GameFixture {
     void back() { press("ArrowBack"); }
     int clicks() {
         return world()
-            .find(game::MenuManager::kObjectName)
+            .find(MenuManager::kObjectName)
             ->get<platform::AudioSource>()
             ->playCount();
     }

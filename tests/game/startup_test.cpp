@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "analytics/metrica.h"
-#include "menus/menu_keys.h"
+#include "menus/settings_keys.h"
 #include "menus/menu_manager.h"
 #include "platform/ui/ui_input_field.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 #include "tests/game/game_fixture.h"
 
-using game::Metrica;
 
 namespace {
 
@@ -57,7 +56,7 @@ TEST_F(StartupTest, PausedTimeDoesNotCountTowardsTheSplash) {
 }
 
 TEST_F(StartupTest, TheCounterCopyIsTakenWhenTheHostStarts) {
-    settings().setInt(game::keys::kLvlCount, 12);
+    settings().setInt(keys::kLvlCount, 12);
     ASSERT_TRUE(world().loadSceneNow(scenes::kStartupScene));
     engine.step();
     ASSERT_NE(Metrica::find(world()), nullptr);
@@ -84,8 +83,8 @@ TEST(StartupRealMenu, TheRunOpensTheRealMenuWithItsFirstStartSetup) {
     ASSERT_TRUE(engine.world().loadSceneNow(scenes::kStartupScene));
     engine.runFor(5.0f);
     EXPECT_EQ(engine.world().sceneName(), scenes::kMenuScene);
-    EXPECT_NE(engine.world().find(game::MenuManager::kObjectName), nullptr);
-    EXPECT_EQ(engine.settings().getInt(game::keys::kFirstStart), 1);
+    EXPECT_NE(engine.world().find(MenuManager::kObjectName), nullptr);
+    EXPECT_EQ(engine.settings().getInt(keys::kFirstStart), 1);
 }
 
 TEST(StartupRealMenu, ProgressCodeLastsOnlyUntilTheNextReportedRound) {
@@ -95,19 +94,19 @@ TEST(StartupRealMenu, ProgressCodeLastsOnlyUntilTheNextReportedRound) {
     registry.add(scenes::kStartupScene, scenes::buildStartupScene);
     registry.add(scenes::kMenuScene, scenes::buildMenuScene);
     engine.world().setSceneRegistry(&registry);
-    engine.settings().setInt(game::keys::kLvlCount, 3);
+    engine.settings().setInt(keys::kLvlCount, 3);
     ASSERT_TRUE(engine.world().loadSceneNow(scenes::kStartupScene));
     engine.runFor(5.0f);
     ASSERT_EQ(engine.world().sceneName(), scenes::kMenuScene);
 
-    auto* menu = engine.world().find(game::MenuManager::kObjectName)->get<game::MenuManager>();
-    menu->codes = game::DebugCodes{"4821lvup", "", "", ""};
+    auto* menu = engine.world().find(MenuManager::kObjectName)->get<MenuManager>();
+    menu->codes = DebugCodes{"4821lvup", "", "", ""};
     auto* field =
-        engine.world().find(game::MenuManager::kInputFieldName)->get<platform::UiInputField>();
+        engine.world().find(MenuManager::kInputFieldName)->get<platform::UiInputField>();
     field->setText("4821lvup");
     field->endEdit();
-    EXPECT_EQ(engine.settings().getInt(game::keys::kLvlCount), 19);
+    EXPECT_EQ(engine.settings().getInt(keys::kLvlCount), 19);
 
     Metrica::find(engine.world())->level_start(1, "01_grass", 999);
-    EXPECT_EQ(engine.settings().getInt(game::keys::kLvlCount), 4);
+    EXPECT_EQ(engine.settings().getInt(keys::kLvlCount), 4);
 }
