@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -31,33 +30,9 @@ static_assert(kApplicationId == 1095913043);
 
 enum class OpenResult { Ok, NotOurStore, Failed };
 
-bool isNotAStore(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-/// Renames `path` (and its journal) to the first free `path.corrupt-<n>`; that name, or empty.
-std::string moveAside(const std::string& path) {
-    for (int n = 1; n < 10000; ++n) {
-        const std::string aside = path + ".corrupt-" + std::to_string(n);
-        if (exists(aside) || exists(aside + "-wal")) continue;
-        if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
-        // A journal left beside the old file belongs to it; a fresh store must not replay it.
-        std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
-        std::remove((path + "-shm").c_str());
-        return aside;
-    }
-    return {};
 }
 
 class SqliteSettingsStore : public SettingsStore {
@@ -174,7 +149,7 @@ OpenResult SqliteSettingsStore::checkFile(std::string& reason) {
     int rc = check.step();
     if (rc != SQLITE_ROW) {
         reason = sqlite::lastError(db);
-        return isNotAStore(check.valid() ? rc : check.prepareResult()) ? OpenResult::NotOurStore
+        return sqlite::isNotADatabase(check.valid() ? rc : check.prepareResult()) ? OpenResult::NotOurStore
                                                                        : OpenResult::Failed;
     }
     if (check.columnText(0) != "ok") {
@@ -217,7 +192,7 @@ OpenResult SqliteSettingsStore::connect(std::string& reason) {
     int rc = sqlite::open(path_, db_);
     if (rc != SQLITE_OK) {
         reason = sqlite3_errstr(rc);
-        return isNotAStore(rc) ? OpenResult::NotOurStore : OpenResult::Failed;
+        return sqlite::isNotADatabase(rc) ? OpenResult::NotOurStore : OpenResult::Failed;
     }
     sqlite3_extended_result_codes(db_.get(), 1);
     // Another copy of the game holding the file briefly must not look like a broken store.
@@ -252,7 +227,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
     OpenResult result = store->connect(reason);
     if (result == OpenResult::NotOurStore) {
         store->close();
-        const std::string aside = moveAside(path);
+        const std::string aside = sqlite::moveAside(path);
         if (aside.empty()) {
             log::error(kTag, "{} is not a settings store ({}) and cannot be moved aside", path,
                        reason);

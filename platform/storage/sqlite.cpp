@@ -1,5 +1,9 @@
 #include "platform/storage/sqlite.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 namespace platform::sqlite {
 
 int open(const std::string& path, Database& out) {
@@ -13,6 +17,31 @@ int open(const std::string& path, Database& out) {
 
 int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+namespace {
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+std::string moveAside(const std::string& path) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        if (exists(aside) || exists(aside + "-wal")) continue;
+        if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
+        // A journal left beside the old file belongs to it; a fresh file must not replay it.
+        std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+        std::remove((path + "-shm").c_str());
+        return aside;
+    }
+    return {};
+}
+
+bool isNotADatabase(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 std::string lastError(sqlite3* db) {

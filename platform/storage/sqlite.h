@@ -24,6 +24,13 @@ int open(const std::string& path, Database& out);
 /// Runs statements without results (pragmas, schema); the SQLite result code.
 int exec(sqlite3* db, const char* sql);
 
+/// Renames a damaged `path` (and its journal) to the first free `path.corrupt-<n>` and returns
+/// that name; empty when it could not be moved. The connection to it must be closed.
+std::string moveAside(const std::string& path);
+
+/// Whether a result code means the file is not a (sound) database.
+bool isNotADatabase(int rc);
+
 /// The text of the connection's last error, for log lines.
 std::string lastError(sqlite3* db);
 
