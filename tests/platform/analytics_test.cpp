@@ -276,6 +276,18 @@ TEST(QueuedAnalytics, EventsSurviveAKilledGameAndGoOutOnTheNextRun) {
     EXPECT_EQ(a.queued(), 0u);
 }
 
+TEST(QueuedAnalytics, DamagedQueueFileIsMovedAsideAndANewQueueStarts) {
+    TempDir dir;
+    std::ofstream(dir.file("analytics.db"), std::ios::binary) << std::string(5000, '\x5a');
+    LogCapture capture;
+    QueuedAnalytics a(makeJsonLinesSink(dir.file("events.jsonl")),
+                      fixedClock(dir.file("analytics.db")));
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(fs::exists(dir.file("analytics.db.corrupt-1")));
+    a.report("e", {});
+    EXPECT_EQ(a.queued(), 1u);
+}
+
 TEST(QueuedAnalytics, FullQueueDropsTheOldestWithOneLogLine) {
     TempDir dir;
     auto options = fixedClock();

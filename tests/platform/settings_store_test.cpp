@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -337,6 +338,41 @@ TEST(SettingsStore, ReadOnlyFileReadsButReportsEveryWriteAsFailed) {
         },
         true);
     EXPECT_EQ(failure, "");
+}
+
+TEST_F(SettingsFileTest, FullDiskFailsTheWriteAndKeepsTheOldValue) {
+    const std::string path = file();
+    const std::string failure = inChildProcess(
+        [&] {
+            std::string out;
+            auto check = [&](bool ok, const char* what) {
+                if (!ok) out += std::string(what) + "; ";
+            };
+            auto s = SettingsStore::open(path);
+            check(s->setInt("Gold", 500), "setup write failed");
+            // The file size limit stands in for a full disk: the journal cannot grow any more.
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = fs::file_size(path + "-wal");
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LogCapture capture;
+            check(!s->setString("Nickname", std::string(200000, 'n')), "large write reported");
+            check(!s->setInt("Gold", 900), "write reported as done");
+            check(settingsLines(capture) == 1, "failures not logged exactly once");
+            check(s->getInt("Gold") == 500, "unwritten value read back");
+            check(!s->hasKey("Nickname"), "half a write is visible");
+            limit.rlim_cur = unlimited;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            check(s->setInt("Gold", 901), "store did not recover");
+            return out;
+        },
+        false);
+    EXPECT_EQ(failure, "");
+    auto s = SettingsStore::open(path);
+    EXPECT_EQ(s->getInt("Gold"), 901);
+    EXPECT_FALSE(s->hasKey("Nickname"));
 }
 
 TEST(SettingsStore, EnsureDataDirCreatesNestedFolders) {
