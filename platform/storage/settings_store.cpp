@@ -1,53 +1,264 @@
-// Interim in-memory store; replaced by the SQLite store.
+// The stored settings on SQLite: one table of key and value, WAL journal, every write its own
+// committed transaction with a full sync, so a write that returned survives a crash or power loss.
 #include "platform/storage/settings_store.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
-#include <map>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/storage/sqlite.h"
 
 namespace platform {
 
 namespace {
-class MemoryStore : public SettingsStore {
-public:
+
+constexpr std::string_view kTag = "Settings";
+// Marks a database file as ours ("ARNS"), so a foreign database is never taken for the store.
+constexpr std::int64_t kApplicationId = 0x41524E53;
+constexpr const char* kSchema =
+    "CREATE TABLE settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    // No declared type: the column keeps what is bound, so the text "12" stays text.
+    " value NOT NULL CHECK (typeof(value) IN ('integer', 'text'))"
+    ") WITHOUT ROWID;"
+    "PRAGMA application_id = 1095913043;";  // kApplicationId
+static_assert(kApplicationId == 1095913043);
+
+enum class OpenResult { Ok, NotOurStore, Failed };
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class SqliteSettingsStore : public SettingsStore {
+  public:
+    explicit SqliteSettingsStore(std::string path) : path_(std::move(path)) {}
+
+    /// Opens the file and checks that it is our store; `reason` says why not.
+    OpenResult connect(std::string& reason);
+
     bool hasKey(std::string_view key) const override {
-        return ints_.count(std::string(key)) || strings_.count(std::string(key));
-    }
-    std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
-        auto it = ints_.find(std::string(key));
-        return it == ints_.end() ? fallback : it->second;
-    }
-    std::string getString(std::string_view key, std::string_view fallback) const override {
-        auto it = strings_.find(std::string(key));
-        return it == strings_.end() ? std::string(fallback) : it->second;
-    }
-    bool setInt(std::string_view key, std::int32_t value) override {
-        ints_[std::string(key)] = value;
-        return true;
-    }
-    bool setString(std::string_view key, std::string_view value) override {
-        strings_[std::string(key)] = std::string(value);
-        return true;
-    }
-    bool deleteKey(std::string_view key) override {
-        ints_.erase(std::string(key));
-        strings_.erase(std::string(key));
-        return true;
+        if (!get_.valid()) return false;
+        sqlite::ResetOnExit done(get_);
+        const int rc = get_.bind(1, key).step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) readFailed();
+        return rc == SQLITE_ROW;
     }
 
-private:
-    std::map<std::string, std::int32_t> ints_;
-    std::map<std::string, std::string> strings_;
+    std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
+        if (!get_.valid()) return fallback;
+        sqlite::ResetOnExit done(get_);
+        const int rc = get_.bind(1, key).step();
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) readFailed();
+            return fallback;
+        }
+        if (get_.columnType(0) != SQLITE_INTEGER) return fallback;
+        const std::int64_t v = get_.columnInt(0);
+        // Only this store writes the file; a value out of range was not written by it.
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max())
+            return fallback;
+        return static_cast<std::int32_t>(v);
+    }
+
+    std::string getString(std::string_view key, std::string_view fallback) const override {
+        if (!get_.valid()) return std::string(fallback);
+        sqlite::ResetOnExit done(get_);
+        const int rc = get_.bind(1, key).step();
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) readFailed();
+            return std::string(fallback);
+        }
+        if (get_.columnType(0) != SQLITE_TEXT) return std::string(fallback);
+        return get_.columnText(0);
+    }
+
+    bool setInt(std::string_view key, std::int32_t value) override {
+        if (!put_.valid()) return writeFailed(key);
+        put_.bind(1, key).bind(2, std::int64_t{value});
+        return finishWrite(put_.run(), key);
+    }
+
+    bool setString(std::string_view key, std::string_view value) override {
+        if (!put_.valid()) return writeFailed(key);
+        put_.bind(1, key).bind(2, value);
+        return finishWrite(put_.run(), key);
+    }
+
+    bool deleteKey(std::string_view key) override {
+        if (!erase_.valid()) return writeFailed(key);
+        erase_.bind(1, key);
+        return finishWrite(erase_.run(), key);
+    }
+
+    /// Drops the connection (before the file is moved aside).
+    void close() {
+        get_ = {};
+        put_ = {};
+        erase_ = {};
+        db_.reset();
+    }
+
+  private:
+    OpenResult createSchema(std::string& reason);
+    OpenResult checkFile(std::string& reason);
+
+    bool finishWrite(int rc, std::string_view key) {
+        if (rc == SQLITE_DONE) {
+            writeFailing_ = false;
+            return true;
+        }
+        return writeFailed(key);
+    }
+
+    bool writeFailed(std::string_view key) {
+        // Once per run of failures: a full disk would otherwise log every frame.
+        if (!writeFailing_)
+            log::error(kTag, "could not store \"{}\" in {}: {}; the value is not saved", key, path_,
+                       db_ ? sqlite::lastError(db_.get()) : std::string("store not open"));
+        writeFailing_ = true;
+        return false;
+    }
+
+    void readFailed() const {
+        if (!readFailing_)
+            log::error(kTag, "could not read {}: {}", path_, sqlite::lastError(db_.get()));
+        readFailing_ = true;
+    }
+
+    std::string path_;
+    sqlite::Database db_;
+    // Statements step even in const reads; they are caches of the connection, not state.
+    mutable sqlite::Statement get_;
+    sqlite::Statement put_;
+    sqlite::Statement erase_;
+    bool writeFailing_ = false;
+    mutable bool readFailing_ = false;
 };
+
+OpenResult SqliteSettingsStore::checkFile(std::string& reason) {
+    sqlite3* db = db_.get();
+    // Reads every page, so a truncated or damaged file shows now and not in the middle of a round.
+    sqlite::Statement check(db, "PRAGMA quick_check");
+    int rc = check.step();
+    if (rc != SQLITE_ROW) {
+        reason = sqlite::lastError(db);
+        return sqlite::isNotADatabase(check.valid() ? rc : check.prepareResult()) ? OpenResult::NotOurStore
+                                                                       : OpenResult::Failed;
+    }
+    if (check.columnText(0) != "ok") {
+        reason = "damaged: " + check.columnText(0);
+        return OpenResult::NotOurStore;
+    }
+    check.reset();
+
+    sqlite::Statement objects(db, "SELECT count(*) FROM sqlite_master");
+    sqlite::Statement appId(db, "PRAGMA application_id");
+    sqlite::Statement layout(db,
+                             "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM "
+                             "(SELECT * FROM pragma_table_info('settings') ORDER BY cid)");
+    if (objects.step() != SQLITE_ROW || appId.step() != SQLITE_ROW || layout.step() != SQLITE_ROW) {
+        reason = sqlite::lastError(db);
+        return OpenResult::Failed;
+    }
+    if (objects.columnInt(0) == 0 && appId.columnInt(0) == 0) return createSchema(reason);
+    if (appId.columnInt(0) != kApplicationId || layout.columnText(0) != "key:TEXT:1,value::0") {
+        reason = "a database of another kind";
+        return OpenResult::NotOurStore;
+    }
+    return OpenResult::Ok;
+}
+
+OpenResult SqliteSettingsStore::createSchema(std::string& reason) {
+    sqlite::Transaction tx(db_.get());
+    if (!tx.begun() || sqlite::exec(db_.get(), kSchema) != SQLITE_OK || tx.commit() != SQLITE_OK) {
+        reason = "cannot create the store: " + sqlite::lastError(db_.get());
+        return OpenResult::Failed;
+    }
+    return OpenResult::Ok;
+}
+
+OpenResult SqliteSettingsStore::connect(std::string& reason) {
+    if (path_ != ":memory:" && isDirectory(path_)) {
+        reason = "a folder is in its place";
+        return OpenResult::NotOurStore;
+    }
+    int rc = sqlite::open(path_, db_);
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errstr(rc);
+        return sqlite::isNotADatabase(rc) ? OpenResult::NotOurStore : OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db_.get(), 1);
+    // Another copy of the game holding the file briefly must not look like a broken store.
+    sqlite3_busy_timeout(db_.get(), 2000);
+
+    const OpenResult checked = checkFile(reason);
+    if (checked != OpenResult::Ok) return checked;
+
+    // WAL keeps a commit to one append and one sync; FULL makes that sync part of every commit.
+    // A read-only file keeps the journal mode it has, and still reads.
+    sqlite::exec(db_.get(), "PRAGMA journal_mode = WAL");
+    sqlite::exec(db_.get(), "PRAGMA synchronous = FULL");
+
+    get_ = sqlite::Statement(db_.get(), "SELECT value FROM settings WHERE key = ?1");
+    put_ = sqlite::Statement(db_.get(),
+                             "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+    erase_ = sqlite::Statement(db_.get(), "DELETE FROM settings WHERE key = ?1");
+    if (!get_.valid() || !put_.valid() || !erase_.valid()) {
+        reason = sqlite::lastError(db_.get());
+        return OpenResult::Failed;
+    }
+    if (sqlite3_db_readonly(db_.get(), "main") == 1)
+        log::warn(kTag, "{} is read-only: values read, but no write will be saved", path_);
+    return OpenResult::Ok;
+}
+
 }  // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const std::string&) {
-    return std::make_unique<MemoryStore>();
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
+    auto store = std::make_unique<SqliteSettingsStore>(path);
+    std::string reason;
+    OpenResult result = store->connect(reason);
+    if (result == OpenResult::NotOurStore) {
+        store->close();
+        const std::string aside = sqlite::moveAside(path);
+        if (aside.empty()) {
+            log::error(kTag, "{} is not a settings store ({}) and cannot be moved aside", path,
+                       reason);
+            result = OpenResult::Failed;
+        } else {
+            log::warn(kTag, "{} is not a settings store ({}); moved to {}, starting afresh", path,
+                      reason, aside);
+            store = std::make_unique<SqliteSettingsStore>(path);
+            result = store->connect(reason);
+        }
+    }
+    if (result != OpenResult::Ok) {
+        log::error(kTag, "cannot open {} ({}); settings will not be saved", path, reason);
+        store->close();
+    }
+    return store;
 }
 
 std::string defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/arena";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/arena";
     return "arena-data";
+}
+
+bool ensureDataDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (std::filesystem::is_directory(dir)) return true;
+    log::error(kTag, "cannot create the data folder {}: {}", dir,
+               ec ? ec.message() : std::string("a file is in its place"));
+    return false;
 }
 
 }  // namespace platform

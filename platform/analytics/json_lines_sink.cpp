@@ -1,0 +1,56 @@
+// The default sink: a JSON-lines file in the data folder, one event per line.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/analytics/analytics_sink.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+class JsonLinesSink : public AnalyticsSink {
+  public:
+    explicit JsonLinesSink(std::string path) : path_(std::move(path)) {}
+
+    void start(std::vector<std::string> events) override {
+        std::string text;
+        for (const std::string& e : events)
+            text += e + '\n';
+        state_ = append(text) ? DeliveryState::Accepted : DeliveryState::Failed;
+    }
+
+    DeliveryState poll() override { return state_; }
+
+  private:
+    bool append(const std::string& text) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        bool ok = fd >= 0;
+        for (std::size_t done = 0; ok && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += static_cast<std::size_t>(n);
+        }
+        // The queue drops the events once they are accepted, so they must be on disk first.
+        ok = ok && ::fsync(fd) == 0;
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        if (!ok) log::warn("Analytics", "cannot write events to {}: {}", path_, std::strerror(err));
+        return ok;
+    }
+
+    std::string path_;
+    DeliveryState state_ = DeliveryState::Failed;
+};
+
+}  // namespace
+
+std::unique_ptr<AnalyticsSink> makeJsonLinesSink(std::string path) {
+    return std::make_unique<JsonLinesSink>(std::move(path));
+}
+
+}  // namespace platform
