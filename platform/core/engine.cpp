@@ -8,6 +8,18 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
     world_->addSystem(&input_);
+    world_->setService<JavaBridge>(&bridge_);
+    world_->addSystem(&bridge_);
+    if (options.desktopHost) {
+        desktopHost_ = std::make_unique<DesktopHost>(*world_, bridge_, options.host);
+        bridge_.setRuntime(desktopHost_.get());
+        world_->addSystem(desktopHost_.get());
+    } else {
+        recordingHost_ = std::make_unique<RecordingHost>(bridge_, options.host.noticeObject);
+        recordingHost_->answer("getGGtype", options.host.adType);
+        recordingHost_->answer("getLanguageType", options.host.languageType);
+        bridge_.setRuntime(recordingHost_.get());
+    }
 }
 
 Engine::~Engine() {
@@ -22,7 +34,8 @@ void Engine::setAnalytics(std::unique_ptr<Analytics> a) {
 
 void Engine::runFor(float seconds) {
     const int frames = static_cast<int>(seconds / options_.frameTime + 0.5f);
-    for (int i = 0; i < frames; ++i) step();
+    for (int i = 0; i < frames; ++i)
+        step();
 }
 
 }  // namespace platform

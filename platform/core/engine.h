@@ -6,7 +6,10 @@
 #include <string>
 
 #include "platform/analytics/analytics.h"
+#include "platform/bridge/java_bridge.h"
 #include "platform/core/world.h"
+#include "platform/host/desktop_host.h"
+#include "platform/host/recording_host.h"
 #include "platform/input/input.h"
 #include "platform/storage/settings_store.h"
 
@@ -18,10 +21,14 @@ struct EngineOptions {
     std::string settingsPath = ":memory:";
     /// Fixed real time of one frame for headless runs, seconds.
     float frameTime = 1.0f / 60.0f;
+    /// Who answers the Java bridge: the recording host (headless, tests) or the desktop host,
+    /// which shows its ads on screen.
+    bool desktopHost = false;
+    HostOptions host;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(const EngineOptions& options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -33,6 +40,10 @@ public:
     /// Replaces the analytics sink (tests use a RecordingAnalytics).
     void setAnalytics(std::unique_ptr<Analytics> a);
     Analytics* analytics() { return analytics_.get(); }
+    JavaBridge& bridge() { return bridge_; }
+    /// The host behind the bridge; exactly one of these is set.
+    RecordingHost* recordingHost() { return recordingHost_.get(); }
+    DesktopHost* desktopHost() { return desktopHost_.get(); }
 
     /// One headless frame of the fixed frame time.
     void step() { world_->step(options_.frameTime); }
@@ -40,11 +51,14 @@ public:
     void runFor(float seconds);
     const EngineOptions& options() const { return options_; }
 
-private:
+  private:
     EngineOptions options_;
     std::unique_ptr<SettingsStore> settings_;
     Input input_;
     std::unique_ptr<Analytics> analytics_;
+    JavaBridge bridge_;
+    std::unique_ptr<RecordingHost> recordingHost_;
+    std::unique_ptr<DesktopHost> desktopHost_;
     std::unique_ptr<World> world_;
 };
 
