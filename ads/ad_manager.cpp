@@ -52,6 +52,7 @@ void ADManager::awake() {
         world().destroy(gameObject());
     }
     gameObject().keepAcrossScenes();
+    if (marketOverride) Locale_area = *marketOverride;
     isGuoNei = Locale_area != gnhw::EN;
     getGGType();
 }

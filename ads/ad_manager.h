@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class ADManager : public platform::Component {
 
     // --- settings (design-time values of the scene object) --------------------------------------
     gnhw Locale_area = gnhw::EN;
+    /// The market picked on the desktop command line; replaces `Locale_area` at creation.
+    static inline std::optional<gnhw> marketOverride;
     /// Domestic mode; set at creation from `Locale_area`.
     bool isGuoNei = false;
     /// Ad switch and pacing class (0: ads off); asked of the host at creation.

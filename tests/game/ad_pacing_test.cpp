@@ -251,3 +251,11 @@ TEST_F(AdPacing, TimeOutsRunOnceOnRealTime) {
     EXPECT_TRUE(ads().setTimeOut(
         "t", [&] { ++runs; }, 0.1f));  // free again once it ran
 }
+
+TEST_F(AdPacing, TheCommandLineMarketReplacesTheSceneValue) {
+    ADManager::marketOverride = gnhw::CN;
+    make({.area = gnhw::EN, .hostAnswer = 0});
+    ADManager::marketOverride.reset();
+    EXPECT_TRUE(ads().isGuoNei);
+    EXPECT_EQ(ads().ggtype, 0);
+}
