@@ -34,7 +34,7 @@ class ADManager : public platform::Component {
     using Action = std::function<void()>;
     using TextAction = std::function<void(const std::string&)>;
 
-    /// The live manager; reads as absent when there is none.
+    /// The live manager; reads as absent when there is none, so test it before use.
     static platform::Ref<ADManager> _instance;
 
     // --- settings (design-time values of the scene object) --------------------------------------
@@ -85,13 +85,19 @@ class ADManager : public platform::Component {
     // --- interstitials -------------------------------------------------------------------------
     /// One interstitial attempt after `seconds` of real time; a later call restarts the wait.
     void showInsertDelay(float seconds);
+    /// An interstitial now, unless ads are off or the cool-down runs; starts the cool-down.
     void showInsert();
+    /// The same for one placement of the host.
     void showInsertId(const std::string& id);
+    /// The same with the host's size parameter.
     void showInsertCloseSize(int size);
 
     // --- banner, videos ------------------------------------------------------------------------
+    /// Shows (or refreshes) the banner, unless ads are off.
     void showBanner();
+    /// Hides the banner until the next refresh.
     void hideBanner();
+    /// A full-screen video with no reward and no cool-down, unless ads are off.
     void showFullScreenVideo();
     /// A rewarded video: `reward` after a completed video (at once with ads off), `failure` when it
     /// was closed early or none was available. Either may be empty. Each request settles once.
@@ -102,24 +108,32 @@ class ADManager : public platform::Component {
     bool videoPending() const { return videoPending_; }
 
     // --- native ads ----------------------------------------------------------------------------
+    /// A host-drawn native ad at (x, y) in the host's units, unless ads are off.
     void showNative(int x, int y, int size);
     void hideNative();
     /// Asks for self-rendered ad data; the next `onRetrurnBtnStr` reply goes to `receiver`
     /// (the latest request's receiver gets every reply). Ads off: an empty text at once.
     void showNativeImage(TextAction receiver);
     void showNativeImageId(TextAction receiver, const std::string& id);
+    /// Reports a click on the self-rendered ad that was filled last.
     void nativeImageBtnClicked();
 
     // --- host features -------------------------------------------------------------------------
     /// Opens the game centre; `onSuccess` runs when the host confirms the entry.
     void enterVivoGameCenter(Action onSuccess);
+    /// A short toast of the host.
     void androidToast(const std::string& text);
+    /// The host's "more" page.
     void more();
+    /// The host's privacy page ("yszc").
     void yizc();
+    /// The host's age notice: `age` in years and its text.
     void showslts(int age, const std::string& content);
+    /// Records an event with the host.
     void onEvent(const std::string& text);
     /// An interstitial request (its guards apply), then the host's exit dialog.
     void exitGame();
+    /// The action run when the player confirms the host's exit dialog.
     void reigstExitCb(Action a);
     /// Runs `action` once after `seconds` of real time. False (with an error line) when an action
     /// of that name is already pending.

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     options.desktopHost = !headless;
     options.host.adType = hostAds == "on" ? 2 : 0;
     options.host.videosFail = videosFail;
+    options.host.languageType = market == "cn" ? 1 : 2;
     platform::Engine engine(options);
     if (platform::RecordingHost* host = engine.recordingHost()) {
         // Headless, videos play out at once: watched to the end, or none to show.

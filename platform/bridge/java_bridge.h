@@ -4,7 +4,9 @@
 // start of the next frame, so a host answer never runs inside the game call that caused it.
 //
 // The bridge does not know who answers: a JNI runtime on a phone, the desktop host or a recording
-// host in tests. It is a world service (`world.service<JavaBridge>()`) and a system of the frame.
+// host in tests; a phone build adds a JNI `JavaRuntime` in its own files (platform/bridge/jni_*)
+// whose native message entry calls `postMessage`. It is a world service
+// (`world.service<JavaBridge>()`) and a system of the frame.
 
 #include <mutex>
 #include <optional>
