@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 
 using namespace platform;
 
@@ -175,4 +177,34 @@ TEST_F(DesktopHostTest, CallsItDoesNotKnowFailLikeJni) {
     EXPECT_FALSE(engine.bridge().callStaticInt(kHostActivityClass, "showBanner"));
     EXPECT_FALSE(host().bannerShown());
     EXPECT_TRUE(logs.contains("no method androidToast(I)V on the host"));
+}
+
+TEST_F(DesktopHostTest, HostScreensTakeThePointerBeforeTheGameUi) {
+    // A game screen with one button over the whole canvas.
+    GameObject& game = engine.world().create("Canvas");
+    game.add<Canvas>().sortingOrder = 10;
+    GameObject& under = engine.world().create("Under", &game.transform());
+    under.add<UiRect>().stretch();
+    under.add<UiImage>();
+    int gameClicks = 0;
+    under.add<UiButton>().onClick = [&] { ++gameClicks; };
+
+    auto tap = [&](Vec2 canvasPoint) {
+        const Vec2 p = engine.input().canvasToScreen(canvasPoint);
+        engine.input().setPointer(true, p);
+        engine.step();
+        engine.input().setPointer(false, p);
+        engine.step();
+    };
+    call("showInsert");
+    tap(Vec2(640.0f, 360.0f));  // on the card: nothing under it reacts
+    EXPECT_EQ(gameClicks, 0);
+    EXPECT_TRUE(host().interstitialShown());
+    tap(host().overlay().interstitialClose->gameObject().get<UiRect>()->box().center());
+    EXPECT_FALSE(host().interstitialShown());
+    tap(Vec2(640.0f, 360.0f));
+    EXPECT_EQ(gameClicks, 1);
+    call("androidToast", {std::string("toast")});  // a toast lets presses through
+    tap(host().overlay().toast->get<UiRect>()->box().center());
+    EXPECT_EQ(gameClicks, 2);
 }
