@@ -1,5 +1,7 @@
 #include "app/headless_round.h"
 
+#include "app/headless_host.h"
+
 #include <fmt/format.h>
 
 #include "creatures/controll.h"
@@ -7,10 +9,9 @@
 #include "round/game_manager.h"
 
 bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& result) {
-    platform::EngineOptions eo;
-    eo.seed = options.seed;
-    eo.settingsPath = options.settingsPath;
+    const platform::EngineOptions& eo = options.engine;
     platform::Engine engine(eo);
+    scriptHeadlessHost(engine);
     platform::World& world = engine.world();
     if (!world.loadSceneNow(options.scene)) return false;
     GameManager* found = world.findComponent<GameManager>();

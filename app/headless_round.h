@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/engine.h"
+
 struct HeadlessRoundOptions {
     std::string scene = "Game0";
     double seconds = 300.0;  // game seconds before giving up
-    std::uint64_t seed = 1;
-    /// Stored settings file; ":memory:" for a store that ends with the run.
-    std::string settingsPath = ":memory:";
+    /// Seed, data folder and host of the run.
+    platform::EngineOptions engine;
 };
 
 /// What became of the round.

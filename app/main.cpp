@@ -2,15 +2,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "ads/ad_manager.h"
+#include "app/headless_host.h"
 #include "app/headless_round.h"
-
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/world.h"
-#include "platform/storage/settings_store.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a creature arena game"};
@@ -20,29 +18,41 @@ int main(int argc, char** argv) {
     std::string scene;
     std::uint64_t seed = 1;
     std::string dataDir;
+    std::string analyticsUrl;
+    std::string market;
+    std::string hostAds = "on";
+    bool videosFail = false;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
     app.add_option("--scene", scene, "start in this scene instead of the start-up scene");
     app.add_option("--seed", seed, "seed of the game's random source");
-    app.add_option("--data-dir", dataDir, "folder of the stored settings");
+    app.add_option("--data-dir", dataDir, "folder of the stored settings and analytics queue");
+    app.add_option("--analytics-url", analyticsUrl, "HTTP(S) collector for analytics events");
+    app.add_option("--market", market, "market of the build: en (overseas) or cn (domestic)")
+        ->check(CLI::IsMember({"en", "cn"}));
+    app.add_option("--host-ads", hostAds, "whether the desktop host has ads (its \"getGGtype\")")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_flag("--videos-fail", videosFail, "the host never has a rewarded video");
     CLI11_PARSE(app, argc, argv);
 
-    // Headless runs without --data-dir keep their settings in memory, so tests and simulations
-    // never touch the player's saved game.
-    std::string settingsPath = headless ? ":memory:" : "";
-    if (!dataDir.empty() || !headless) {
-        const std::string dir = dataDir.empty() ? platform::defaultDataDir() : dataDir;
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        settingsPath = dir + "/settings.db";
-    }
+    if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
+    platform::EngineOptions options;
+    options.seed = seed;
+    // Headless runs without --data-dir keep everything in memory, so tests and simulations never
+    // touch the player's saved game; a played game keeps its progress in the data folder.
+    options.dataDir = !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir());
+    options.analyticsUrl = analyticsUrl;
+    options.desktopHost = !headless;
+    options.host.adType = hostAds == "on" ? 2 : 0;
+    options.host.videosFail = videosFail;
+    options.host.languageType = market == "cn" ? 1 : 2;
+
     if (headless && !scene.empty() && frames == 0) {
         HeadlessRoundOptions round;
         round.scene = scene;
         if (seconds > 0.0) round.seconds = seconds;
-        round.seed = seed;
-        round.settingsPath = settingsPath;
+        round.engine = options;
         HeadlessRoundResult result;
         if (runHeadlessRound(round, result)) {
             std::printf("%s\n", formatRoundResult(result).c_str());
@@ -50,19 +60,16 @@ int main(int argc, char** argv) {
         }
     }
 
-    platform::EngineOptions engineOptions;
-    engineOptions.seed = seed;
-    engineOptions.settingsPath = settingsPath;
-    platform::Engine engine(engineOptions);
+    platform::Engine engine(options);
+    scriptHeadlessHost(engine);
     platform::World& world = engine.world();
     if (!scene.empty() && !world.loadSceneNow(scene)) {
         std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
         return 2;
     }
-    const float dt = 1.0f / 60.0f;
-    long total = frames > 0 ? frames : static_cast<long>(seconds / dt + 0.5);
+    const long total = frames > 0 ? frames : static_cast<long>(seconds / options.frameTime + 0.5);
     for (long i = 0; i < total; ++i)
-        world.step(dt);
+        engine.step();
     std::printf("ran %ld frames of scene %s\n", total, world.sceneName().c_str());
     return 0;
 }

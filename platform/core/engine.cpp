@@ -1,13 +1,29 @@
 #include "platform/core/engine.h"
 
+#include "platform/analytics/queued_analytics.h"
+
 namespace platform {
 
 Engine::Engine(const EngineOptions& options) : options_(options) {
-    settings_ = SettingsStore::open(options.settingsPath);
+    const bool onDisk = !options.dataDir.empty() && ensureDataDir(options.dataDir);
+    settings_ = SettingsStore::open(onDisk ? options.dataDir + "/settings.db" : ":memory:");
     world_ = std::make_unique<World>(options.seed);
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
     world_->addSystem(&input_);
+    world_->setService<JavaBridge>(&bridge_);
+    world_->addSystem(&bridge_);
+    if (options.desktopHost) {
+        desktopHost_ = std::make_unique<DesktopHost>(*world_, bridge_, options.host);
+        bridge_.setRuntime(desktopHost_.get());
+        world_->addSystem(desktopHost_.get());
+    } else {
+        recordingHost_ = std::make_unique<RecordingHost>(bridge_, options.host.noticeObject);
+        recordingHost_->answer("getGGtype", options.host.adType);
+        recordingHost_->answer("getLanguageType", options.host.languageType);
+        bridge_.setRuntime(recordingHost_.get());
+    }
+    if (onDisk) setAnalytics(QueuedAnalytics::inDataDir(options.dataDir, options.analyticsUrl));
 }
 
 Engine::~Engine() {
@@ -16,13 +32,16 @@ Engine::~Engine() {
 }
 
 void Engine::setAnalytics(std::unique_ptr<Analytics> a) {
+    if (auto* old = dynamic_cast<System*>(analytics_.get())) world_->removeSystem(old);
     analytics_ = std::move(a);
     world_->setService<Analytics>(analytics_.get());
+    if (auto* system = dynamic_cast<System*>(analytics_.get())) world_->addSystem(system);
 }
 
 void Engine::runFor(float seconds) {
     const int frames = static_cast<int>(seconds / options_.frameTime + 0.5f);
-    for (int i = 0; i < frames; ++i) step();
+    for (int i = 0; i < frames; ++i)
+        step();
 }
 
 }  // namespace platform

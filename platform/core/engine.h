@@ -6,7 +6,10 @@
 #include <string>
 
 #include "platform/analytics/analytics.h"
+#include "platform/bridge/java_bridge.h"
 #include "platform/core/world.h"
+#include "platform/host/desktop_host.h"
+#include "platform/host/recording_host.h"
 #include "platform/input/input.h"
 #include "platform/storage/settings_store.h"
 
@@ -14,14 +17,22 @@ namespace platform {
 
 struct EngineOptions {
     std::uint64_t seed = 1;
-    /// Path of the stored settings file; ":memory:" for a store that lives only as long as the run.
-    std::string settingsPath = ":memory:";
+    /// Folder of the game's files (stored settings, analytics queue). Empty: everything lives in
+    /// memory for the length of the run, so tests and simulations never touch a saved game.
+    std::string dataDir;
+    /// Where analytics events go: empty for a JSON-lines file in `dataDir`, or an HTTP(S)
+    /// collector that takes batches by POST.
+    std::string analyticsUrl;
     /// Fixed real time of one frame for headless runs, seconds.
     float frameTime = 1.0f / 60.0f;
+    /// Who answers the Java bridge: the recording host (headless, tests) or the desktop host,
+    /// which shows its ads on screen.
+    bool desktopHost = false;
+    HostOptions host;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(const EngineOptions& options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -30,9 +41,14 @@ public:
     World& world() { return *world_; }
     Input& input() { return input_; }
     SettingsStore& settings() { return *settings_; }
-    /// Replaces the analytics sink (tests use a RecordingAnalytics).
+    /// Replaces the analytics SDK (tests use a RecordingAnalytics). An SDK that is also a
+    /// `System` joins the frame.
     void setAnalytics(std::unique_ptr<Analytics> a);
     Analytics* analytics() { return analytics_.get(); }
+    JavaBridge& bridge() { return bridge_; }
+    /// The host behind the bridge; exactly one of these is set.
+    RecordingHost* recordingHost() { return recordingHost_.get(); }
+    DesktopHost* desktopHost() { return desktopHost_.get(); }
 
     /// One headless frame of the fixed frame time.
     void step() { world_->step(options_.frameTime); }
@@ -40,11 +56,14 @@ public:
     void runFor(float seconds);
     const EngineOptions& options() const { return options_; }
 
-private:
+  private:
     EngineOptions options_;
     std::unique_ptr<SettingsStore> settings_;
     Input input_;
     std::unique_ptr<Analytics> analytics_;
+    JavaBridge bridge_;
+    std::unique_ptr<RecordingHost> recordingHost_;
+    std::unique_ptr<DesktopHost> desktopHost_;
     std::unique_ptr<World> world_;
 };
 

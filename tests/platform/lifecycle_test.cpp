@@ -17,12 +17,12 @@ void record(const std::string& s) {
 }
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string id) : id_(std::move(id)) {}
     std::string id_;
     std::function<void()> onUpdate;
 
-protected:
+  protected:
     void awake() override { record(id_ + ".awake"); }
     void onEnable() override { record(id_ + ".enable"); }
     void onDisable() override { record(id_ + ".disable"); }
@@ -40,7 +40,7 @@ protected:
 
 /// Posts a marker after every physics step, where contact reports are delivered.
 class StepMarker : public System {
-public:
+  public:
     void physicsStep(World&, float) override { record("physicsStep"); }
 };
 
@@ -61,7 +61,7 @@ Template recordedTemplate(const std::string& id) {
 }
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gLog = &log; }
     void TearDown() override { gLog = nullptr; }
     std::vector<std::string> log;
@@ -72,8 +72,8 @@ protected:
 
 TEST_F(LifecycleTest, InstantiateWakesTreeInsideTheCallAndStartsNextFrame) {
     world.instantiate(recordedTemplate("a"), Vec3(1, 2, 3));
-    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable", "a_child.awake",
-                                             "a_child.enable"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.awake", "a.enable", "a_child.awake", "a_child.enable"}));
     log.clear();
     world.step(0.02f);
     EXPECT_EQ(log, (std::vector<std::string>{"a.start", "a_child.start", "a.fixed", "a_child.fixed",
@@ -87,11 +87,13 @@ TEST_F(LifecycleTest, TemplateValuesAndPoseAreSetBeforeAwake) {
         explicit Probe(Vec3* o) : out(o) {}
         void awake() override { *out = transform().position(); }
     };
-    world.instantiate([&](World& w) -> GameObject& {
-        GameObject& g = w.create("probe");
-        g.add<Probe>(&seen);
-        return g;
-    }, Vec3(5, 0, 7));
+    world.instantiate(
+        [&](World& w) -> GameObject& {
+            GameObject& g = w.create("probe");
+            g.add<Probe>(&seen);
+            return g;
+        },
+        Vec3(5, 0, 7));
     EXPECT_EQ(seen, Vec3(5, 0, 7));
 }
 
@@ -104,7 +106,8 @@ TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsInTheNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.fixed", "a.update", "b.awake", "b.enable"}));
     log.clear();
     world.step(0.02f);
-    EXPECT_EQ(log, (std::vector<std::string>{"b.start", "a.fixed", "b.fixed", "a.update", "b.update"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"b.start", "a.fixed", "b.fixed", "a.update", "b.update"}));
 }
 
 TEST_F(LifecycleTest, PhysicsTicksThenStepReportsThenFrameTicks) {
@@ -142,7 +145,8 @@ TEST_F(LifecycleTest, DelayedRemovalWaitsForScaledTime) {
     GameObject& a = makeRecorded(world, "a");
     Ref<GameObject> h = a.ref();
     world.destroy(a, 0.5f);
-    for (int i = 0; i < 29; ++i) world.step(1.0f / 60.0f);
+    for (int i = 0; i < 29; ++i)
+        world.step(1.0f / 60.0f);
     EXPECT_TRUE(h);
     world.step(1.0f / 60.0f);
     EXPECT_FALSE(h);
@@ -189,7 +193,8 @@ TEST_F(LifecycleTest, SceneLoadRemovesAllButSurvivors) {
     EXPECT_NE(world.find("two"), nullptr);
     EXPECT_EQ(world.sceneName(), "Two");
     const std::vector<std::string> tail(log.end() - 4, log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"one.disable", "one.destroy", "two.awake", "two.enable"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"one.disable", "one.destroy", "two.awake", "two.enable"}));
 }
 
 TEST_F(LifecycleTest, TimeScaleZeroStopsPhysicsDelayedCallsAndRoutines) {
@@ -208,14 +213,16 @@ TEST_F(LifecycleTest, TimeScaleZeroStopsPhysicsDelayedCallsAndRoutines) {
     log.clear();
     world.setTimeScale(0.0f);
     const double unscaledBefore = world.time().unscaledTime;
-    for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        world.step(1.0f / 60.0f);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(routineSteps, 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.fixed"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.update"), 60);
     EXPECT_NEAR(world.time().unscaledTime - unscaledBefore, 1.0, 1e-4);
     world.setTimeScale(1.0f);
-    for (int i = 0; i < 11; ++i) world.step(1.0f / 60.0f);  // 0.183 s of scaled time
+    for (int i = 0; i < 11; ++i)
+        world.step(1.0f / 60.0f);  // 0.183 s of scaled time
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(routineSteps, 3);
 }
@@ -225,7 +232,8 @@ TEST_F(LifecycleTest, DelayedCallDroppedWhenOwnerRemoved) {
     int calls = 0;
     a.get<Recorder>()->invoke(0.1f, [&] { ++calls; });
     world.destroy(a);
-    for (int i = 0; i < 20; ++i) world.step(0.02f);
+    for (int i = 0; i < 20; ++i)
+        world.step(0.02f);
     EXPECT_EQ(calls, 0);
 }
 

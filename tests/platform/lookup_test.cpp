@@ -18,7 +18,7 @@ TEST(Lookup, ByNameTagAndPathAmongActiveObjects) {
     p2.setTag("Player");
 
     EXPECT_EQ(w.find("Canvas"), &canvas);
-    EXPECT_EQ(w.find("native"), nullptr);  // inactive objects are not found by name
+    EXPECT_EQ(w.find("native"), nullptr);               // inactive objects are not found by name
     EXPECT_EQ(ad.findChild("ADTest/native"), &native);  // but children are, by path
     EXPECT_EQ(ad.findChild("ADTest/missing"), nullptr);
     EXPECT_EQ(ad.findDescendant("native"), &native);

@@ -1,0 +1,56 @@
+#pragma once
+// The Java bridge as the game sees it. Calls into Java go out at once on the main thread; messages
+// from Java to a scene object are queued (from any thread) and delivered on the main thread at the
+// start of the next frame, so a host answer never runs inside the game call that caused it.
+//
+// The bridge does not know who answers: a JNI runtime on a phone, the desktop host or a recording
+// host in tests; a phone build adds a JNI `JavaRuntime` in its own files (platform/bridge/jni_*)
+// whose native message entry calls `postMessage`. It is a world service
+// (`world.service<JavaBridge>()`) and a system of the frame.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bridge/java_call.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+class JavaBridge : public System {
+  public:
+    /// The Java side; null drops every call with a log line. Not owned.
+    void setRuntime(JavaRuntime* runtime) { runtime_ = runtime; }
+    JavaRuntime* runtime() const { return runtime_; }
+
+    /// A static void method of the Java class `className`. False when the call failed.
+    bool callStatic(const std::string& className, const std::string& method, JavaArgs args = {});
+    /// A static method with an int result; nullopt when the call failed.
+    std::optional<int> callStaticInt(const std::string& className, const std::string& method,
+                                     JavaArgs args = {});
+    /// An instance method of the current activity with an int result; nullopt when it failed.
+    std::optional<int> callActivityInt(const std::string& method, JavaArgs args = {});
+
+    /// From Java, any thread: `method` of the scene object `objectName`, with one string.
+    void postMessage(std::string objectName, std::string method, std::string arg = {});
+    /// Messages waiting for the next frame.
+    std::size_t pendingMessages() const;
+
+    /// Delivers the messages queued before this frame through `World::sendMessage`.
+    void beginFrame(World& world) override;
+
+  private:
+    struct Message {
+        std::string objectName;
+        std::string method;
+        std::string arg;
+    };
+    std::optional<int> make(JavaCall call);
+
+    JavaRuntime* runtime_ = nullptr;
+    mutable std::mutex mutex_;  // Java posts from its own thread on a phone
+    std::vector<Message> queue_;
+};
+
+}  // namespace platform
