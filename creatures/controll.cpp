@@ -5,7 +5,9 @@
 
 #include "creatures/on_model_effect.h"
 #include "menus/settings_keys.h"
+#include "platform/scene/camera.h"
 #include "platform/storage/settings_store.h"
+#include "round/camera_movement.h"
 #include "round/game_manager.h"
 
 using platform::GameObject;
@@ -180,8 +182,10 @@ void Controll::offerLevelSkills() {
     // until it is in the scene, arenas keep `ShowLevelSkills` off.
 }
 
-void Controll::widenCamera(float /*step*/) {
-    // The follow camera takes the widening once it is on the main camera.
+void Controll::widenCamera(float step) {
+    platform::Camera* camera = platform::Camera::main(world());
+    if (!camera) return;
+    if (auto* follow = camera->gameObject().get<CameraMovement>()) follow->SetFieldView(step, 1.0f);
 }
 
 void Controll::GetFood(float cnt) {

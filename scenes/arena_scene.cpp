@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/camera.h"
+#include "round/camera_movement.h"
 #include "round/game_manager.h"
 #include "scenes/arena_templates.h"
 
@@ -28,6 +29,7 @@ constexpr bool kShowLevelSkills = false;  // on once the skill manager is in the
 // Follow camera.
 const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
 constexpr float kCameraView = 16.0f;
+constexpr float kCameraSpeed = 4.0f;
 const Vec4 kZoneColor{0.95f, 0.25f, 0.2f, 0.35f};
 constexpr float kGoldenAngle = 2.39996323f;
 
@@ -127,7 +129,7 @@ void buildSounds(World& w) {
         w.create(name).add<AudioSource>(clip);
 }
 
-void buildCamera(World& w, const Stage& stage) {
+CameraMovement& buildCamera(World& w, const Stage& stage) {
     GameObject& cam = w.create("Main Camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition(kCameraOffset);
@@ -135,10 +137,15 @@ void buildCamera(World& w, const Stage& stage) {
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = kCameraView;
     camera.clearColor = stage.sky;
+    auto& follow = cam.add<CameraMovement>();
+    follow.speed = kCameraSpeed;
+    follow.vectorCorrection = kCameraOffset;
+    follow.view = kCameraView;
+    return follow;
 }
 
 void buildArena(World& w, const Stage& stage) {
-    buildCamera(w, stage);
+    CameraMovement& follow = buildCamera(w, stage);
     buildGround(w, stage);
     GameObject& zone = buildZoneMarker(w);
     buildSpawnPoints(w);
@@ -151,6 +158,7 @@ void buildArena(World& w, const Stage& stage) {
     GameObject& gmObject = w.create("GameManager");
     auto& gm = gmObject.add<GameManager>();
     gm.Player = player.ref();
+    follow.hero = player.ref();
     gm.CharacterPrefab = botTemplate();
     gm.skins = creatureModels();
     gm.gameZone = kStartZone;
