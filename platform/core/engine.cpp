@@ -8,6 +8,8 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
     world_->addSystem(&input_);
+    world_->setService<PhysicsWorld>(&physics_);
+    world_->addSystem(&physics_);
 }
 
 Engine::~Engine() {
@@ -22,7 +24,8 @@ void Engine::setAnalytics(std::unique_ptr<Analytics> a) {
 
 void Engine::runFor(float seconds) {
     const int frames = static_cast<int>(seconds / options_.frameTime + 0.5f);
-    for (int i = 0; i < frames; ++i) step();
+    for (int i = 0; i < frames; ++i)
+        step();
 }
 
 }  // namespace platform

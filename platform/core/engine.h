@@ -8,6 +8,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/storage/settings_store.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(const EngineOptions& options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -29,6 +30,7 @@ public:
 
     World& world() { return *world_; }
     Input& input() { return input_; }
+    PhysicsWorld& physics() { return physics_; }
     SettingsStore& settings() { return *settings_; }
     /// Replaces the analytics sink (tests use a RecordingAnalytics).
     void setAnalytics(std::unique_ptr<Analytics> a);
@@ -40,10 +42,11 @@ public:
     void runFor(float seconds);
     const EngineOptions& options() const { return options_; }
 
-private:
+  private:
     EngineOptions options_;
     std::unique_ptr<SettingsStore> settings_;
     Input input_;
+    PhysicsWorld physics_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<World> world_;
 };
