@@ -24,8 +24,7 @@ void Engine::setAnalytics(std::unique_ptr<Analytics> a) {
 
 void Engine::runFor(float seconds) {
     const int frames = static_cast<int>(seconds / options_.frameTime + 0.5f);
-    for (int i = 0; i < frames; ++i)
-        step();
+    for (int i = 0; i < frames; ++i) step();
 }
 
 }  // namespace platform

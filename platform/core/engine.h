@@ -22,7 +22,7 @@ struct EngineOptions {
 };
 
 class Engine {
-  public:
+public:
     explicit Engine(const EngineOptions& options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -42,7 +42,7 @@ class Engine {
     void runFor(float seconds);
     const EngineOptions& options() const { return options_; }
 
-  private:
+private:
     EngineOptions options_;
     std::unique_ptr<SettingsStore> settings_;
     Input input_;
