@@ -22,7 +22,8 @@ bool samePair(const Pair& x, const Pair& y) {
 }  // namespace
 
 void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::vector<Report>& out) {
-    std::sort(current.begin(), current.end(), keyLess);
+    std::sort(current.begin(), current.end(),
+              [](const Pair& x, const Pair& y) { return keyLess(x, y); });
     current.erase(std::unique(current.begin(), current.end(), sameKey), current.end());
     begun_.clear();
     stays_.clear();

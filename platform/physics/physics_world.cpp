@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/body.h"
@@ -97,12 +96,11 @@ std::unique_ptr<btCollisionShape> makeShape(Collider::Shape shape, const Vec3& p
 }
 
 /// Pairs need a body on at least one side and never join two colliders of one body. Each
-/// collision object carries its body's id (0 for none) as its second user index.
+/// broadphase proxy carries its body's id (0 for none) as its filter group, which this filter
+/// alone reads: the proxy is at hand here, the collision object would cost a cache miss.
 struct BodyPairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return a->getUserIndex2() != b->getUserIndex2();
+        return p0->m_collisionFilterGroup != p1->m_collisionFilterGroup;
     }
 };
 
@@ -118,9 +116,10 @@ bool finite(const Vec3& v) {
 struct PhysicsWorld::Impl {
     /// One registered collider with its Bullet object and the values last pushed into it.
     struct Entry {
-        Collider* collider = nullptr;  // null while the slot is free
-        std::uint64_t id = 0;          // registration id, unique over the world's life; 0 when free
-        std::uint64_t serial = 0;      // the collider's serial
+        Collider* collider = nullptr;    // null while the slot is free
+        Transform* transform = nullptr;  // the collider's, kept at hand for the pose checks
+        std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
+        std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
         std::uint32_t bodyId = 0;
         bool bodyDirty = false;
@@ -137,7 +136,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     BodyPairFilter filter;
-    std::deque<Entry> entries;  // destroyed after the collision world, which still refers to them
+    std::vector<Entry> entries;  // destroyed after the collision world, which still refers to them
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
     std::vector<std::uint32_t> freeSlots;
@@ -179,9 +178,14 @@ struct PhysicsWorld::Impl {
         dirty.push_back({e.id, slot});
     }
 
+    void insert(Entry& e) {
+        world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), -1);
+        e.inWorld = true;
+    }
+
     void reinsert(Entry& e) {
         world.removeCollisionObject(e.object.get());
-        world.addCollisionObject(e.object.get());
+        insert(e);
     }
 
     void resolveBody(Entry& e) {
@@ -191,7 +195,6 @@ struct PhysicsWorld::Impl {
         const std::uint32_t id = b ? bodyIdOf(*b) : 0;
         if (id == e.bodyId) return;
         e.bodyId = id;
-        e.object->setUserIndex2(static_cast<int>(id));
         // Its broadphase pairs were filtered for the old body; start them over.
         if (e.inWorld) reinsert(e);
     }
@@ -205,7 +208,7 @@ struct PhysicsWorld::Impl {
     /// Pushes one collider's pose and size into Bullet if they changed since the last time.
     void sync(Entry& e, std::uint32_t slot) {
         const Collider& c = *e.collider;
-        const Pose w = worldPose(c.transform());
+        const Pose w = worldPose(*e.transform);
         if (w.chain != e.pose.chain) markDirty(e, slot);
         if (c.isTrigger != e.trigger) {
             e.trigger = c.isTrigger;
@@ -229,7 +232,7 @@ struct PhysicsWorld::Impl {
             std::unique_ptr<btCollisionShape> shape = makeShape(c.shape(), params, w.scale);
             if (e.inWorld) world.removeCollisionObject(e.object.get());
             e.object->setCollisionShape(shape.get());
-            if (e.inWorld) world.addCollisionObject(e.object.get());
+            if (e.inWorld) insert(e);
             e.shape = std::move(shape);  // the old shape goes only after Bullet let go of it
         } else if (e.inWorld) {
             world.updateSingleAabb(e.object.get());
@@ -293,18 +296,17 @@ struct PhysicsWorld::Impl {
         pushes.clear();
     }
 
-    /// Delivers one side of a report to every component of that side's object. Stops as soon as a
-    /// handler switched either collider off or removed it.
+    /// Delivers one side of a report to every switched-on component of that side's object. Stops
+    /// as soon as a handler switched either collider off or removed it (its object may be gone).
     void deliverTo(ReportKind kind, const PairSide& self, const PairSide& other) {
         if (!alive(self) || !alive(other)) return;
         GameObject& obj = entries[self.slot].collider->gameObject();
-        for (std::size_t i = 0;; ++i) {
-            if (!alive(self) || !alive(other)) return;
-            const auto& list = obj.components();
-            if (i >= list.size()) return;
-            Component& c = *list[i];
-            if (!c.isActiveAndEnabled()) continue;
+        if (!obj.activeInHierarchy()) return;
+        for (std::size_t i = 0; i < obj.components().size(); ++i) {
+            Component& c = *obj.components()[i];
+            if (!c.enabled() || c.removed()) continue;
             PhysicsWorld::notify(c, static_cast<int>(kind), *entries[other.slot].collider);
+            if (!alive(self) || !alive(other) || !obj.activeInHierarchy()) return;
         }
     }
 
@@ -485,18 +487,17 @@ void PhysicsWorld::addCollider(Collider& c) {
     Impl::Entry& e = m.entries[slot];
     e = Impl::Entry{};
     e.collider = &c;
+    e.transform = &c.transform();
     e.id = ++m.nextId;
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserIndex(static_cast<int>(slot));
-    e.object->setUserIndex2(0);
     c.physics_ = this;
     c.slot_ = slot;
     m.sync(e, slot);  // shape and pose, before Bullet sees the object
     m.resolveBody(e);
-    m.world.addCollisionObject(e.object.get());
-    e.inWorld = true;
+    m.insert(e);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
