@@ -175,7 +175,7 @@ struct PhysicsWorld::Impl {
         if (e.bodyDirty) return;
         e.bodyDirty = true;
         e.body.reset();  // never used stale: the body may be going away
-        dirty.push_back({e.id, slot});
+        dirty.push_back({.id = e.id, .serial = e.serial, .slot = slot});
     }
 
     void insert(Entry& e) {
@@ -209,7 +209,10 @@ struct PhysicsWorld::Impl {
     void sync(Entry& e, std::uint32_t slot) {
         const Collider& c = *e.collider;
         const Pose w = worldPose(*e.transform);
-        if (w.chain != e.pose.chain) markDirty(e, slot);
+        if (w.chain != e.pose.chain) {
+            e.pose.chain = w.chain;
+            markDirty(e, slot);
+        }
         if (c.isTrigger != e.trigger) {
             e.trigger = c.isTrigger;
             const int flags = e.object->getCollisionFlags();

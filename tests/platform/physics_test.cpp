@@ -149,10 +149,11 @@ TEST_F(PhysicsTest, PairsReportOnlyWithABodyOnOneSide) {
         {"solid and trigger without a body", false, false, true, {}},
         {"two solids without a body", false, false, false, {}},
     };
+    fixture("bystander", Vec3(50.0f), false);  // so that the pairs below are not in the first slot
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject& a = fixture<SphereCollider>("a", Vec3(0.0f), c.triggerA);
-        if (c.bodyOnA) a.add<Body>();
+        if (c.bodyOnA) a.add<Body>();  // after its collider: the collider learns of it later
         GameObject& b = fixture<SphereCollider>("b", Vec3(0.5f, 0.0f, 0.0f), c.triggerB);
         EXPECT_EQ(step(), c.expected);
         world.destroy(a);
@@ -429,4 +430,16 @@ TEST_F(PhysicsTest, TimeScaleZeroRunsNoStepsAndNoReports) {
     world.setTimeScale(1.0f);
     // The pause saw no step, so the pair never ended: it goes on without a new enter.
     EXPECT_EQ(step(), (Lines{"zone stay walker", "walker stay zone"}));
+}
+
+TEST_F(PhysicsTest, ColliderReparentedUnderABodyBecomesPartOfIt) {
+    GameObject& a = creature("a", Vec3(0.0f));
+    GameObject& orb = fixture<SphereCollider>("orb", Vec3(0.3f, 0.0f, 0.0f), true);
+    EXPECT_EQ(step().size(), 4u);  // enter and stay on both sides
+    orb.transform().setParent(&a.transform());
+    // Now one body: the pair ends with a leave, so that enters and leaves stay balanced.
+    EXPECT_EQ(step(), (Lines{"a exit orb", "orb exit a"}));
+    EXPECT_EQ(step(), Lines{});
+    orb.transform().setParent(nullptr);
+    EXPECT_EQ(step(), (Lines{"a enter orb", "orb enter a", "a stay orb", "orb stay a"}));
 }
