@@ -11,6 +11,8 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
     world_->addSystem(&input_);
+    world_->setService<PhysicsWorld>(&physics_);
+    world_->addSystem(&physics_);
     world_->setService<JavaBridge>(&bridge_);
     world_->addSystem(&bridge_);
     if (options.desktopHost) {

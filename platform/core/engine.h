@@ -11,6 +11,7 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/recording_host.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/storage/settings_store.h"
 
 namespace platform {
@@ -40,6 +41,7 @@ class Engine {
 
     World& world() { return *world_; }
     Input& input() { return input_; }
+    PhysicsWorld& physics() { return physics_; }
     SettingsStore& settings() { return *settings_; }
     /// Replaces the analytics SDK (tests use a RecordingAnalytics). An SDK that is also a
     /// `System` joins the frame.
@@ -60,6 +62,7 @@ class Engine {
     EngineOptions options_;
     std::unique_ptr<SettingsStore> settings_;
     Input input_;
+    PhysicsWorld physics_;
     std::unique_ptr<Analytics> analytics_;
     JavaBridge bridge_;
     std::unique_ptr<RecordingHost> recordingHost_;

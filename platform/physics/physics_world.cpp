@@ -1,0 +1,523 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/body.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/pair_tracker.h"
+#include "platform/scene/camera.h"
+
+namespace platform {
+
+using physics::Pair;
+using physics::PairSide;
+using physics::PairTracker;
+using physics::Report;
+using physics::ReportKind;
+
+namespace {
+
+// Contact points closer than this count as touching: a pair pushed apart to exactly touching
+// stays in contact instead of flickering between touching and separated.
+constexpr float kTouchSlop = 1e-3f;
+// Smallest extent of a shape, so that a zero scale does not make a degenerate shape.
+constexpr float kMinExtent = 1e-4f;
+// Bullet's default box margin; smaller boxes get a proportionally smaller one.
+constexpr float kBoxMargin = 0.04f;
+
+btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+/// World pose of a transform, taken in one walk up the hierarchy. `chain` fingerprints the
+/// ancestors, so that a re-parented collider notices that it may belong to another body now.
+struct Pose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    std::uintptr_t chain = 0;
+};
+
+Pose worldPose(const Transform& t) {
+    Pose w{t.localPosition(), t.localRotation(), t.localScale(), 0};
+    for (const Transform* a = t.parent(); a; a = a->parent()) {
+        w.position = a->localPosition() + a->localRotation() * (a->localScale() * w.position);
+        w.rotation = a->localRotation() * w.rotation;
+        w.scale = a->localScale() * w.scale;
+        w.chain = w.chain * 1000003u + reinterpret_cast<std::uintptr_t>(a);
+    }
+    return w;
+}
+
+/// The design-time size values of a collider: sphere (radius), box (size), capsule (radius,
+/// height).
+Vec3 shapeParams(const Collider& c) {
+    switch (c.shape()) {
+        case Collider::Shape::Sphere:
+            return {static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f};
+        case Collider::Shape::Box:
+            return static_cast<const BoxCollider&>(c).size;
+        case Collider::Shape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            return {cap.radius, cap.height, 0.0f};
+        }
+    }
+    return {};
+}
+
+std::unique_ptr<btCollisionShape> makeShape(Collider::Shape shape, const Vec3& params,
+                                            const Vec3& worldScale) {
+    const Vec3 s = glm::abs(worldScale);
+    switch (shape) {
+        case Collider::Shape::Sphere: {
+            const float r = std::max(params.x * std::max({s.x, s.y, s.z}), kMinExtent);
+            return std::make_unique<btSphereShape>(r);
+        }
+        case Collider::Shape::Box: {
+            const Vec3 half = glm::max(params * s * 0.5f, Vec3(kMinExtent));
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
+            return box;
+        }
+        case Collider::Shape::Capsule: {
+            const float r = std::max(params.x * std::max(s.x, s.z), kMinExtent);
+            const float length = std::max(params.y * s.y - 2.0f * r, 0.0f);
+            return std::make_unique<btCapsuleShape>(r, length);
+        }
+    }
+    return nullptr;
+}
+
+/// Pairs need a body on at least one side and never join two colliders of one body. Each
+/// broadphase proxy carries its body's id (0 for none) as its filter group, which this filter
+/// alone reads: the proxy is at hand here, the collision object would cost a cache miss.
+struct BodyPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return p0->m_collisionFilterGroup != p1->m_collisionFilterGroup;
+    }
+};
+
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+// --- the world's state
+// ----------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    /// One registered collider with its Bullet object and the values last pushed into it.
+    struct Entry {
+        Collider* collider = nullptr;    // null while the slot is free
+        Transform* transform = nullptr;  // the collider's, kept at hand for the pose checks
+        std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
+        std::uint64_t serial = 0;  // the collider's serial
+        Ref<Body> body;
+        std::uint32_t bodyId = 0;
+        bool bodyDirty = false;
+        bool inWorld = false;
+        bool trigger = false;
+        Pose pose;
+        Vec3 center{0.0f};
+        Vec3 params{0.0f};
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCollisionShape> shape;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    BodyPairFilter filter;
+    std::vector<Entry> entries;  // destroyed after the collision world, which still refers to them
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+    std::vector<std::uint32_t> freeSlots;
+    std::uint64_t nextId = 0;
+    std::uint64_t nextSerial = 0;
+    std::uint32_t nextBodyId = 0;
+    std::vector<PairSide> dirty;  // colliders whose body must be looked up again
+    PairTracker tracker;
+    std::vector<Pair> current;
+    std::vector<Report> reports;
+    /// Push-out gathered for one body in a step: the largest push along +axis and -axis, per axis.
+    struct Push {
+        Body* body;
+        Vec3 max{0.0f};
+        Vec3 min{0.0f};
+    };
+    std::vector<Push> pushes;  // in the order the bodies were first pushed
+
+    Impl() {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // We push only the bounds of colliders that moved; the step skips Bullet's own pass.
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    bool alive(const PairSide& s) const {
+        return s.slot < entries.size() && entries[s.slot].id == s.id;
+    }
+
+    std::uint32_t bodyIdOf(Body& b) {
+        std::uint32_t& id = PhysicsWorld::bodyIdOf(b);
+        if (id == 0) id = ++nextBodyId;
+        return id;
+    }
+
+    void markDirty(Entry& e, std::uint32_t slot) {
+        if (e.bodyDirty) return;
+        e.bodyDirty = true;
+        e.body.reset();  // never used stale: the body may be going away
+        dirty.push_back({.id = e.id, .serial = e.serial, .slot = slot});
+    }
+
+    void insert(Entry& e) {
+        world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), -1);
+        e.inWorld = true;
+    }
+
+    void reinsert(Entry& e) {
+        world.removeCollisionObject(e.object.get());
+        insert(e);
+    }
+
+    void resolveBody(Entry& e) {
+        e.bodyDirty = false;
+        Body* b = Body::of(e.collider->gameObject());
+        e.body = b ? b->ref<Body>() : Ref<Body>();
+        const std::uint32_t id = b ? bodyIdOf(*b) : 0;
+        if (id == e.bodyId) return;
+        e.bodyId = id;
+        // Its broadphase pairs were filtered for the old body; start them over.
+        if (e.inWorld) reinsert(e);
+    }
+
+    void resolveDirty() {
+        for (const PairSide& s : dirty)
+            if (alive(s) && entries[s.slot].bodyDirty) resolveBody(entries[s.slot]);
+        dirty.clear();
+    }
+
+    /// Pushes one collider's pose and size into Bullet if they changed since the last time.
+    void sync(Entry& e, std::uint32_t slot) {
+        const Collider& c = *e.collider;
+        const Pose w = worldPose(*e.transform);
+        if (w.chain != e.pose.chain) {
+            e.pose.chain = w.chain;
+            markDirty(e, slot);
+        }
+        if (c.isTrigger != e.trigger) {
+            e.trigger = c.isTrigger;
+            const int flags = e.object->getCollisionFlags();
+            e.object->setCollisionFlags(e.trigger
+                                            ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                            : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        }
+        const Vec3 params = shapeParams(c);
+        const bool resized = !e.shape || params != e.params || w.scale != e.pose.scale;
+        if (!resized && w.position == e.pose.position && w.rotation == e.pose.rotation &&
+            c.center == e.center)
+            return;
+        e.pose = w;
+        e.center = c.center;
+        e.params = params;
+        const Vec3 origin = w.position + w.rotation * (w.scale * c.center);
+        const Quat& q = w.rotation;
+        e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin)));
+        if (resized) {
+            std::unique_ptr<btCollisionShape> shape = makeShape(c.shape(), params, w.scale);
+            if (e.inWorld) world.removeCollisionObject(e.object.get());
+            e.object->setCollisionShape(shape.get());
+            if (e.inWorld) insert(e);
+            e.shape = std::move(shape);  // the old shape goes only after Bullet let go of it
+        } else if (e.inWorld) {
+            world.updateSingleAabb(e.object.get());
+        }
+    }
+
+    void syncAll() {
+        for (std::uint32_t i = 0; i < entries.size(); ++i)
+            if (entries[i].collider) sync(entries[i], i);
+    }
+
+    void addPush(Body& b, const Vec3& d) {
+        // Few bodies are pushed in one step; a linear search beats a map here.
+        auto it =
+            std::find_if(pushes.begin(), pushes.end(), [&](const Push& p) { return p.body == &b; });
+        if (it == pushes.end()) it = pushes.insert(pushes.end(), Push{&b});
+        // Per axis the largest push each way: two walls pushing the same way do not add up.
+        it->max = glm::max(it->max, d);
+        it->min = glm::min(it->min, d);
+    }
+
+    /// Collects this step's overlapping and touching pairs and the push-outs of solid ones.
+    void gatherPairs() {
+        current.clear();
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int points = m->getNumContacts();
+            if (points == 0) continue;
+            int deepest = 0;
+            for (int k = 1; k < points; ++k)
+                if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance())
+                    deepest = k;
+            const btManifoldPoint& p = m->getContactPoint(deepest);
+            if (p.getDistance() > kTouchSlop) continue;
+            const auto slotA = static_cast<std::uint32_t>(m->getBody0()->getUserIndex());
+            const auto slotB = static_cast<std::uint32_t>(m->getBody1()->getUserIndex());
+            const Entry& a = entries[slotA];
+            const Entry& b = entries[slotB];
+            if (a.bodyId == b.bodyId) continue;  // a pair made before a body change
+            const bool trigger = a.trigger || b.trigger;
+            PairSide sa{a.id, a.serial, slotA};
+            PairSide sb{b.id, b.serial, slotB};
+            if (sb.serial < sa.serial) std::swap(sa, sb);
+            current.push_back({sa, sb, trigger});
+            if (trigger || p.getDistance() >= 0.0f) continue;
+            // The normal points from B to A; each body moves its share of the depth.
+            const Vec3 out = fromBt(p.m_normalWorldOnB) * -p.getDistance();
+            Body* ba = a.body.get();
+            Body* bb = b.body.get();
+            const float share = ba && bb ? 0.5f : 1.0f;
+            if (ba) addPush(*ba, out * share);
+            if (bb) addPush(*bb, -out * share);
+        }
+    }
+
+    void applyPushes() {
+        for (const Push& p : pushes) {
+            Transform& t = p.body->transform();
+            t.setPosition(t.position() + p.max + p.min);
+        }
+        pushes.clear();
+    }
+
+    /// Delivers one side of a report to every switched-on component of that side's object. Stops
+    /// as soon as a handler switched either collider off or removed it (its object may be gone).
+    void deliverTo(ReportKind kind, const PairSide& self, const PairSide& other) {
+        if (!alive(self) || !alive(other)) return;
+        GameObject& obj = entries[self.slot].collider->gameObject();
+        if (!obj.activeInHierarchy()) return;
+        for (std::size_t i = 0; i < obj.components().size(); ++i) {
+            Component& c = *obj.components()[i];
+            if (!c.enabled() || c.removed()) continue;
+            PhysicsWorld::notify(c, static_cast<int>(kind), *entries[other.slot].collider);
+            if (!alive(self) || !alive(other) || !obj.activeInHierarchy()) return;
+        }
+    }
+
+    void step() {
+        syncAll();
+        resolveDirty();
+        world.computeOverlappingPairs();
+        dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
+                                             world.getDispatchInfo(), &dispatcher);
+        gatherPairs();
+        applyPushes();
+
+        // Handlers may add, switch off or remove colliders: deliver from this step's own list.
+        std::vector<Report> batch = std::move(reports);
+        batch.clear();
+        tracker.update(
+            current, [this](const PairSide& s) { return alive(s); }, batch);
+        for (const Report& r : batch) {
+            deliverTo(r.kind, r.a, r.b);
+            deliverTo(r.kind, r.b, r.a);
+        }
+        reports = std::move(batch);
+    }
+
+    // --- ray casts
+    // ---------------------------------------------------------------------------------
+
+    struct RayHitRecord {
+        std::uint32_t slot;
+        std::uint64_t serial;
+        float fraction;
+        Vec3 normal;
+    };
+
+    struct RayFilter : btCollisionWorld::RayResultCallback {
+        const Impl& impl;
+        std::uint32_t mask;
+        bool triggers;
+        bool all;
+        std::vector<RayHitRecord> hits;
+
+        RayFilter(const Impl& i, std::uint32_t m, bool t, bool a)
+            : impl(i), mask(m), triggers(t), all(a) {}
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const Entry& e = impl.entries[static_cast<std::uint32_t>(o->getUserIndex())];
+            if (!e.collider || (!triggers && e.trigger)) return false;
+            return (mask >> e.collider->gameObject().layer()) & 1u;
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            const btCollisionObject* o = r.m_collisionObject;
+            const btVector3 n = normalInWorld
+                                    ? r.m_hitNormalLocal
+                                    : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            const auto slot = static_cast<std::uint32_t>(o->getUserIndex());
+            RayHitRecord hit{slot, impl.entries[slot].serial, float(r.m_hitFraction), fromBt(n)};
+            if (all) {
+                hits.push_back(hit);
+                return m_closestHitFraction;
+            }
+            hits.assign(1, hit);
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+    };
+
+    std::vector<RaycastHit> cast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t mask,
+                                 bool triggers, bool all) {
+        const float len = glm::length(direction);
+        if (!finite(origin) || !std::isfinite(len) || !(len > 0.0f) || !(maxDistance > 0.0f))
+            return {};
+        syncAll();
+        const Vec3 dir = direction / len;
+        const float reach = std::min(maxDistance, kMaxRayDistance);
+        RayFilter filterCb(*this, mask, triggers, all);
+        world.rayTest(toBt(origin), toBt(origin + dir * reach), filterCb);
+        if (all)
+            std::sort(filterCb.hits.begin(), filterCb.hits.end(),
+                      [](const RayHitRecord& x, const RayHitRecord& y) {
+                          return x.fraction != y.fraction ? x.fraction < y.fraction
+                                                          : x.serial < y.serial;
+                      });
+        std::vector<RaycastHit> out;
+        out.reserve(filterCb.hits.size());
+        for (const RayHitRecord& h : filterCb.hits) {
+            Collider* c = entries[h.slot].collider;
+            const float d = h.fraction * reach;
+            const float nl = glm::length(h.normal);
+            out.push_back(
+                {c, &c->gameObject(), origin + dir * d, nl > 0.0f ? h.normal / nl : h.normal, d});
+        }
+        return out;
+    }
+};
+
+// --- the public face
+// -------------------------------------------------------------------------------
+
+std::uint32_t& PhysicsWorld::bodyIdOf(Body& b) {
+    return b.id_;
+}
+
+void PhysicsWorld::notify(Component& c, int kind, Collider& other) {
+    switch (static_cast<ReportKind>(kind)) {
+        case ReportKind::TriggerEnter:
+            c.onTriggerEnter(other);
+            break;
+        case ReportKind::TriggerStay:
+            c.onTriggerStay(other);
+            break;
+        case ReportKind::TriggerExit:
+            c.onTriggerExit(other);
+            break;
+        case ReportKind::CollisionEnter:
+            c.onCollisionEnter(other);
+            break;
+    }
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders that outlive the physics world must not call back into it.
+    for (auto& e : impl_->entries)
+        if (e.collider) e.collider->physics_ = nullptr;
+}
+
+void PhysicsWorld::physicsStep(World&, float) {
+    impl_->step();
+}
+
+void PhysicsWorld::syncTransforms() {
+    impl_->syncAll();
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                std::uint32_t layerMask, bool includeTriggers) {
+    auto hits = impl_->cast(origin, direction, maxDistance, layerMask, includeTriggers, false);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool includeTriggers) {
+    return impl_->cast(origin, direction, maxDistance, layerMask, includeTriggers, true);
+}
+
+std::optional<RaycastHit> PhysicsWorld::screenRaycast(const Camera& camera, Vec2 screen,
+                                                      Vec2 screenSize, float maxDistance,
+                                                      std::uint32_t layerMask,
+                                                      bool includeTriggers) {
+    Vec3 origin;
+    Vec3 direction;
+    camera.screenRay(screen, screenSize, origin, direction);
+    return raycast(origin, direction, maxDistance, layerMask, includeTriggers);
+}
+
+std::size_t PhysicsWorld::colliderCount() const {
+    return impl_->entries.size() - impl_->freeSlots.size();
+}
+
+std::size_t PhysicsWorld::pairCount() const {
+    return impl_->tracker.size();
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    Impl& m = *impl_;
+    std::uint32_t slot;
+    if (!m.freeSlots.empty()) {
+        slot = m.freeSlots.back();
+        m.freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(m.entries.size());
+        m.entries.emplace_back();
+    }
+    Impl::Entry& e = m.entries[slot];
+    e = Impl::Entry{};
+    e.collider = &c;
+    e.transform = &c.transform();
+    e.id = ++m.nextId;
+    if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
+    e.serial = c.serial_;
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setUserIndex(static_cast<int>(slot));
+    c.physics_ = this;
+    c.slot_ = slot;
+    m.sync(e, slot);  // shape and pose, before Bullet sees the object
+    m.resolveBody(e);
+    m.insert(e);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    Impl& m = *impl_;
+    Impl::Entry& e = m.entries[c.slot_];
+    if (e.inWorld) m.world.removeCollisionObject(e.object.get());
+    e = Impl::Entry{};
+    m.freeSlots.push_back(c.slot_);
+    c.physics_ = nullptr;
+}
+
+void PhysicsWorld::bodyChanged(Body& b) {
+    Impl& m = *impl_;
+    std::vector<Collider*> colliders;
+    b.gameObject().getAllInChildren<Collider>(colliders, true);
+    for (Collider* c : colliders)
+        if (c->physics_ == this) m.markDirty(m.entries[c->slot_], c->slot_);
+}
+
+}  // namespace platform

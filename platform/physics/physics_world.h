@@ -1,0 +1,94 @@
+#pragma once
+// The collision world: keeps every enabled collider in a Bullet collision world, detects overlaps
+// and contacts once per physics step, pushes bodies out of solid colliders and delivers the
+// reports.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+class Body;
+class Camera;
+class Collider;
+class GameObject;
+
+/// One ray hit. The pointers are valid until objects are removed (the end of the frame); keep a
+/// `Ref` to hold on to them longer.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    GameObject* object = nullptr;
+    Vec3 point{0.0f};       // world position of the hit
+    Vec3 normal{0.0f};      // surface normal at the hit, unit length
+    float distance = 0.0f;  // world units from the ray's origin
+};
+
+/// Every layer in a ray mask.
+inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+/// Longest ray the world casts, world units; longer requests are cut to this.
+inline constexpr float kMaxRayDistance = 100000.0f;
+
+/// The physics of one world, as a `System` (its step runs after the fixedUpdates) and as a world
+/// service (`world.service<PhysicsWorld>()`), where colliders and bodies register themselves.
+///
+/// Reports of one step, in this order: every trigger leave, then every trigger enter and first
+/// contact, then every trigger stay. Within each group pairs come in the order of their colliders'
+/// registration, and each pair reports first to the side registered earlier.
+class PhysicsWorld : public System {
+  public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// One step: pushes moved colliders into Bullet, detects, separates bodies, delivers reports.
+    void physicsStep(World& world, float dt) override;
+
+    /// Pushes the current transforms of every collider into the collision world. Steps and ray
+    /// casts do this themselves.
+    void syncTransforms();
+
+    /// The nearest hit of a ray from `origin` along `direction` (any length) up to `maxDistance`
+    /// world units, against colliders whose layer is in `layerMask`; trigger volumes only with
+    /// `includeTriggers`. A collider that contains the origin is not hit.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                      std::uint32_t layerMask = kAllLayers,
+                                      bool includeTriggers = true);
+    /// Every hit of the same ray, nearest first.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                       std::uint32_t layerMask = kAllLayers,
+                                       bool includeTriggers = true);
+    /// The nearest hit of the ray from `camera` through a screen position (pixels, origin top left)
+    /// of a screen of `screenSize` pixels.
+    std::optional<RaycastHit> screenRaycast(const Camera& camera, Vec2 screen, Vec2 screenSize,
+                                            float maxDistance, std::uint32_t layerMask = kAllLayers,
+                                            bool includeTriggers = true);
+
+    /// Colliders currently registered.
+    std::size_t colliderCount() const;
+    /// Pairs that overlapped or touched at the last step.
+    std::size_t pairCount() const;
+
+  private:
+    friend class Collider;
+    friend class Body;
+    struct Impl;
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    /// A body was switched on or off: its colliders look up their body again before the next step.
+    void bodyChanged(Body& b);
+
+    // The state lives in `Impl`, which reaches the friends' private parts through these.
+    static std::uint32_t& bodyIdOf(Body& b);
+    static void notify(Component& c, int kind, Collider& other);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

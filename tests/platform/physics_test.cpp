@@ -1,0 +1,445 @@
+// Trigger and contact reports, body separation and ray casts of the physics world.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/body.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/camera.h"
+
+using namespace platform;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+/// Writes every report its object gets as "<object> <kind> <other object>".
+class Listener : public Component {
+  public:
+    explicit Listener(Lines* log) : log_(log) {}
+    /// Runs after each report has been written.
+    std::function<void(const std::string& kind, Collider& other)> hook;
+
+  protected:
+    void onTriggerEnter(Collider& o) override { note("enter", o); }
+    void onTriggerStay(Collider& o) override { note("stay", o); }
+    void onTriggerExit(Collider& o) override { note("exit", o); }
+    void onCollisionEnter(Collider& o) override { note("contact", o); }
+
+  private:
+    void note(const std::string& kind, Collider& o) {
+        log_->push_back(gameObject().name() + " " + kind + " " + o.gameObject().name());
+        if (hook) hook(kind, o);
+    }
+    Lines* log_;
+};
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    // One physics step per frame keeps the arithmetic of the tests simple.
+    Engine engine{EngineOptions{.frameTime = 0.02f}};
+    World& world = engine.world();
+    PhysicsWorld& physics = engine.physics();
+    Lines log;
+
+    /// A creature: a body with a solid sphere.
+    GameObject& creature(const std::string& name, Vec3 at, float radius = 0.5f) {
+        auto scope = world.constructing();
+        GameObject& g = world.create(name);
+        g.transform().setPosition(at);
+        g.add<Body>();
+        g.add<SphereCollider>().radius = radius;
+        g.add<Listener>(&log);
+        return g;
+    }
+
+    /// A volume without a body.
+    template <class C = BoxCollider>
+    GameObject& fixture(const std::string& name, Vec3 at, bool trigger,
+                        Transform* parent = nullptr) {
+        auto scope = world.constructing();
+        GameObject& g = world.create(name, parent);
+        g.transform().setPosition(at);
+        g.add<C>().isTrigger = trigger;
+        g.add<Listener>(&log);
+        return g;
+    }
+
+    /// One frame (one physics step); returns the reports it delivered.
+    Lines step() {
+        log.clear();
+        engine.step();
+        return log;
+    }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, BodyWalkingThroughTriggerGetsEnterStayAndOneLeave) {
+    fixture("zone", Vec3(0.0f), true);  // box of size 1: overlaps a radius 0.5 sphere for |x| < 1
+    GameObject& walker = creature("walker", Vec3(-2.05f, 0.0f, 0.0f));
+    bool inside = false;
+    bool left = false;
+    for (int i = 0; i < 14; ++i) {
+        const float x = -2.05f + 0.3f * float(i);
+        walker.transform().setPosition(Vec3(x, 0.0f, 0.0f));
+        const bool overlaps = std::abs(x) < 1.0f;
+        Lines expected;
+        if (overlaps && !inside) expected = {"zone enter walker", "walker enter zone"};
+        if (!overlaps && inside) expected = {"zone exit walker", "walker exit zone"};
+        if (overlaps) {
+            expected.push_back("zone stay walker");
+            expected.push_back("walker stay zone");
+        }
+        if (!overlaps && inside) left = true;
+        inside = overlaps;
+        EXPECT_EQ(step(), expected) << "x = " << x;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(physics.pairCount(), 0u);
+}
+
+TEST_F(PhysicsTest, ReportsComeInRegistrationOrderOfThePairs) {
+    fixture("t1", Vec3(0.0f), true);
+    fixture("t2", Vec3(0.2f, 0.0f, 0.0f), true);
+    creature("b1", Vec3(0.1f, 0.0f, 0.0f));
+    creature("b2", Vec3(0.1f, 0.1f, 0.0f));  // b1 and b2 also touch: pushed apart, first contact
+    const Lines first = step();
+    EXPECT_EQ(first,
+              (Lines{"t1 enter b1", "b1 enter t1", "t1 enter b2", "b2 enter t1", "t2 enter b1",
+                     "b1 enter t2", "t2 enter b2", "b2 enter t2", "b1 contact b2", "b2 contact b1",
+                     "t1 stay b1", "b1 stay t1", "t1 stay b2", "b2 stay t1", "t2 stay b1",
+                     "b1 stay t2", "t2 stay b2", "b2 stay t2"}));
+}
+
+TEST_F(PhysicsTest, CollidersOfOneBodyNeverReportAgainstEachOther) {
+    GameObject& self = creature("self", Vec3(0.0f));
+    GameObject& sense = fixture<SphereCollider>("sense", Vec3(0.0f), true, &self.transform());
+    sense.get<SphereCollider>()->radius = 3.0f;
+    fixture<SphereCollider>("limb", Vec3(0.3f, 0.0f, 0.0f), false, &sense.transform());
+    EXPECT_EQ(step(), Lines{});
+    EXPECT_EQ(step(), Lines{});
+    EXPECT_EQ(self.transform().position(), Vec3(0.0f));  // its own solids do not push it either
+
+    // Another creature walking into the sensing volume is reported.
+    creature("other", Vec3(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Lines{"sense enter other", "other enter sense", "sense stay other",
+                             "other stay sense"}));
+}
+
+TEST_F(PhysicsTest, PairsReportOnlyWithABodyOnOneSide) {
+    struct Case {
+        const char* name;
+        bool bodyOnA;
+        bool triggerA;
+        bool triggerB;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"trigger of a body in a trigger",
+         true,
+         true,
+         true,
+         {"a enter b", "b enter a", "a stay b", "b stay a"}},
+        {"two triggers without a body", false, true, true, {}},
+        {"solid and trigger without a body", false, false, true, {}},
+        {"two solids without a body", false, false, false, {}},
+    };
+    fixture("bystander", Vec3(50.0f), false);  // so that the pairs below are not in the first slot
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& a = fixture<SphereCollider>("a", Vec3(0.0f), c.triggerA);
+        if (c.bodyOnA) a.add<Body>();  // after its collider: the collider learns of it later
+        GameObject& b = fixture<SphereCollider>("b", Vec3(0.5f, 0.0f, 0.0f), c.triggerB);
+        EXPECT_EQ(step(), c.expected);
+        world.destroy(a);
+        world.destroy(b);
+        step();
+    }
+}
+
+TEST_F(PhysicsTest, FirstContactReportsOncePerTouchAndAgainAfterSeparating) {
+    GameObject& a = creature("a", Vec3(-2.0f, 0.0f, 0.0f));
+    GameObject& b = creature("b", Vec3(0.0f));
+    EXPECT_EQ(step(), Lines{});
+    Lines contacts;
+    for (int i = 0; i < 6; ++i) {  // a keeps pressing into b
+        a.transform().translate(Vec3(0.4f, 0.0f, 0.0f));
+        for (const std::string& l : step())
+            contacts.push_back(l);
+    }
+    EXPECT_EQ(contacts, (Lines{"a contact b", "b contact a"}));
+
+    a.transform().setPosition(b.transform().position() - Vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), Lines{});
+    a.transform().setPosition(b.transform().position() - Vec3(0.9f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Lines{"a contact b", "b contact a"}));
+}
+
+TEST_F(PhysicsTest, BodyAgainstSolidWithoutBodyReportsContactAndIsPushedOutFully) {
+    GameObject& wall = fixture("wall", Vec3(0.0f), false);  // unit box
+    GameObject& c = creature("c", Vec3(0.8f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Lines{"wall contact c", "c contact wall"}));
+    EXPECT_EQ(wall.transform().position(), Vec3(0.0f));
+    EXPECT_NEAR(c.transform().position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(c.transform().position().y, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, OverlappingBodiesEndUpApartHalfEach) {
+    struct Case {
+        const char* name;
+        Collider::Shape shape;
+        Vec3 offset;  // of the second body from the first
+        float apart;  // centre distance once they just touch
+    };
+    const std::vector<Case> cases = {
+        {"spheres", Collider::Shape::Sphere, Vec3(0.4f, 0.0f, 0.3f), 1.0f},
+        {"capsules side by side", Collider::Shape::Capsule, Vec3(0.6f, 0.5f, 0.0f), 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](const char* name, Vec3 at) -> GameObject& {
+            auto scope = world.constructing();
+            GameObject& g = world.create(name);
+            g.transform().setPosition(at);
+            g.add<Body>();
+            if (c.shape == Collider::Shape::Sphere)
+                g.add<SphereCollider>();
+            else
+                g.add<CapsuleCollider>();
+            return g;
+        };
+        GameObject& a = make("a", Vec3(1.0f, 0.0f, 1.0f));
+        GameObject& b = make("b", Vec3(1.0f, 0.0f, 1.0f) + c.offset);
+        const Vec3 middle = (a.transform().position() + b.transform().position()) * 0.5f;
+        step();
+        const Vec3 pa = a.transform().position();
+        const Vec3 pb = b.transform().position();
+        const Vec3 d = pb - pa;
+        EXPECT_NEAR(glm::length(Vec3(d.x, 0.0f, d.z)), c.apart, 2e-3f);
+        EXPECT_NEAR(glm::length((pa + pb) * 0.5f - middle), 0.0f, 1e-3f);
+        // Resting side by side afterwards: no new contact, no drift.
+        EXPECT_EQ(step(), Lines{});
+        EXPECT_NEAR(glm::length(b.transform().position() - pb), 0.0f, 1e-3f);
+        world.destroy(a);
+        world.destroy(b);
+        step();
+    }
+}
+
+TEST_F(PhysicsTest, ColliderSizeFollowsWorldScale) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        Vec3 scale;
+        Vec3 rayFrom;  // cast towards the origin
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"sphere takes the largest axis",
+         [](GameObject& g) { g.add<SphereCollider>().radius = 0.5f; }, Vec3(1.0f, 3.0f, 2.0f),
+         Vec3(10.0f, 0.0f, 0.0f), 10.0f - 1.5f},
+        {"box per axis", [](GameObject& g) { g.add<BoxCollider>().size = Vec3(1.0f, 2.0f, 1.0f); },
+         Vec3(4.0f, 1.0f, 1.0f), Vec3(10.0f, 0.0f, 0.0f), 10.0f - 2.0f},
+        {"box per axis, y",
+         [](GameObject& g) { g.add<BoxCollider>().size = Vec3(1.0f, 2.0f, 1.0f); },
+         Vec3(4.0f, 1.5f, 1.0f), Vec3(0.0f, 10.0f, 0.0f), 10.0f - 1.5f},
+        {"capsule height along y",
+         [](GameObject& g) {
+             auto& c = g.add<CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 2.0f;
+         },
+         Vec3(1.0f, 2.0f, 1.0f), Vec3(0.0f, 10.0f, 0.0f), 10.0f - 2.0f},
+        {"capsule radius from x and z",
+         [](GameObject& g) { g.add<CapsuleCollider>().radius = 0.5f; }, Vec3(1.0f, 1.0f, 3.0f),
+         Vec3(10.0f, 0.0f, 0.0f), 10.0f - 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& parent = world.create("parent");
+        parent.transform().setLocalScale(Vec3(1.0f, 1.0f, c.scale.z));
+        GameObject& g = world.create("shape", &parent.transform());
+        g.transform().setLocalScale(Vec3(c.scale.x, c.scale.y, 1.0f));  // lossy scale is c.scale
+        c.add(g);
+        const auto hit = physics.raycast(c.rayFrom, -c.rayFrom, 20.0f);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, c.expected, 1e-3f);
+        world.destroy(parent);
+        step();
+    }
+}
+
+TEST_F(PhysicsTest, RaycastsRespectMaskNearestHitAndTriggers) {
+    GameObject& sensor = fixture<SphereCollider>("sensor", Vec3(0.0f, 0.0f, 3.0f), true);
+    GameObject& crate = fixture("crate", Vec3(0.0f, 0.0f, 6.0f), false);
+    crate.setLayer(8);
+    GameObject& ball = fixture<SphereCollider>("ball", Vec3(0.0f, 0.0f, 9.0f), false);
+    struct Case {
+        const char* name;
+        std::uint32_t mask;
+        bool triggers;
+        float reach;
+        GameObject* expected;
+        float distance;
+    };
+    const std::vector<Case> cases = {
+        {"nearest, trigger included", kAllLayers, true, 100.0f, &sensor, 2.5f},
+        {"triggers excluded", kAllLayers, false, 100.0f, &crate, 5.5f},
+        {"layer 8 only", 256u, true, 100.0f, &crate, 5.5f},
+        {"layer 0 only, no triggers", 1u, false, 100.0f, &ball, 8.5f},
+        {"out of reach", kAllLayers, true, 2.4f, nullptr, 0.0f},
+        {"no layer", 0u, true, 100.0f, nullptr, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit =
+            physics.raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 2.0f), c.reach, c.mask, c.triggers);
+        if (!c.expected) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, c.expected);
+        EXPECT_EQ(&hit->collider->gameObject(), c.expected);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(glm::length(hit->point - Vec3(0.0f, 0.0f, c.distance)), 0.0f, 1e-3f);
+        EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    }
+
+    const auto all = physics.raycastAll(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 100.0f);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].object, &sensor);
+    EXPECT_EQ(all[1].object, &crate);
+    EXPECT_EQ(all[2].object, &ball);
+    EXPECT_EQ(
+        physics.raycastAll(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 100.0f, kAllLayers, false).size(),
+        2u);
+
+    // A ray from inside a volume does not hit that volume; a moved one is hit where it is now.
+    const auto fromInside = physics.raycast(Vec3(0.0f, 0.0f, 3.0f), Vec3(0.0f, 0.0f, 1.0f), 100.0f);
+    ASSERT_TRUE(fromInside);
+    EXPECT_EQ(fromInside->object, &crate);
+    ball.transform().setPosition(Vec3(0.0f, 0.0f, 4.5f));
+    const auto moved =
+        physics.raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 100.0f, kAllLayers, false);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->object, &ball);
+    EXPECT_NEAR(moved->distance, 4.0f, 1e-3f);
+
+    // Zero or broken directions hit nothing.
+    EXPECT_FALSE(physics.raycast(Vec3(0.0f), Vec3(0.0f), 100.0f));
+    EXPECT_FALSE(physics.raycast(Vec3(0.0f), Vec3(NAN, 0.0f, 1.0f), 100.0f));
+}
+
+TEST_F(PhysicsTest, ScreenRayGoesFromTheCameraThroughThePointer) {
+    GameObject& cam = world.create("cam");
+    Camera& camera = cam.add<Camera>();
+    cam.transform().setPosition(Vec3(0.0f, 10.0f, 0.0f));
+    cam.transform().setEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // looking straight down
+    GameObject& cell = fixture("cell", Vec3(0.0f), false);
+    const Vec2 screen(1280.0f, 720.0f);
+    const auto centre = physics.screenRaycast(camera, screen * 0.5f, screen, 100.0f);
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->object, &cell);
+    EXPECT_NEAR(centre->distance, 9.5f, 1e-3f);
+    EXPECT_FALSE(physics.screenRaycast(camera, Vec2(5.0f, 5.0f), screen, 100.0f));
+}
+
+TEST_F(PhysicsTest, RemovalOrSwitchOffMidOverlapEndsThePairSilently) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& zone, GameObject& walker)> act;
+        std::function<void(GameObject& zone, GameObject& walker)> undo;  // switch back on
+    };
+    const std::vector<Case> cases = {
+        {"trigger object switched off", [](GameObject& z, GameObject&) { z.setActive(false); },
+         [](GameObject& z, GameObject&) { z.setActive(true); }},
+        {"collider switched off",
+         [](GameObject& z, GameObject&) { z.get<Collider>()->setEnabled(false); },
+         [](GameObject& z, GameObject&) { z.get<Collider>()->setEnabled(true); }},
+        {"body object switched off", [](GameObject&, GameObject& w) { w.setActive(false); },
+         [](GameObject&, GameObject& w) { w.setActive(true); }},
+        {"trigger object removed", [](GameObject& z, GameObject&) { z.world().destroy(z); },
+         nullptr},
+        {"body object removed", [](GameObject&, GameObject& w) { w.world().destroy(w); }, nullptr},
+        {"collider component removed",
+         [](GameObject& z, GameObject&) { z.world().destroy(*z.get<Collider>()); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = fixture("zone", Vec3(0.0f), true);
+        GameObject& walker = creature("walker", Vec3(0.2f, 0.0f, 0.0f));
+        const Ref<GameObject> zoneRef = zone.ref();
+        const Ref<GameObject> walkerRef = walker.ref();
+        step();
+        ASSERT_EQ(step().size(), 2u);  // both stay
+        c.act(zone, walker);
+        if (!c.undo) {
+            // Removal takes effect at the end of the frame: until then the pair goes on.
+            EXPECT_EQ(step(), (Lines{"zone stay walker", "walker stay zone"}));
+        }
+        EXPECT_EQ(step(), Lines{});
+        EXPECT_EQ(step(), Lines{});
+        if (c.undo) {
+            c.undo(zone, walker);
+            EXPECT_EQ(step(), (Lines{"zone enter walker", "walker enter zone", "zone stay walker",
+                                     "walker stay zone"}));
+        }
+        for (const Ref<GameObject>& r : {zoneRef, walkerRef})
+            if (r) world.destroy(*r);
+        step();
+        EXPECT_EQ(physics.colliderCount(), 0u);
+    }
+}
+
+TEST_F(PhysicsTest, HandlersMaySwitchOffRemoveOrCreateCollidersDuringDelivery) {
+    GameObject& zone = fixture("zone", Vec3(0.0f), true);
+    GameObject& first = creature("first", Vec3(0.6f, 0.0f, 0.0f));
+    GameObject& second = creature("second", Vec3(-0.6f, 0.0f, 0.0f));
+    int spawned = 0;
+    zone.get<Listener>()->hook = [&](const std::string& kind, Collider& other) {
+        if (kind != "enter" || &other.gameObject() != &first) return;
+        second.setActive(false);
+        world.destroy(first);
+        creature("late", Vec3(0.0f, 0.0f, -0.9f));  // a new collider in the zone
+        ++spawned;
+    };
+    // The zone's enter for first runs the hook: second is off before any of its reports, first
+    // still works until the end of the frame, and the late creature reports from the next step.
+    EXPECT_EQ(step(), (Lines{"zone enter first", "first enter zone", "zone stay first",
+                             "first stay zone"}));
+    EXPECT_EQ(spawned, 1);
+    EXPECT_EQ(step(),
+              (Lines{"zone enter late", "late enter zone", "zone stay late", "late stay zone"}));
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroRunsNoStepsAndNoReports) {
+    fixture("zone", Vec3(0.0f), true);
+    GameObject& walker = creature("walker", Vec3(0.2f, 0.0f, 0.0f));
+    EXPECT_EQ(step().size(), 4u);  // enter and stay
+    world.setTimeScale(0.0f);
+    walker.transform().setPosition(Vec3(5.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(step(), Lines{});
+    walker.transform().setPosition(Vec3(0.1f, 0.0f, 0.0f));
+    world.setTimeScale(1.0f);
+    // The pause saw no step, so the pair never ended: it goes on without a new enter.
+    EXPECT_EQ(step(), (Lines{"zone stay walker", "walker stay zone"}));
+}
+
+TEST_F(PhysicsTest, ColliderReparentedUnderABodyBecomesPartOfIt) {
+    GameObject& a = creature("a", Vec3(0.0f));
+    GameObject& orb = fixture<SphereCollider>("orb", Vec3(0.3f, 0.0f, 0.0f), true);
+    EXPECT_EQ(step().size(), 4u);  // enter and stay on both sides
+    orb.transform().setParent(&a.transform());
+    // Now one body: the pair ends with a leave, so that enters and leaves stay balanced.
+    EXPECT_EQ(step(), (Lines{"a exit orb", "orb exit a"}));
+    EXPECT_EQ(step(), Lines{});
+    orb.transform().setParent(nullptr);
+    EXPECT_EQ(step(), (Lines{"a enter orb", "orb enter a", "a stay orb", "orb stay a"}));
+}
