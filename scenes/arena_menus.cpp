@@ -22,7 +22,7 @@ const Vec4 kPauseFace{1.0f, 1.0f, 1.0f, 0.35f};
 const Vec2 kPauseButtonCentre{1236.0f, 44.0f};
 const Vec2 kPauseButtonSize{64.0f, 64.0f};
 
-const Vec2 kPopupCentre{1040.0f, 330.0f};
+const Vec2 kPopupCentre{1040.0f, 345.0f};  // below the message line
 const Vec2 kPopupSize{440.0f, 180.0f};
 const Vec4 kPopupColor{0.08f, 0.1f, 0.18f, 0.85f};
 const Vec4 kPopupTitleColor{1.0f, 0.84f, 0.25f, 1.0f};
