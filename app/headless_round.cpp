@@ -5,6 +5,7 @@
 #include "creatures/controll.h"
 #include "platform/core/engine.h"
 #include "round/game_manager.h"
+#include "skills/skill_panel_pilot.h"
 
 bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& result) {
     platform::EngineOptions eo;
@@ -23,8 +24,11 @@ bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& 
         if (platform::GameObject* p = gm->Player.get())
             if (auto* c = p->get<Controll>()) result.level = c->level;
     };
+    // Each level-up of the player freezes the round on the choice panel; a press answers it.
+    SkillPanelPilot pilot;
     for (long i = 0; i < frames && gm; ++i) {
         readLevel();  // the player's object is gone after the frame of its death
+        pilot.drive(world, engine.input());
         engine.step();
         readLevel();
         if (gm->gameFinished) {

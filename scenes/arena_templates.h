@@ -37,6 +37,10 @@ platform::Template tailEffectTemplate();
 /// The end-of-round panel; it holds the UI text "t_gold".
 platform::Template endPanelTemplate();
 
+/// The skill manager "SkillManager" with the skill descriptions, the skill buttons and the
+/// choice panel.
+platform::GameObject& buildSkillManager(platform::World& w);
+
 /// The screen UI of the arena: the HUD "UI" and the "Joystick", under a new "Canvas".
 platform::GameObject& buildArenaCanvas(platform::World& w);
 
