@@ -28,18 +28,17 @@ void SelectSkills::start() {
 
     bool anyButton = false;
     GameObject* slots[] = {sk1.get(), sk2.get(), sk3.get()};
-    for (int i = 0; i < 3; ++i)
-        anyButton |= placeButton(slots[i], static_cast<int>(skills3[i]));
+    if (sm)
+        for (int i = 0; i < 3; ++i)
+            anyButton |= placeButton(*sm, slots[i], static_cast<int>(skills3[i]));
     // An offer with no button at all (an exhausted draw, or no player to draw for) could never
     // be answered: close at once rather than leave the round frozen.
     if (!anyButton) close(running);
 }
 
-bool SelectSkills::placeButton(GameObject* slot, int k) {
-    SkillManager* sm = nullptr;
-    if (GameObject* g = world().find("SkillManager")) sm = g->get<SkillManager>();
-    if (!slot || !sm || k < 0 || k >= static_cast<int>(sm->skillPrefabs.size())) return false;
-    const platform::Template& prefab = sm->skillPrefabs[static_cast<std::size_t>(k)];
+bool SelectSkills::placeButton(const SkillManager& sm, GameObject* slot, int k) {
+    if (!slot || k < 0 || k >= static_cast<int>(sm.skillPrefabs.size())) return false;
+    const platform::Template& prefab = sm.skillPrefabs[static_cast<std::size_t>(k)];
     if (!prefab) return false;
     GameObject& button =
         world().instantiate(prefab, std::nullopt, std::nullopt, &slot->transform(), true);

@@ -8,6 +8,7 @@
 #include "platform/core/math.h"
 
 class GameManager;
+class SkillManager;
 
 class SelectSkills : public platform::Component {
   public:
@@ -34,7 +35,7 @@ class SelectSkills : public platform::Component {
 
   private:
     // Puts the button of skill `k` into `slot`; false when the id has no button.
-    bool placeButton(platform::GameObject* slot, int k);
+    bool placeButton(const SkillManager& sm, platform::GameObject* slot, int k);
     // Removes the panel; with `restoreTime` the round runs again at time scale 1.
     void close(bool restoreTime);
 

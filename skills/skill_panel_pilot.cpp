@@ -40,6 +40,11 @@ bool SkillPanelPilot::drive(platform::World& world, platform::Input& input) {
             platform::UiButton* b = buttonIn(slots[(first + i) % 3]);
             const auto* rect = b ? b->gameObject().get<platform::UiRect>() : nullptr;
             if (!rect) continue;
+            if (input.pointerHeld()) {
+                // A finger still down (steering) must lift first, or no new press begins.
+                input.setPointer(false, input.pointerPosition());
+                return true;
+            }
             where_ = input.canvasToScreen(rect->box().center());
             input.setPointer(true, where_);
             holding_ = true;

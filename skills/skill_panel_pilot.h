@@ -13,8 +13,8 @@ class SkillPanelPilot {
     /// Which slot of a panel to press, 0 to 2; an empty slot falls back to the next filled one.
     int slot = 0;
 
-    /// Feeds the pointer for the coming frame; call once before each frame. True while it holds
-    /// the pointer (the caller should leave the pointer alone then).
+    /// Feeds the pointer for the coming frame; call once before each frame, before any other
+    /// feeding of the pointer. True while it drives the pointer: leave the pointer alone then.
     bool drive(platform::World& world, platform::Input& input);
 
     /// Presses made so far.

@@ -231,3 +231,23 @@ TEST_F(SkillPanelTest, ARoundWithSkillsRunsToItsEndThroughEveryPanel) {
     EXPECT_EQ(world().timeScale(), 1.0f);
     EXPECT_TRUE(panels().empty());
 }
+
+TEST_F(SkillPanelTest, ThePilotLiftsASteeringFingerBeforeItPresses) {
+    levelSkills = true;
+    load();
+    platform::Input& in = engine->input();
+    in.setPointer(true, Vec2(200.0f, 500.0f));  // a finger on the joystick as the round opens
+    step(3);
+    ASSERT_EQ(panels().size(), 1u);
+    ASSERT_TRUE(in.pointerHeld());
+    SkillPanelPilot pilot;
+    for (int i = 0; i < 4 && !panels().empty(); ++i) {
+        EXPECT_TRUE(pilot.drive(world(), in));
+        step();
+    }
+    EXPECT_EQ(pilot.presses(), 1);
+    EXPECT_TRUE(panels().empty());
+    EXPECT_EQ(world().timeScale(), 1.0f);
+    EXPECT_NE(message(), "");
+    EXPECT_FALSE(pilot.drive(world(), in));  // nothing left to answer
+}
