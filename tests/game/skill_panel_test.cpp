@@ -251,3 +251,18 @@ TEST_F(SkillPanelTest, ThePilotLiftsASteeringFingerBeforeItPresses) {
     EXPECT_NE(message(), "");
     EXPECT_FALSE(pilot.drive(world(), in));  // nothing left to answer
 }
+
+TEST_F(SkillPanelTest, TheSameSeedDrawsTheSameSkills) {
+    auto snapshot = [this] {
+        open(5);
+        std::vector<skill_tests::SkillState> states;
+        for (Controll* b : bots())
+            states.push_back(stateOf(*b));
+        const platform::Vec3 offer = panels()[0]->skills3;
+        return std::pair{states, offer};
+    };
+    const auto first = snapshot();
+    const auto again = snapshot();
+    EXPECT_TRUE(first.first == again.first);
+    EXPECT_EQ(first.second, again.second);
+}
