@@ -9,6 +9,7 @@
 #include "platform/ui/ui_rect.h"
 #include "round/game_manager.h"
 #include "scenes/arena_templates.h"
+#include "skills/skill_panel_pilot.h"
 
 namespace {
 
@@ -71,8 +72,11 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
         if (platform::GameObject* p = gm->Player.get())
             if (auto* c = p->get<Controll>()) result.level = c->level;
     };
+    // Each level-up of the player freezes the round on the choice panel; a press answers it.
+    SkillPanelPilot pilot;
     for (long i = 0; i < frames && gm; ++i) {
         readLevel();  // the player's object is gone after the frame of its death
+        pilot.drive(world, engine.input());
         engine.step();
         readLevel();
         if (gm->gameFinished) {

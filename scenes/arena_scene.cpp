@@ -25,7 +25,7 @@ constexpr int kWanderPoints = 30;
 constexpr float kWanderRadius = 60.0f;
 constexpr int kDecorations = 70;
 constexpr float kDecorationRadius = 85.0f;
-constexpr bool kShowLevelSkills = false;  // on once the skill manager is in the scene
+constexpr bool kShowLevelSkills = true;
 // Follow camera.
 const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
 constexpr float kCameraView = 16.0f;
@@ -123,8 +123,9 @@ void buildWanderPoints(World& w) {
 
 void buildSounds(World& w) {
     const std::pair<const char*, const char*> sounds[] = {
-        {"s_eat", "eat"},         {"s_evoPick", "pickup"}, {"s_kill", "kill"},
-        {"s_levelUp", "levelup"}, {"s_bush", "grass"},     {"s_end_game", "end"}};
+        {"s_eat", "eat"},           {"s_evoPick", "pickup"}, {"s_kill", "kill"},
+        {"s_levelUp", "levelup"},   {"s_bush", "grass"},     {"s_end_game", "end"},
+        {"s_selectSkill", "select"}};
     for (const auto& [name, clip] : sounds)
         w.create(name).add<AudioSource>(clip);
 }
@@ -151,7 +152,7 @@ void buildArena(World& w, const Stage& stage) {
     buildSpawnPoints(w);
     buildWanderPoints(w);
     buildSounds(w);
-    w.create("SkillManager");
+    buildSkillManager(w);
     buildArenaCanvas(w);
     GameObject& player = buildPlayerCreature(w);
 

@@ -42,6 +42,10 @@ inline constexpr const char* kEndPanelRestartButton = "RestartButton";
 inline constexpr const char* kEndPanelHomeButton = "HomeButton";
 inline constexpr const char* kEndPanelDoubleButton = "DoubleRewardButton";
 
+/// The skill manager "SkillManager" with the skill descriptions, the skill buttons and the
+/// choice panel.
+platform::GameObject& buildSkillManager(platform::World& w);
+
 /// The screen UI of the arena: the HUD "UI" and the "Joystick", under a new "Canvas".
 platform::GameObject& buildArenaCanvas(platform::World& w);
 /// The in-round menus: `MenuControl` on `ui` with the pause button and the popups in it (they go
