@@ -26,7 +26,7 @@ constexpr int kWanderPoints = 30;
 constexpr float kWanderRadius = 60.0f;
 constexpr int kDecorations = 70;
 constexpr float kDecorationRadius = 85.0f;
-constexpr bool kShowLevelSkills = false;  // on once the skill manager is in the scene
+constexpr bool kShowLevelSkills = true;
 // Follow camera.
 const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
 constexpr float kCameraView = 16.0f;
@@ -167,8 +167,9 @@ void buildWanderPoints(World& w) {
 
 void buildSounds(World& w) {
     const std::pair<const char*, const char*> sounds[] = {
-        {"s_eat", "eat"},         {"s_evoPick", "pickup"}, {"s_kill", "kill"},
-        {"s_levelUp", "levelup"}, {"s_bush", "grass"},     {"s_end_game", "end"}};
+        {"s_eat", "eat"},           {"s_evoPick", "pickup"}, {"s_kill", "kill"},
+        {"s_levelUp", "levelup"},   {"s_bush", "grass"},     {"s_end_game", "end"},
+        {"s_selectSkill", "select"}};
     for (const auto& [name, clip] : sounds)
         w.create(name).add<AudioSource>(clip);
 }
@@ -196,7 +197,7 @@ void buildArena(World& w, const Stage& stage) {
     buildWanderPoints(w);
     buildFood(w, stage);
     buildSounds(w);
-    w.create("SkillManager");
+    buildSkillManager(w);
     buildArenaCanvas(w);
     GameObject& player = buildPlayerCreature(w);
 
