@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "creatures/autopilot.h"
 #include "creatures/controll.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui_rect.h"
@@ -70,8 +71,12 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
     result = {};
     auto readLevel = [&] {
         if (platform::GameObject* p = gm->Player.get())
-            if (auto* c = p->get<Controll>()) result.level = c->level;
+            if (auto* c = p->get<Controll>()) {
+                result.level = c->level;
+                result.kills = c->kills;
+            }
     };
+    if (options.autoplay) world.create("Autopilot").add<Autopilot>();
     // Each level-up of the player freezes the round on the choice panel; a press answers it.
     SkillPanelPilot pilot;
     for (long i = 0; i < frames && gm; ++i) {
@@ -96,6 +101,6 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
 
 std::string formatRoundResult(const HeadlessRoundResult& r) {
     if (!r.finished) return fmt::format("round: unfinished seconds={:g}", r.seconds);
-    return fmt::format("round: result={} place={} gold={} seconds={:.2f} level={}",
-                       r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level);
+    return fmt::format("round: result={} place={} gold={} seconds={:.2f} level={} kills={}",
+                       r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level, r.kills);
 }
