@@ -21,6 +21,8 @@ struct HeadlessRoundOptions {
     /// Seed, data folder and host of the run.
     platform::EngineOptions engine;
     EndScreenChoice endScreen = EndScreenChoice::Stay;
+    /// The autopilot steers the player's creature through the joystick.
+    bool autoplay = false;
 };
 
 /// What became of the round.

@@ -7,6 +7,7 @@
 #include "ads/ad_manager.h"
 #include "app/headless_host.h"
 #include "app/headless_round.h"
+#include "app/simulator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     std::string market;
     std::string hostAds = "on";
     bool videosFail = false;
+    bool autoplay = false;
+    int rounds = 0;
+    std::string csvPath;
+    std::string plotPath;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -34,6 +39,13 @@ int main(int argc, char** argv) {
     app.add_option("--host-ads", hostAds, "whether the desktop host has ads (its \"getGGtype\")")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--videos-fail", videosFail, "the host never has a rewarded video");
+    app.add_flag("--autoplay", autoplay, "an autopilot steers the player's creature");
+    app.add_option("--rounds", rounds,
+                   "headless: play this many rounds through the menus, seeds "
+                   "seed, seed+1, ..., and print a summary")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--csv", csvPath, "with --rounds: one line per round into this file");
+    app.add_option("--plot", plotPath, "with --rounds: an SVG chart of places and round lengths");
     CLI11_PARSE(app, argc, argv);
 
     if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
@@ -48,11 +60,33 @@ int main(int argc, char** argv) {
     options.host.videosFail = videosFail;
     options.host.languageType = market == "cn" ? 1 : 2;
 
+    if (headless && rounds > 0) {
+        // Thousands of rounds: only warnings and errors reach the console.
+        platform::log::setConsoleLevel(platform::LogLevel::Warn);
+        SimulatorOptions sim;
+        sim.rounds = rounds;
+        sim.seed = seed;
+        if (!scene.empty()) sim.scene = scene;
+        if (seconds > 0.0) sim.roundLimit = seconds;
+        sim.autoplay = autoplay;
+        sim.dataDir = dataDir;
+        sim.csvPath = csvPath;
+        sim.plotPath = plotPath;
+        SimulatorReport report;
+        const bool ok = runSimulator(sim, report);
+        std::fputs(formatSummary(sim, report).c_str(), stdout);
+        if (!csvPath.empty() && !writeCsv(csvPath, report))
+            std::fprintf(stderr, "arena: could not write %s\n", csvPath.c_str());
+        if (!plotPath.empty() && !writePlot(plotPath, report))
+            std::fprintf(stderr, "arena: could not write %s\n", plotPath.c_str());
+        return ok ? 0 : 1;
+    }
     if (headless && !scene.empty() && frames == 0) {
         HeadlessRoundOptions round;
         round.scene = scene;
         if (seconds > 0.0) round.seconds = seconds;
         round.engine = options;
+        round.autoplay = autoplay;
         HeadlessRoundResult result;
         if (runHeadlessRound(round, result)) {
             std::printf("%s\n", formatRoundResult(result).c_str());
