@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (!headless) {
-        const app::WindowRunOptions windowed{scene, seed, frames, seconds, screenshot};
+        const app::WindowRunOptions windowed{scene, seed, frames, seconds, screenshot, dataDir};
         if (std::optional<int> code = app::runInWindow(windowed)) return *code;
     }
 

@@ -5,6 +5,8 @@
 #if defined(ARENA_HAS_WINDOW)
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/audio/sdl/sdl_mixer_audio.h"
 #include "platform/core/engine.h"
@@ -17,6 +19,30 @@ namespace app {
 namespace {
 // The scene a window opens with when none is asked for.
 constexpr const char* kDefaultScene = "Showcase";
+/// The stored settings file: in `dataDir`, else under the desktop's data folder; in memory when
+/// no folder can be made (the game still plays, it only forgets).
+std::string settingsPath(const std::string& dataDir) {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    if (!dataDir.empty()) {
+        dir = dataDir;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        dir = fs::path(xdg) / "arena";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = fs::path(home) / ".local" / "share" / "arena";
+    } else {
+        return ":memory:";
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        platform::log::warn("app", "settings folder {} not made ({}); nothing will be kept",
+                            dir.string(), ec.message());
+        return ":memory:";
+    }
+    return (dir / "settings.db").string();
+}
+
 }  // namespace
 
 std::optional<int> runInWindow(const WindowRunOptions& options) {
@@ -36,7 +62,7 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
 
     platform::EngineOptions engineOptions;
     engineOptions.seed = options.seed;
-    engineOptions.settingsPath = options.settingsPath;
+    engineOptions.settingsPath = settingsPath(options.dataDir);
     platform::Engine engine(engineOptions);
     std::unique_ptr<platform::SdlMixerAudio> audio = platform::SdlMixerAudio::open();
     if (audio) engine.world().setService<platform::AudioBackend>(audio.get());

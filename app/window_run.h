@@ -13,7 +13,7 @@ struct WindowRunOptions {
     long frames = 0;         // stop after this many frames; 0: no limit
     double seconds = 0.0;    // stop after this many seconds of real time; 0: no limit
     std::string screenshot;  // PNG of the last frame, written before exit
-    std::string settingsPath = ":memory:";
+    std::string dataDir;     // folder of the stored settings; empty: $XDG_DATA_HOME/arena
 };
 
 /// Opens the window and plays until it is closed or a limit is reached. Returns the exit code, or
