@@ -22,9 +22,9 @@ public:
     Vec2 axes() const { return axes_; }
     /// A finger (or a key) is steering.
     bool held() const { return held_; }
-    /// Where the base and the knob are drawn (canvas units).
+    /// Where the base and the knob are drawn (canvas units, y down; the axes have y up).
     Vec2 basePosition() const { return base_; }
-    Vec2 knobPosition() const { return base_ + axes_ * radius; }
+    Vec2 knobPosition() const { return base_ + Vec2(axes_.x, -axes_.y) * radius; }
 
 protected:
     void update() override;
