@@ -86,11 +86,6 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         window->syncTextInput(engine.input());
         renderer->draw(world, window->drawableSize());
         ++frame;
-        if (frame == 1)
-            platform::log::info(
-                "window", "first frame after {} ms",
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
-                    .count());
         const double elapsed = std::chrono::duration<double>(Clock::now() - loopStart).count();
         const bool done = !open || (options.frames > 0 && frame >= options.frames) ||
                           (options.seconds > 0.0 && elapsed >= options.seconds);
@@ -103,6 +98,11 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
             }
         }
         window->present();
+        if (frame == 1)
+            platform::log::info(
+                "window", "first frame after {} ms",
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+                    .count());
     }
     std::printf("ran %ld frames of scene %s in a window\n", frame, world.sceneName().c_str());
     return 0;

@@ -6,8 +6,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kSegments = 32;  // around the y axis for the round meshes
-constexpr int kRings = 16;     // from pole to pole of the sphere
 constexpr float kTau = 6.28318530718f;
 
 class Builder {
@@ -61,12 +59,12 @@ void box(Builder& b) {
 }
 
 /// A flat disc of `radius` at height `y`, facing `up` (+1) or down (-1).
-void cap(Builder& b, float radius, float y, float up) {
+void cap(Builder& b, int segments, float radius, float y, float up) {
     const Vec3 n{0.0f, up, 0.0f};
     const std::uint16_t centre = b.vertex({0.0f, y, 0.0f}, n);
     std::uint16_t first = 0, prev = 0;
-    for (int i = 0; i <= kSegments; ++i) {
-        const std::uint16_t v = b.vertex(around(kTau * i / kSegments) * radius + Vec3(0, y, 0), n);
+    for (int i = 0; i <= segments; ++i) {
+        const std::uint16_t v = b.vertex(around(kTau * i / segments) * radius + Vec3(0, y, 0), n);
         if (i == 0)
             first = v;
         else
@@ -77,11 +75,11 @@ void cap(Builder& b, float radius, float y, float up) {
 }
 
 /// A band between two circles; `slope` tilts the normals (cones).
-void band(Builder& b, float r0, float y0, float r1, float y1, float facing) {
+void band(Builder& b, int segments, float r0, float y0, float r1, float y1, float facing) {
     const float slope = (r0 - r1) / (y1 - y0);
     std::uint16_t p0 = 0, p1 = 0;
-    for (int i = 0; i <= kSegments; ++i) {
-        const Vec3 dir = around(kTau * i / kSegments);
+    for (int i = 0; i <= segments; ++i) {
+        const Vec3 dir = around(kTau * i / segments);
         const Vec3 n = (dir + Vec3(0.0f, slope, 0.0f)) * facing;
         const std::uint16_t a = b.vertex(dir * r0 + Vec3(0, y0, 0), n);
         const std::uint16_t c = b.vertex(dir * r1 + Vec3(0, y1, 0), n);
@@ -93,17 +91,18 @@ void band(Builder& b, float r0, float y0, float r1, float y1, float facing) {
 
 /// Rings of a sphere of `radius` between two latitudes (radians from the north pole), centred
 /// `lift` above the origin.
-void sphereZone(Builder& b, float radius, float lift, float from, float to, int rings) {
+void sphereZone(Builder& b, int segments, float radius, float lift, float from, float to,
+                int rings) {
     std::vector<std::uint16_t> prev;
     for (int r = 0; r <= rings; ++r) {
         const float lat = from + (to - from) * r / rings;
         std::vector<std::uint16_t> row;
-        for (int i = 0; i <= kSegments; ++i) {
-            const Vec3 n = around(kTau * i / kSegments) * std::sin(lat) + Vec3(0, std::cos(lat), 0);
+        for (int i = 0; i <= segments; ++i) {
+            const Vec3 n = around(kTau * i / segments) * std::sin(lat) + Vec3(0, std::cos(lat), 0);
             row.push_back(b.vertex(n * radius + Vec3(0, lift, 0), n));
         }
         if (r > 0)
-            for (int i = 0; i < kSegments; ++i) {
+            for (int i = 0; i < segments; ++i) {
                 // Skip the degenerate half of each quad at a pole.
                 if (std::sin(from + (to - from) * (r - 1) / rings) > 1e-4f)
                     b.triangle(prev[i], prev[i + 1], row[i + 1]);
@@ -115,29 +114,31 @@ void sphereZone(Builder& b, float radius, float lift, float from, float to, int 
 
 }  // namespace
 
-MeshData buildMesh(Mesh mesh) {
+MeshData buildMesh(Mesh mesh, MeshDetail detail) {
     Builder b;
+    const int seg = detail.segments;
+    const int rings = detail.rings;
     const float half = kTau / 4.0f;
     switch (mesh) {
         case Mesh::Box:
             box(b);
             break;
         case Mesh::Sphere:
-            sphereZone(b, 0.5f, 0.0f, 0.0f, kTau / 2.0f, kRings);
+            sphereZone(b, seg, 0.5f, 0.0f, 0.0f, kTau / 2.0f, rings);
             break;
         case Mesh::Capsule:
-            sphereZone(b, 0.5f, 0.5f, 0.0f, half, kRings / 2);
-            band(b, 0.5f, -0.5f, 0.5f, 0.5f, 1.0f);
-            sphereZone(b, 0.5f, -0.5f, half, 2.0f * half, kRings / 2);
+            sphereZone(b, seg, 0.5f, 0.5f, 0.0f, half, rings / 2);
+            band(b, seg, 0.5f, -0.5f, 0.5f, 0.5f, 1.0f);
+            sphereZone(b, seg, 0.5f, -0.5f, half, 2.0f * half, rings / 2);
             break;
         case Mesh::Cylinder:
-            band(b, 0.5f, -1.0f, 0.5f, 1.0f, 1.0f);
-            cap(b, 0.5f, 1.0f, 1.0f);
-            cap(b, 0.5f, -1.0f, -1.0f);
+            band(b, seg, 0.5f, -1.0f, 0.5f, 1.0f, 1.0f);
+            cap(b, seg, 0.5f, 1.0f, 1.0f);
+            cap(b, seg, 0.5f, -1.0f, -1.0f);
             break;
         case Mesh::Cone:
-            band(b, 0.5f, -0.5f, 0.0f, 0.5f, 1.0f);
-            cap(b, 0.5f, -0.5f, -1.0f);
+            band(b, seg, 0.5f, -0.5f, 0.0f, 0.5f, 1.0f);
+            cap(b, seg, 0.5f, -0.5f, -1.0f);
             break;
         case Mesh::Plane: {
             const Vec3 n = kUp;
@@ -146,12 +147,12 @@ MeshData buildMesh(Mesh mesh) {
             break;
         }
         case Mesh::Disc:
-            cap(b, 0.5f, 0.0f, 1.0f);
+            cap(b, seg, 0.5f, 0.0f, 1.0f);
             break;
         case Mesh::Ring:
             // Outer and inner faces of one wall, so it reads from inside the zone and from outside.
-            band(b, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f);
-            band(b, 1.0f, 0.0f, 1.0f, 1.0f, -1.0f);
+            band(b, seg, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+            band(b, seg, 1.0f, 0.0f, 1.0f, 1.0f, -1.0f);
             break;
     }
     return b.take();

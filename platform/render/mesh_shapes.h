@@ -16,7 +16,13 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
+/// How finely round meshes are cut: steps around the y axis, and from pole to pole.
+struct MeshDetail {
+    int segments = 24;
+    int rings = 14;
+};
+
 /// The mesh of one primitive, in the sizes listed with `Mesh`.
-MeshData buildMesh(Mesh mesh);
+MeshData buildMesh(Mesh mesh, MeshDetail detail = {});
 
 }  // namespace platform

@@ -15,9 +15,21 @@
 
 namespace platform {
 
+/// Vertex attributes 2 to 10 carry one mesh instance (see `MeshInstance`).
+inline constexpr GLuint kFirstInstanceAttribute = 2;
+inline constexpr GLuint kLastInstanceAttribute = 10;
+
+/// One drawn mesh, as the instanced vertex stage reads it.
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float lit;
+};
+
 struct MeshProgram {
     gl::Program program;
-    GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, lit = -1, shadow = -1;
+    GLint viewProj = -1, shadow = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
 };
 
@@ -26,7 +38,7 @@ struct QuadProgram {
     gl::Program program;
     GLint rect = -1, screen = -1, viewProj = -1, origin = -1, rightAxis = -1, upAxis = -1;
     GLint uv = -1, texture = -1, useTexture = -1, color = -1, size = -1, radius = -1;
-    GLint fill = -1, fillAmount = -1, ringWidth = -1;
+    GLint fill = -1, fillAmount = -1, ringWidth = -1, innerAlpha = -1;
 };
 
 struct GpuMesh {
@@ -46,15 +58,21 @@ struct SpriteTexture {
 struct Renderer::Resources {
     explicit Resources(const std::string& fontPath) : text(fontPath) {}
     MeshProgram mesh;
-    QuadProgram ui;
+    QuadProgram ui;         // shaped: rounded corners, fills, rims
+    QuadProgram uiTexture;  // a texture (or white) times a colour
     QuadProgram label;
-    std::array<GpuMesh, 8> meshes;
+    gl::Texture white;  // 1 × 1, for plain rectangles on the texture program
+    /// Each primitive at three levels of detail, coarse to fine, picked by size on screen.
+    std::array<std::array<GpuMesh, 3>, 8> meshes;
     GpuMesh quad;
+    gl::Buffer instances;  // refilled every frame
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;
     std::uint64_t frame = 0;
 
-    const GpuMesh& meshOf(Mesh m) const { return meshes[static_cast<std::size_t>(m)]; }
+    const GpuMesh& meshOf(Mesh m, int detail) const {
+        return meshes[static_cast<std::size_t>(m)][static_cast<std::size_t>(detail)];
+    }
     /// The GL texture of a sprite's pixels, uploaded again when they changed; 0 without pixels.
     GLuint spriteTexture(const SpritePtr& sprite);
     void dropUnusedSprites();

@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include <string>
+
 #include "platform/core/log.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
@@ -8,42 +10,50 @@ namespace platform {
 
 namespace {
 
+// Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
+// rasteriser of the smoke test pays for every instruction per pixel.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vLocal;
-void main() {
-    vLocal = aPosition;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec3 vLocal;
-uniform vec4 uColor;
-uniform float uLit;
-uniform float uShadow;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+out vec4 vColor;
+out vec2 vLocal;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
+    vColor = vec4(iColor.rgb * mix(vec3(1.0), light, iLit), iColor.a);
+    vLocal = aPosition.xz;
+    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec4 vColor;
+in vec2 vLocal;
+uniform float uShadow;
 out vec4 fragColor;
 void main() {
     if (uShadow > 0.5) {
-        float r = length(vLocal.xz) * 2.0;
-        fragColor = vec4(uColor.rgb, uColor.a * (1.0 - smoothstep(0.3, 1.0, r)));
-        return;
+        float r = length(vLocal) * 2.0;
+        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.3, 1.0, r)));
+    } else {
+        fragColor = vColor;
     }
-    vec3 n = normalize(vNormal);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
-    fragColor = vec4(uColor.rgb * mix(vec3(1.0), light, uLit), uColor.a);
 }
 )";
 
@@ -80,6 +90,8 @@ void main() {
 )";
 
 // Fill: 1 horizontal from the left, 2 vertical from the bottom, 3 radial clockwise from the top.
+// Built twice: in full for shaped images, and with TEXTURE_ONLY for texts and plain rectangles,
+// which are most of the screen UI and should cost the rasteriser little.
 const char* kQuadFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
@@ -91,8 +103,12 @@ uniform float uRadius;
 uniform int uFill;
 uniform float uFillAmount;
 uniform float uRingWidth;
+uniform float uInnerAlpha;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURE_ONLY
+    fragColor = uColor * texture(uTexture, vUv);
+#else
     vec4 c = uColor;
     if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
     if (uFill == 1 && vLocal.x > uFillAmount) discard;
@@ -108,10 +124,11 @@ void main() {
         vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
         float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
-        if (uRingWidth > 0.0) c.a *= clamp(dist + uRingWidth + 0.5, 0.0, 1.0);
+        if (uRingWidth > 0.0) c.a *= mix(uInnerAlpha, 1.0, clamp(dist + uRingWidth + 0.5, 0.0, 1.0));
     }
     if (c.a <= 0.0) discard;
     fragColor = c;
+#endif
 }
 )";
 
@@ -121,10 +138,6 @@ MeshProgram buildMeshProgram() {
     if (!p.program) return p;
     const GLuint id = p.program.id();
     p.viewProj = glGetUniformLocation(id, "uViewProj");
-    p.model = glGetUniformLocation(id, "uModel");
-    p.normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
-    p.color = glGetUniformLocation(id, "uColor");
-    p.lit = glGetUniformLocation(id, "uLit");
     p.shadow = glGetUniformLocation(id, "uShadow");
     p.sunDirection = glGetUniformLocation(id, "uSunDirection");
     p.sunColor = glGetUniformLocation(id, "uSunColor");
@@ -133,9 +146,11 @@ MeshProgram buildMeshProgram() {
     return p;
 }
 
-QuadProgram buildQuadProgram(const char* vertex) {
+QuadProgram buildQuadProgram(const char* vertex, bool textureOnly) {
     QuadProgram p;
-    p.program = gl::buildProgram(vertex, kQuadFragment);
+    const std::string fragment =
+        std::string(textureOnly ? "#define TEXTURE_ONLY\n" : "") + kQuadFragment;
+    p.program = gl::buildProgram(vertex, fragment.c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
     p.rect = glGetUniformLocation(id, "uRect");
@@ -153,6 +168,7 @@ QuadProgram buildQuadProgram(const char* vertex) {
     p.fill = glGetUniformLocation(id, "uFill");
     p.fillAmount = glGetUniformLocation(id, "uFillAmount");
     p.ringWidth = glGetUniformLocation(id, "uRingWidth");
+    p.innerAlpha = glGetUniformLocation(id, "uInnerAlpha");
     return p;
 }
 
@@ -173,6 +189,12 @@ GpuMesh upload(const MeshData& data) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
+    // Per-instance attributes (pointers are set per batch): model matrix, normal matrix, colour,
+    // lit flag.
+    for (GLuint loc = kFirstInstanceAttribute; loc <= kLastInstanceAttribute; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
     glBindVertexArray(0);
     m.indexCount = GLsizei(data.indices.size());
     return m;
@@ -233,15 +255,21 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     r->res_ = std::make_unique<Resources>(fontPath);
     Resources& res = *r->res_;
     res.mesh = buildMeshProgram();
-    res.ui = buildQuadProgram(kUiVertex);
-    res.label = buildQuadProgram(kLabelVertex);
-    if (!res.mesh.program || !res.ui.program || !res.label.program) {
+    res.ui = buildQuadProgram(kUiVertex, false);
+    res.uiTexture = buildQuadProgram(kUiVertex, true);
+    res.label = buildQuadProgram(kLabelVertex, true);
+    if (!res.mesh.program || !res.ui.program || !res.uiTexture.program || !res.label.program) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
     }
+    const MeshDetail details[3] = {{8, 6}, {16, 10}, {32, 18}};
     for (std::size_t i = 0; i < res.meshes.size(); ++i)
-        res.meshes[i] = upload(buildMesh(static_cast<Mesh>(i)));
+        for (std::size_t d = 0; d < 3; ++d)
+            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), details[d]));
     res.quad = unitQuad();
+    res.instances = gl::makeBuffer();
+    const unsigned char white[4] = {255, 255, 255, 255};
+    res.white = gl::uploadRgba(1, 1, white);
     return r;
 }
 

@@ -20,10 +20,10 @@ namespace platform {
 
 namespace {
 
-constexpr float kFieldPadding = 10.0f;  // text inset of an entry field, reference units
-constexpr float kCaretWidth = 2.0f;     // reference units
-constexpr double kCaretBlink = 0.53;    // seconds on, then as long off
-const Vec4 kJoystickBase{1.0f, 1.0f, 1.0f, 0.16f};
+constexpr float kFieldPadding = 10.0f;              // text inset of an entry field, reference units
+constexpr float kCaretWidth = 2.0f;                 // reference units
+constexpr double kCaretBlink = 0.53;                // seconds on, then as long off
+const Vec4 kJoystickBase{1.0f, 1.0f, 1.0f, 0.16f};  // inside the rim
 const Vec4 kJoystickRim{1.0f, 1.0f, 1.0f, 0.45f};
 const Vec4 kJoystickKnob{1.0f, 1.0f, 1.0f, 0.8f};
 
@@ -47,24 +47,31 @@ CanvasMapping mappingFor(Vec2 reference, Vec2 drawable) {
 struct QuadStyle {
     Vec4 color{1.0f};
     GLuint texture = 0;
-    float radius = 0.0f;     // pixels
-    float ringWidth = 0.0f;  // pixels; above 0 draws only a rim of the rounded shape
+    float radius = 0.0f;      // pixels
+    float ringWidth = 0.0f;   // pixels; above 0 draws a rim of the rounded shape
+    float innerAlpha = 0.0f;  // opacity inside the rim, as a share of the rim's
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.0f;
 };
 
-void drawQuad(const QuadProgram& p, const GpuMesh& quad, Vec2 min, Vec2 size, const QuadStyle& s) {
+void drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadStyle& s) {
     if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return;
+    const bool shaped = s.radius > 0.0f || s.fill != FillMethod::None;
+    const QuadProgram& p = shaped ? res.ui : res.uiTexture;
+    glUseProgram(p.program.id());
     glUniform4f(p.rect, min.x, min.y, size.x, size.y);
     glUniform4fv(p.color, 1, glm::value_ptr(s.color));
-    glUniform2f(p.size, size.x, size.y);
-    glUniform1f(p.radius, std::min(s.radius, std::min(size.x, size.y) * 0.5f));
-    glUniform1f(p.ringWidth, s.ringWidth);
-    glUniform1i(p.fill, static_cast<int>(s.fill));
-    glUniform1f(p.fillAmount, std::clamp(s.fillAmount, 0.0f, 1.0f));
-    glUniform1f(p.useTexture, s.texture ? 1.0f : 0.0f);
-    if (s.texture) glBindTexture(GL_TEXTURE_2D, s.texture);
-    glBindVertexArray(quad.vao.id());
+    if (shaped) {
+        glUniform2f(p.size, size.x, size.y);
+        glUniform1f(p.radius, std::min(s.radius, std::min(size.x, size.y) * 0.5f));
+        glUniform1f(p.ringWidth, s.ringWidth);
+        glUniform1f(p.innerAlpha, s.innerAlpha);
+        glUniform1i(p.fill, static_cast<int>(s.fill));
+        glUniform1f(p.fillAmount, std::clamp(s.fillAmount, 0.0f, 1.0f));
+        glUniform1f(p.useTexture, s.texture ? 1.0f : 0.0f);
+    }
+    glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : res.white.id());
+    glBindVertexArray(res.quad.vao.id());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
@@ -108,7 +115,7 @@ struct Renderer::Canvas2d {
         QuadStyle style;
         style.color = color;
         style.texture = img->texture.id();
-        drawQuad(res.ui, res.quad, at, Vec2(img->width, img->height), style);
+        drawQuad(res, at, Vec2(img->width, img->height), style);
         ++stats.uiElements;
         return at.x + float(img->width);
     }
@@ -126,7 +133,7 @@ struct Renderer::Canvas2d {
         style.radius = img.cornerRadius * scale;
         style.fill = img.fill;
         style.fillAmount = img.fill == FillMethod::None ? 1.0f : img.fillAmount;
-        drawQuad(res.ui, res.quad, min, size, style);
+        drawQuad(res, min, size, style);
         ++stats.uiElements;
     }
 
@@ -146,7 +153,7 @@ struct Renderer::Canvas2d {
             QuadStyle caret;
             caret.color = f.textColor;
             const float h = f.fontSize * scale * 1.1f;
-            drawQuad(res.ui, res.quad, Vec2(caretX, min.y + (size.y - h) * 0.5f),
+            drawQuad(res, Vec2(caretX, min.y + (size.y - h) * 0.5f),
                      Vec2(std::max(1.0f, kCaretWidth * scale), h), caret);
             ++stats.uiElements;
         }
@@ -158,18 +165,16 @@ struct Renderer::Canvas2d {
         const float dim = j.held() ? 1.0f : 0.6f;
         QuadStyle disc;
         disc.radius = baseRadius;
-        disc.color = kJoystickBase * Vec4(1, 1, 1, dim);
-        drawQuad(res.ui, res.quad, base - baseRadius, Vec2(2.0f * baseRadius), disc);
         disc.color = kJoystickRim * Vec4(1, 1, 1, dim);
         disc.ringWidth = std::max(2.0f, 5.0f * map.scale);
-        drawQuad(res.ui, res.quad, base - baseRadius, Vec2(2.0f * baseRadius), disc);
+        disc.innerAlpha = kJoystickBase.w / kJoystickRim.w;
+        drawQuad(res, base - baseRadius, Vec2(2.0f * baseRadius), disc);
         const float knobRadius = j.radius * 0.45f * map.scale;
         QuadStyle knob;
         knob.radius = knobRadius;
         knob.color = kJoystickKnob * Vec4(1, 1, 1, dim);
-        drawQuad(res.ui, res.quad, map.toPixels(j.knobPosition()) - knobRadius,
-                 Vec2(2.0f * knobRadius), knob);
-        stats.uiElements += 3;
+        drawQuad(res, map.toPixels(j.knobPosition()) - knobRadius, Vec2(2.0f * knobRadius), knob);
+        stats.uiElements += 2;
     }
 };
 
@@ -181,11 +186,12 @@ void Renderer::drawUi(World& world, Vec2 size) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const QuadProgram& p = res.ui;
-    glUseProgram(p.program.id());
-    glUniform2f(p.screen, size.x, size.y);
-    glUniform4f(p.uv, 0.0f, 0.0f, 1.0f, 1.0f);
-    glUniform1i(p.texture, 0);
+    for (const QuadProgram* p : {&res.ui, &res.uiTexture}) {
+        glUseProgram(p->program.id());
+        glUniform2f(p->screen, size.x, size.y);
+        glUniform4f(p->uv, 0.0f, 0.0f, 1.0f, 1.0f);
+        glUniform1i(p->texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     Canvas2d draw{res, stats_, world.time().unscaledTime};

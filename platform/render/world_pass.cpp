@@ -2,6 +2,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -26,30 +27,75 @@ constexpr float kShadowSpread = 1.25f;       // shadow diameter over the rendere
 constexpr float kShadowFadeHeight = 6.0f;    // fully faded at this height above the ground
 constexpr float kLabelRasterPixels = 48.0f;  // raster size of world label lines
 
+constexpr float kCoarseBelowPixels = 28.0f;  // meshes smaller than this on screen are cut coarsely
+constexpr float kFineAbovePixels = 140.0f;   // and larger than this finely
+
 struct Item {
     const MeshRenderer* renderer;
     Mat4 model;
     float distance;
+    int detail;
 };
+
+/// A run of instances of one mesh, drawn with one call.
+struct Batch {
+    Mesh mesh;
+    int detail;
+    std::size_t first;
+    std::size_t count;
+};
+
+/// Level of detail from the height on screen, in pixels, of a mesh `size` units across.
+int detailFor(float size, float distance, float pixelsPerUnitAtOne) {
+    const float pixels = distance > 1e-3f ? size * pixelsPerUnitAtOne / distance : 1e9f;
+    return pixels < kCoarseBelowPixels ? 0 : (pixels > kFineAbovePixels ? 2 : 1);
+}
 
 bool visibleTo(const Camera& cam, const GameObject& g) {
     return (cam.cullingMask >> (unsigned(g.layer()) & 31u)) & 1u;
 }
 
-void drawMesh(const Renderer::Resources& res, Mesh mesh, const Mat4& model, const Vec4& color,
-              bool lit, bool shadow) {
+/// Appends an instance, joining the last batch when it is of the same mesh. False for a model
+/// flattened to nothing, which draws nothing.
+bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Mesh mesh, int detail,
+                 const Mat4& model, const Vec4& color, bool lit) {
     const glm::mat3 linear(model);
-    if (std::fabs(glm::determinant(linear)) < 1e-12f) return;  // flattened to nothing
+    if (std::fabs(glm::determinant(linear)) < 1e-12f) return false;
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
-    const MeshProgram& p = res.mesh;
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(p.color, 1, glm::value_ptr(color));
-    glUniform1f(p.lit, lit ? 1.0f : 0.0f);
-    glUniform1f(p.shadow, shadow ? 1.0f : 0.0f);
-    const GpuMesh& m = res.meshOf(mesh);
-    glBindVertexArray(m.vao.id());
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    MeshInstance i;
+    std::copy_n(glm::value_ptr(model), 16, i.model);
+    std::copy_n(glm::value_ptr(normal), 9, i.normal);
+    std::copy_n(glm::value_ptr(color), 4, i.color);
+    i.lit = lit ? 1.0f : 0.0f;
+    if (batches.empty() || batches.back().mesh != mesh || batches.back().detail != detail)
+        batches.push_back(Batch{mesh, detail, out.size(), 0});
+    ++batches.back().count;
+    out.push_back(i);
+    return true;
+}
+
+void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
+                 std::size_t offset) {
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    for (const Batch& b : batches) {
+        const GpuMesh& m = res.meshOf(b.mesh, b.detail);
+        glBindVertexArray(m.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
+        const std::size_t base = (offset + b.first) * sizeof(MeshInstance);
+        auto at = [base](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kFirstInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(kFirstInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+        glVertexAttribPointer(kFirstInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, color)));
+        glVertexAttribPointer(kFirstInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, lit)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                GLsizei(b.count));
+    }
 }
 
 }  // namespace
@@ -66,47 +112,42 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const Vec3 eye = cam->transform().position();
     const Mat4 viewProj = cam->projectionMatrix(size.x / size.y) * cam->viewMatrix();
 
+    // Pixels that one world unit spans at distance 1, vertically.
+    const float pixelsPerUnit = size.y / (2.0f * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
     std::vector<Item> opaque, seeThrough, shadows;
     for (MeshRenderer* m : world.findComponents<MeshRenderer>()) {
         if (!m->enabled() || !visibleTo(*cam, m->gameObject())) continue;
         const Transform& t = m->transform();
         const Vec3 at = t.position();
-        Item item{m, t.localToWorld(), glm::distance(eye, at)};
+        const Vec3 scale = glm::abs(t.lossyScale());
+        const float across = std::max(scale.x, std::max(scale.y, scale.z));
+        const float distance = glm::distance(eye, at);
+        Item item{m, t.localToWorld(), distance, detailFor(across, distance, pixelsPerUnit)};
         (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
         if (m->blobShadow) shadows.push_back(item);
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        return a.renderer->sortingOrder < b.renderer->sortingOrder;
-    });
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
         return a.distance > b.distance;  // far ones first, so near ones blend over them
     });
 
-    glUseProgram(res.mesh.program.id());
-    glUniformMatrix4fv(res.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(res.mesh.sunDirection, 1, glm::value_ptr(kSunDirection));
-    glUniform3fv(res.mesh.sunColor, 1, glm::value_ptr(kSunColor));
-    glUniform3fv(res.mesh.skyAmbient, 1, glm::value_ptr(kSkyAmbient));
-    glUniform3fv(res.mesh.groundAmbient, 1, glm::value_ptr(kGroundAmbient));
-
-    // The view mirrors x (see Camera::viewMatrix), so outward faces wind clockwise on screen.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then by
+    // mesh), blob shadows, then see-through meshes in their blending order.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.renderer->mesh != b.renderer->mesh) return a.renderer->mesh < b.renderer->mesh;
+        return a.detail < b.detail;
+    });
+    std::vector<MeshInstance> instances;
+    instances.reserve(opaque.size() + shadows.size() + seeThrough.size());
+    std::vector<Batch> opaqueBatches, shadowBatches, seeThroughBatches;
     for (const Item& i : opaque)
-        drawMesh(res, i.renderer->mesh, i.model, i.renderer->color, i.renderer->lit, false);
-    stats_.meshes += int(opaque.size());
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -1.0f);
+        stats_.meshes += addInstance(instances, opaqueBatches, i.renderer->mesh, i.detail, i.model,
+                                     i.renderer->color, i.renderer->lit);
+    const std::size_t shadowStart = instances.size();
+    std::vector<MeshInstance> shadowInstances;
     for (const Item& i : shadows) {
         const Transform& t = i.renderer->transform();
         const Vec3 at = t.position();
@@ -116,14 +157,48 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         if (fade <= 0.0f || width <= 0.0f) continue;
         const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(at.x, kShadowLift, at.z)),
                                       Vec3(width, 1.0f, width));
-        drawMesh(res, Mesh::Disc, model, kShadowColor * Vec4(1, 1, 1, fade), false, true);
-        ++stats_.shadows;
+        stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, 1, model,
+                                      kShadowColor * Vec4(1, 1, 1, fade), false);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-
+    instances.insert(instances.end(), shadowInstances.begin(), shadowInstances.end());
+    const std::size_t seeThroughStart = instances.size();
+    std::vector<MeshInstance> seeThroughInstances;
     for (const Item& i : seeThrough)
-        drawMesh(res, i.renderer->mesh, i.model, i.renderer->color, i.renderer->lit, false);
-    stats_.meshes += int(seeThrough.size());
+        stats_.meshes += addInstance(seeThroughInstances, seeThroughBatches, i.renderer->mesh,
+                                     i.detail, i.model, i.renderer->color, i.renderer->lit);
+    instances.insert(instances.end(), seeThroughInstances.begin(), seeThroughInstances.end());
+
+    glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)),
+                 instances.data(), GL_STREAM_DRAW);
+
+    glUseProgram(res.mesh.program.id());
+    glUniformMatrix4fv(res.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(res.mesh.sunDirection, 1, glm::value_ptr(kSunDirection));
+    glUniform3fv(res.mesh.sunColor, 1, glm::value_ptr(kSunColor));
+    glUniform3fv(res.mesh.skyAmbient, 1, glm::value_ptr(kSkyAmbient));
+    glUniform3fv(res.mesh.groundAmbient, 1, glm::value_ptr(kGroundAmbient));
+    glUniform1f(res.mesh.shadow, 0.0f);
+
+    // The view mirrors x (see Camera::viewMatrix), so outward faces wind clockwise on screen.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawBatches(res, opaqueBatches, 0);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    glUniform1f(res.mesh.shadow, 1.0f);
+    drawBatches(res, shadowBatches, shadowStart);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUniform1f(res.mesh.shadow, 0.0f);
+    drawBatches(res, seeThroughBatches, seeThroughStart);
 
     // Labels: over the world in their drawing order, facing the camera.
     std::vector<std::pair<const WorldLabel*, float>> labels;
@@ -143,10 +218,6 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform4f(p.uv, 0.0f, 0.0f, 1.0f, 1.0f);
     glUniform1i(p.texture, 0);
-    glUniform1f(p.useTexture, 1.0f);
-    glUniform1f(p.radius, 0.0f);
-    glUniform1i(p.fill, 0);
-    glUniform1f(p.ringWidth, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(res.quad.vao.id());
     const Vec3 right = cam->transform().right();
@@ -161,7 +232,6 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         glUniform3fv(p.rightAxis, 1, glm::value_ptr(right * width));
         glUniform3fv(p.upAxis, 1, glm::value_ptr(up * height));
         glUniform4fv(p.color, 1, glm::value_ptr(l->color));
-        glUniform2f(p.size, width, height);
         glBindTexture(GL_TEXTURE_2D, img->texture.id());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats_.labels;
