@@ -18,6 +18,10 @@ data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
 # Mesa's software rasteriser, and the mixer on its null device so the sound path runs too.
+# Under the sanitizer build, leak checks stay off for this process: the system's GL and D-Bus
+# libraries that SDL loads keep allocations until exit, which LeakSanitizer reports (with stacks
+# it cannot unwind). The engine's own leaks are checked by the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 log="$(LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
   xvfb-run -a -s "-screen 0 1280x720x24" \
   "$arena" --scene Showcase --seconds 3 --screenshot "$shot" --data-dir "$data" 2>&1)" || {
