@@ -60,12 +60,13 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         return std::nullopt;
     }
 
+    // The audio device opens after the first frame is on screen: finding one can take a while.
+    // Declared before the engine, so that it outlives every object that may play a sound.
+    std::unique_ptr<platform::SdlMixerAudio> audio;
     platform::EngineOptions engineOptions;
     engineOptions.seed = options.seed;
     engineOptions.settingsPath = settingsPath(options.dataDir);
     platform::Engine engine(engineOptions);
-    std::unique_ptr<platform::SdlMixerAudio> audio = platform::SdlMixerAudio::open();
-    if (audio) engine.world().setService<platform::AudioBackend>(audio.get());
 
     const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
     if (!engine.world().loadSceneNow(scene)) {
@@ -98,11 +99,14 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
             }
         }
         window->present();
-        if (frame == 1)
+        if (frame == 1) {
             platform::log::info(
                 "window", "first frame after {} ms",
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
                     .count());
+            audio = platform::SdlMixerAudio::open();
+            if (audio) world.setService<platform::AudioBackend>(audio.get());
+        }
     }
     std::printf("ran %ld frames of scene %s in a window\n", frame, world.sceneName().c_str());
     return 0;

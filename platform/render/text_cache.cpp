@@ -44,7 +44,15 @@ TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)) {
         log::error("text", "no font engine: {}", TTF_GetError());
         return;
     }
-    TTF_Font* probe = TTF_OpenFont(path_.c_str(), 16);
+    // The font file is read once; every size opens from memory, which spares a parse of the file
+    // from disk per size.
+    std::size_t size = 0;
+    if (void* bytes = SDL_LoadFile(path_.c_str(), &size)) {
+        fontData_.assign(static_cast<unsigned char*>(bytes),
+                         static_cast<unsigned char*>(bytes) + size);
+        SDL_free(bytes);
+    }
+    TTF_Font* probe = fontData_.empty() ? nullptr : open(16);
     if (!probe) {
         log::error("text", "font {} does not open: {}", path_, TTF_GetError());
         TTF_Quit();
@@ -61,10 +69,15 @@ TextCache::~TextCache() {
     if (ready_) TTF_Quit();
 }
 
+TTF_Font* TextCache::open(int pixelSize) {
+    return TTF_OpenFontRW(SDL_RWFromConstMem(fontData_.data(), int(fontData_.size())), 1,
+                          pixelSize);
+}
+
 TTF_Font* TextCache::font(int pixelSize, int outline) {
     auto it = fonts_.find({pixelSize, outline});
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path_.c_str(), pixelSize);
+    TTF_Font* f = open(pixelSize);
     if (!f) return nullptr;
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(f, outline);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/gl_objects.h"
 #include "platform/ui/ui_text.h"
@@ -44,8 +45,10 @@ class TextCache {
 
   private:
     TTF_Font* font(int pixelSize, int outline);
+    TTF_Font* open(int pixelSize);
 
     std::string path_;
+    std::vector<unsigned char> fontData_;  // the whole font file; the open fonts read from it
     bool ready_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, TextImage> entries_;
