@@ -47,6 +47,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back on a window nobody sees; that counts as no display unless it
+    // was asked for by name (SDL_VIDEODRIVER=offscreen still gives screenshots without X).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        if (error) *error = "SDL found only its " + driver + " video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log::warn("window", "no gamepad support: {}", SDL_GetError());
 
@@ -94,8 +103,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     SDL_StopTextInput();
     int depthBits = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
-    log::info("window", "GL {}, {}-bit depth, vsync {}", w->glVersion_, depthBits,
-              w->vsync_ ? "on" : "off");
+    log::info("window", "{} video, GL {}, {}-bit depth, vsync {}", SDL_GetCurrentVideoDriver(),
+              w->glVersion_, depthBits, w->vsync_ ? "on" : "off");
     return w;
 }
 
