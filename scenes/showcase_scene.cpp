@@ -2,7 +2,9 @@
 // shows what the renderer draws and is the window's default scene until the game's own start-up
 // scene exists.
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/audio/audio_source.h"
@@ -12,6 +14,7 @@
 #include "platform/scene/world_label.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_input_field.h"
@@ -66,6 +69,30 @@ class FillSweep : public Component {
   private:
     float phase_ = 0.35f;
 };
+
+/// A 64 × 64 star badge drawn in code, to show sprite textures.
+SpritePtr starSprite() {
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 64;
+    tex->rgba.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (x + 0.5f) / 32.0f - 1.0f, dy = (y + 0.5f) / 32.0f - 1.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::atan2(dy, dx);
+            const float star = 0.55f + 0.3f * std::cos(5.0f * a + 1.57f);
+            std::uint8_t* p = &tex->rgba[std::size_t(y * 64 + x) * 4];
+            const bool inside = r < star;
+            p[0] = inside ? 255 : 60;
+            p[1] = inside ? std::uint8_t(200 - 80 * r) : 90;
+            p[2] = inside ? 40 : 160;
+            p[3] = r < 0.98f ? 255 : 0;
+        }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = "star";
+    sprite->texture = std::move(tex);
+    return sprite;
+}
 
 GameObject& primitive(World& w, Transform* parent, Mesh mesh, Vec4 color, Vec3 at, Vec3 scale,
                       const std::string& name) {
@@ -184,6 +211,10 @@ void buildHud(World& w) {
     fi.fill = FillMethod::Horizontal;
     fi.fillAmount = 0.65f;
     fi.cornerRadius = 8.0f;
+
+    GameObject& badge = uiElement(w, &canvasObject.transform(), "Badge", Vec2(0.0f), Vec2(0.0f),
+                                  Vec2(410.0f, 36.0f), Vec2(52.0f));
+    badge.add<UiImage>().sprite = starSprite();
 
     GameObject& clock = uiElement(w, &canvasObject.transform(), "Clock", Vec2(1.0f, 0.0f),
                                   Vec2(1.0f, 0.0f), Vec2(-24.0f, 24.0f), Vec2(84.0f));
