@@ -19,6 +19,7 @@ namespace app {
 namespace {
 // The scene a window opens with when none is asked for.
 constexpr const char* kDefaultScene = "Showcase";
+
 /// The stored settings file: in `dataDir`, else under the desktop's data folder; in memory when
 /// no folder can be made (the game still plays, it only forgets).
 std::string settingsPath(const std::string& dataDir) {
