@@ -11,7 +11,7 @@
 namespace platform {
 
 class Joystick : public Component {
-public:
+  public:
     /// Deflection radius in canvas reference units.
     float radius = 90.0f;
     /// Where the base rests while untouched (canvas units).
@@ -26,11 +26,11 @@ public:
     Vec2 basePosition() const { return base_; }
     Vec2 knobPosition() const { return base_ + Vec2(axes_.x, -axes_.y) * radius; }
 
-protected:
+  protected:
     void update() override;
     void onDisable() override;
 
-private:
+  private:
     bool tracking_ = false;
     bool held_ = false;
     Vec2 axes_{0.0f};
