@@ -8,6 +8,7 @@
 #include "app/headless_host.h"
 #include "app/headless_round.h"
 #include "app/simulator.h"
+#include "app/window_run.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     int rounds = 0;
     std::string csvPath;
     std::string plotPath;
+    std::string screenshot;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--csv", csvPath, "with --rounds: one line per round into this file");
     app.add_option("--plot", plotPath, "with --rounds: an SVG chart of places and round lengths");
+    app.add_option("--screenshot", screenshot, "write a PNG of the window's last frame");
     CLI11_PARSE(app, argc, argv);
 
     if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
@@ -59,6 +62,23 @@ int main(int argc, char** argv) {
     options.host.adType = hostAds == "on" ? 2 : 0;
     options.host.videosFail = videosFail;
     options.host.languageType = market == "cn" ? 1 : 2;
+
+    if (!headless) {
+        WindowRunOptions windowed;
+        windowed.scene = scene;
+        windowed.frames = frames;
+        windowed.seconds = seconds;
+        windowed.screenshot = screenshot;
+        windowed.autoplay = autoplay;
+        windowed.engine = options;
+        if (std::optional<int> code = runInWindow(windowed)) return *code;
+        // No display: play one round headless instead, without touching the saved game.
+        headless = true;
+        options.dataDir.clear();
+        options.desktopHost = false;
+        if (scene.empty()) scene = "Game0";
+        autoplay = true;
+    }
 
     if (headless && rounds > 0) {
         // Thousands of rounds: only warnings and errors reach the console.
