@@ -76,7 +76,7 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
                 result.kills = c->kills;
             }
     };
-    if (options.autoplay) world.create("Autopilot").add<Autopilot>();
+    if (options.autoplay) ensureAutopilot(world);
     // Each level-up of the player freezes the round on the choice panel; a press answers it.
     SkillPanelPilot pilot;
     for (long i = 0; i < frames && gm; ++i) {
@@ -97,6 +97,13 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
     }
     result.seconds = options.seconds;
     return true;
+}
+
+void ensureAutopilot(platform::World& world) {
+    if (world.findComponent<Autopilot>()) return;
+    const GameManager* gm = world.findComponent<GameManager>();
+    if (!gm || gm->menu) return;
+    world.create("Autopilot").add<Autopilot>();
 }
 
 std::string formatRoundResult(const HeadlessRoundResult& r) {
