@@ -1,6 +1,8 @@
 // The player's creature, the bot template and the corpse they leave.
 #include "creatures/controll.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/body.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/world_label.h"
 #include "scenes/arena_templates.h"
 
@@ -18,6 +20,9 @@ constexpr float kPlayerEvo = 0.0f;
 constexpr float kBotEvo = 40.0f;  // some bots open with a level-up
 constexpr bool kPredator = true;  // every creature may eat any creature of a lower level
 constexpr int kCreatureLayer = 8;
+// The solid body: a sphere resting on the ground; the bots' sensing reach.
+constexpr float kBodyRadius = 0.7f;
+constexpr float kSensingRadius = 9.0f;
 
 // Labels and markers over the creature, world units above its root.
 constexpr float kNicknameHeight = 2.4f;
@@ -120,9 +125,18 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
 
 }  // namespace
 
-void addCreatureBody(GameObject& /*root*/, GameObject* /*sensing*/) {
-    // The physics layer adds here: on `root` a body with a solid sphere collider of radius 0.7
-    // centred 0.7 above the root (layer 8); on `sensing` a sphere trigger of radius 9.
+void addCreatureBody(GameObject& root, GameObject* sensing) {
+    root.setLayer(kCreatureLayer);
+    root.add<Body>();
+    auto& solid = root.add<SphereCollider>();
+    solid.radius = kBodyRadius;
+    solid.center = Vec3(0.0f, kBodyRadius, 0.0f);
+    if (!sensing) return;
+    // The sensing child stays on the default layer and untagged: the jump lunge's ray must meet
+    // creature bodies only, and contact looks for the "Player" tag.
+    auto& sense = sensing->add<SphereCollider>();
+    sense.radius = kSensingRadius;
+    sense.isTrigger = true;
 }
 
 GameObject& buildPlayerCreature(World& w) {
