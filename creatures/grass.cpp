@@ -33,7 +33,8 @@ void Controll::onTriggerExit(platform::Collider& other) {
 }
 
 void Controll::GrassHide(bool hide) {
-    if (GameManager* gm = GM.get()) gm->DoEffect(transform().position() + kRustleOffset, kRustleEffect);
+    if (GameManager* gm = GM.get())
+        gm->DoEffect(transform().position() + kRustleOffset, kRustleEffect);
     if (!Bot) {
         if (GameObject* eye = eyeHidden.get()) eye->setActive(hide);
         if (GameObject* m = model.get())
