@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "creatures/controll.h"
 #include "platform/core/engine.h"
 #include "round/game_manager.h"
@@ -24,10 +26,22 @@ bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& 
         if (platform::GameObject* p = gm->Player.get())
             if (auto* c = p->get<Controll>()) result.level = c->level;
     };
+    // Bots leave the arena only by being eaten, so every bot gone from its spawn slot counts.
+    std::vector<platform::Ref<platform::GameObject>> bots;
+    auto countEaten = [&] {
+        result.botsEaten = 0;
+        for (const auto& b : bots)
+            if (!b) ++result.botsEaten;
+    };
     for (long i = 0; i < frames && gm; ++i) {
         readLevel();  // the player's object is gone after the frame of its death
         engine.step();
         readLevel();
+        if (i == 0)
+            for (const auto& slot : gm->Enemys)
+                if (platform::GameObject* g = slot.get())
+                    if (auto* c = g->get<Controll>(); c && c->Bot) bots.push_back(slot);
+        countEaten();
         if (gm->gameFinished) {
             result.finished = true;
             result.win = gm->won();
@@ -42,7 +56,8 @@ bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& 
 }
 
 std::string formatRoundResult(const HeadlessRoundResult& r) {
-    if (!r.finished) return fmt::format("round: unfinished seconds={:g}", r.seconds);
-    return fmt::format("round: result={} place={} gold={} seconds={:.2f} level={}",
-                       r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level);
+    if (!r.finished)
+        return fmt::format("round: unfinished seconds={:g} bots_eaten={}", r.seconds, r.botsEaten);
+    return fmt::format("round: result={} place={} gold={} seconds={:.2f} level={} bots_eaten={}",
+                       r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level, r.botsEaten);
 }

@@ -22,11 +22,12 @@ struct HeadlessRoundResult {
     int gold = 0;
     double seconds = 0.0;  // game seconds when the round ended, or the time run
     int level = 0;         // the player's level when the round ended
+    int botsEaten = 0;     // bots killed by any creature before the round ended
 };
 
 /// Runs the round; false when the scene is unknown or holds no round.
 bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& result);
 
-/// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7", or
-/// "round: unfinished seconds=300".
+/// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7 bots_eaten=18",
+/// or "round: unfinished seconds=300 bots_eaten=4".
 std::string formatRoundResult(const HeadlessRoundResult& r);
