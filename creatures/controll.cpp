@@ -9,6 +9,7 @@
 #include "platform/storage/settings_store.h"
 #include "round/camera_movement.h"
 #include "round/game_manager.h"
+#include "skills/skill_manager.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -26,7 +27,8 @@ constexpr float kSkinSpeedDivisor = 25.0f;
 // The food rate falls back to 0 once this phase, spent at 0.4 per second, runs out.
 constexpr float kFoodRateCycle = 0.4f;
 constexpr float kFoodMax = 100.0f;
-constexpr float kLevelUpCameraStep = 0.2f;
+constexpr float kLevelUpCameraStep = 0.2f;  // degrees
+// Every widening of the player's camera, level-ups and skills alike, stops at this view.
 const Vec3 kParked{0.0f, 999.0f, 0.0f};
 
 Ref<platform::AudioSource> findSound(platform::World& w, const char* name) {
@@ -177,9 +179,15 @@ void Controll::levelUp() {
 void Controll::offerLevelSkills() {
     GameManager* gm = GM.get();
     if (!gm || !gm->ShowLevelSkills) return;
-    if (!Bot) gm->DoEffect(transform().position() + Vec3(0.0f, 1.0f, 0.0f), 1);
-    // The choice panel (player) and the offer's first id (bot) come with the skill manager;
-    // until it is in the scene, arenas keep `ShowLevelSkills` off.
+    GameObject* smObject = SM.get();
+    SkillManager* sm = smObject ? smObject->get<SkillManager>() : nullptr;
+    if (!Bot) {
+        gm->DoEffect(transform().position() + Vec3(0.0f, 1.0f, 0.0f), 1);
+        if (sm) sm->ShowSkills();
+        return;
+    }
+    // Bots choose without a panel: the first id of their offer, at once.
+    if (sm) sm->ApplySkill(static_cast<int>(sm->SkillRandom(gameObject()).x), gameObject());
 }
 
 void Controll::widenCamera(float step) {

@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
 #include "round/camera_movement.h"
+#include "round/food_respawn.h"
 #include "round/game_manager.h"
 #include "scenes/arena_templates.h"
 
@@ -32,13 +33,17 @@ constexpr float kGrassTurn = 1.3f;  // radians, so that patches do not sit on th
 constexpr int kGrassBladesPerSide = 4;
 constexpr int kDecorations = 70;
 constexpr float kDecorationRadius = 85.0f;
-constexpr bool kShowLevelSkills = false;  // on once the skill manager is in the scene
+constexpr bool kShowLevelSkills = true;
 // Follow camera.
 const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
 constexpr float kCameraView = 16.0f;
 constexpr float kCameraSpeed = 4.0f;
 const Vec4 kZoneColor{0.95f, 0.25f, 0.2f, 0.35f};
 constexpr float kGoldenAngle = 2.39996323f;
+// Food spawners spread over this radius; the exponent below 1/2 crowds them towards the centre,
+// so that the last creatures inside the smallest zone still find pickups.
+constexpr float kFoodRadius = 65.0f;
+constexpr float kFoodCrowding = 0.75f;
 
 struct Stage {
     const char* name;
@@ -48,6 +53,11 @@ struct Stage {
     Vec4 decorB;  // rocks or bones
     int grassPatches;
     Vec4 grass;  // tall grass blades
+    // Food spawners of each kind (start values).
+    int plants;
+    int meats;
+    int corpses;
+    int orbs;
 };
 
 const Stage kGrass{"Game0",
@@ -56,20 +66,54 @@ const Stage kGrass{"Game0",
                    {0.2f, 0.5f, 0.22f, 1.0f},
                    {0.55f, 0.55f, 0.52f, 1.0f},
                    14,
-                   {0.22f, 0.55f, 0.16f, 1.0f}};
+                   {0.22f, 0.55f, 0.16f, 1.0f},
+                   60,
+                   20,
+                   10,
+                   50};
 const Stage kSand{"Game1",
                   {0.88f, 0.78f, 0.52f, 1.0f},
                   {0.75f, 0.85f, 0.95f, 1.0f},
                   {0.35f, 0.6f, 0.3f, 1.0f},
                   {0.94f, 0.92f, 0.85f, 1.0f},
                   6,
-                  {0.62f, 0.6f, 0.25f, 1.0f}};
+                  {0.62f, 0.6f, 0.25f, 1.0f},
+                  30,
+                  30,
+                  20,
+                  50};
 
 // Points spread evenly over a disc (a sunflower pattern), the same on every build.
 Vec3 spread(int i, int count, float radius) {
     const float r = radius * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(count));
     const float a = kGoldenAngle * static_cast<float>(i);
     return Vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+}
+
+// Spawners of one kind, each kind on its own turn of the spiral so that kinds mix.
+void buildFoodSpawners(World& w, GameObject& parent, const char* name, int count, float turn,
+                       const Template& food, bool predator, bool scavenger) {
+    for (int i = 0; i < count; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+        const float r = kFoodRadius * std::pow(t, kFoodCrowding);
+        const float a = kGoldenAngle * static_cast<float>(i) + turn;
+        GameObject& g = w.create(name + std::to_string(i), &parent.transform());
+        g.transform().setLocalPosition(Vec3(r * std::cos(a), 0.0f, r * std::sin(a)));
+        auto& spawner = g.add<FoodRespawn>();
+        spawner.predator = predator;
+        spawner.scavenger = scavenger;
+        (scavenger  ? spawner.foodCorpse
+         : predator ? spawner.foodPredator
+                    : spawner.foodHerb) = food;
+    }
+}
+
+void buildFood(World& w, const Stage& stage) {
+    GameObject& set = w.create("FoodSpawners");
+    buildFoodSpawners(w, set, "plant", stage.plants, 0.0f, plantFoodTemplate(), false, false);
+    buildFoodSpawners(w, set, "meat", stage.meats, 1.3f, meatFoodTemplate(), true, false);
+    buildFoodSpawners(w, set, "corpse", stage.corpses, 2.9f, corpseFoodTemplate(), false, true);
+    buildFoodSpawners(w, set, "evo", stage.orbs, 4.4f, orbTemplate(), false, false);
 }
 
 void buildGround(World& w, const Stage& stage) {
@@ -177,8 +221,9 @@ void buildGrass(World& w, const Stage& stage) {
 
 void buildSounds(World& w) {
     const std::pair<const char*, const char*> sounds[] = {
-        {"s_eat", "eat"},         {"s_evoPick", "pickup"}, {"s_kill", "kill"},
-        {"s_levelUp", "levelup"}, {"s_bush", "grass"},     {"s_end_game", "end"}};
+        {"s_eat", "eat"},           {"s_evoPick", "pickup"}, {"s_kill", "kill"},
+        {"s_levelUp", "levelup"},   {"s_bush", "grass"},     {"s_end_game", "end"},
+        {"s_selectSkill", "select"}};
     for (const auto& [name, clip] : sounds)
         w.create(name).add<AudioSource>(clip);
 }
@@ -205,8 +250,9 @@ void buildArena(World& w, const Stage& stage) {
     buildSpawnPoints(w);
     buildWanderPoints(w);
     buildGrass(w, stage);
+    buildFood(w, stage);
     buildSounds(w);
-    w.create("SkillManager");
+    buildSkillManager(w);
     buildArenaCanvas(w);
     GameObject& player = buildPlayerCreature(w);
 

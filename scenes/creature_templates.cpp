@@ -1,6 +1,8 @@
 // The player's creature, the bot template and the corpse they leave.
 #include "creatures/controll.h"
+#include "creatures/on_bot_trigger.h"
 #include "hud/on_arrow.h"
+#include "hud/on_character_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
@@ -90,14 +92,18 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     GameObject& place = w.create("modelPlace", &root.transform());
     c.modelPlace = place.ref();
 
-    c.t_nicknameSdw = label(w, root, "t_nicknameSdw", Vec3(0.04f, kNicknameHeight - 0.04f, 0.0f),
+    // Labels and markers that ride over the creature without turning or growing with it.
+    GameObject& ui = w.create("CharacterUI", &root.transform());
+    ui.add<OnCharacterUI>();
+
+    c.t_nicknameSdw = label(w, ui, "t_nicknameSdw", Vec3(0.04f, kNicknameHeight - 0.04f, 0.0f),
                             kShadowColor, 0.6f, 0)
                           .ref<WorldLabel>();
     c.t_nickname =
-        label(w, root, "t_nickname", Vec3(0.0f, kNicknameHeight, 0.0f), kNicknameColor, 0.6f, 1)
+        label(w, ui, "t_nickname", Vec3(0.0f, kNicknameHeight, 0.0f), kNicknameColor, 0.6f, 1)
             .ref<WorldLabel>();
     WorldLabel& lvl =
-        label(w, root, "t_level", Vec3(0.0f, kLevelHeight, 0.0f), kLevelColor, 0.55f, 1);
+        label(w, ui, "t_level", Vec3(0.0f, kLevelHeight, 0.0f), kLevelColor, 0.55f, 1);
     lvl.text = std::to_string(kStartLevel);
     c.t_level = lvl.ref<WorldLabel>();
 
@@ -106,7 +112,7 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     ring.get<MeshRenderer>()->lit = false;
     c.s_indicate = ring.get<MeshRenderer>()->ref<MeshRenderer>();
 
-    GameObject& attention = w.create("attention", &root.transform());
+    GameObject& attention = w.create("attention", &ui.transform());
     attention.transform().setLocalPosition(Vec3(0.0f, kMarkerHeight, 0.0f));
     WorldLabel& bang = attention.add<WorldLabel>();
     bang.text = "!";
@@ -116,15 +122,15 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     attention.setActive(false);
     c.attention = attention.ref();
 
-    c.eatTarget = hiddenMarker(meshPart(w, root, "eatTarget", Mesh::Cone, kEatTargetColor,
+    c.eatTarget = hiddenMarker(meshPart(w, ui, "eatTarget", Mesh::Cone, kEatTargetColor,
                                         Vec3(0.0f, kMarkerHeight, 0.0f), Vec3(0.35f, 0.5f, 0.35f),
                                         Vec3(180.0f, 0.0f, 0.0f)))
                       .ref();
     c.arrow = trackingArrow(w, root, bot).ref();
-    c.i_droptail = hiddenMarker(meshPart(w, root, "i_droptail", Mesh::Sphere, kDropTailColor,
+    c.i_droptail = hiddenMarker(meshPart(w, ui, "i_droptail", Mesh::Sphere, kDropTailColor,
                                          Vec3(-1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
                        .ref();
-    c.i_poison = hiddenMarker(meshPart(w, root, "i_poison", Mesh::Sphere, kPoisonColor,
+    c.i_poison = hiddenMarker(meshPart(w, ui, "i_poison", Mesh::Sphere, kPoisonColor,
                                        Vec3(1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
                      .ref();
     c.eyeHidden = hiddenMarker(meshPart(w, root, "eyeHidden", Mesh::Sphere, kEyeColor,
@@ -132,7 +138,10 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
                       .ref();
 
     GameObject* sensing = nullptr;
-    if (bot) sensing = &w.create("Sensing", &root.transform());
+    if (bot) {
+        sensing = &w.create("Sensing", &root.transform());
+        sensing->add<OnBotTrigger>();
+    }
     addCreatureBody(root, sensing);
     return root;
 }

@@ -23,6 +23,8 @@ class ArenaTest : public ::testing::Test {
         if (!presetNickname.empty()) engine->settings().setString(keys::kNickname, presetNickname);
         ASSERT_TRUE(engine->world().loadSceneNow(scene));
         gm = world().findComponent<GameManager>()->ref<GameManager>();
+        sceneLevelSkills = gm->ShowLevelSkills;
+        if (!levelSkills) gm->ShowLevelSkills = false;
         player = gm->Player->get<Controll>()->ref<Controll>();
     }
     platform::World& world() { return engine->world(); }
@@ -44,6 +46,11 @@ class ArenaTest : public ::testing::Test {
         return world().find(soundObject)->get<platform::AudioSource>()->playCount();
     }
 
+    /// Keeps the scene's level-up skills. Off by default: most arena tests are about the round
+    /// itself, and the choice panel freezes time at every level-up of the player.
+    bool levelSkills = false;
+    /// The scene's own `ShowLevelSkills`, read before the override.
+    bool sceneLevelSkills = false;
     std::vector<std::pair<std::string_view, int>> presetInts;
     std::string presetNickname = "Tester";
     std::unique_ptr<platform::Engine> engine;

@@ -34,11 +34,11 @@ TEST_F(ArenaTest, EveryArenaSceneBuildsARound) {
         step();
         EXPECT_EQ(bots().size(), 19u) << scene;
         EXPECT_EQ(gm->skins.size(), 24u) << scene;
-        EXPECT_FALSE(gm->ShowLevelSkills) << scene;
+        EXPECT_TRUE(sceneLevelSkills) << scene;
         for (const char* name :
              {"Canvas", "UI", "Joystick", "SHKALA", "InfoText", "GameZone", "BotPivotsMove",
               "SkillManager", "t_totalHerb", "t_totalPredator", "t_lvl", "s_eat", "s_evoPick",
-              "s_kill", "s_levelUp", "s_bush", "s_end_game", "Main Camera"})
+              "s_kill", "s_levelUp", "s_bush", "s_end_game", "s_selectSkill", "Main Camera"})
             EXPECT_NE(world().find(name), nullptr) << scene << ": " << name;
     }
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Answers open skill choice panels the way a finger does, for headless rounds and the autopilot:
+// it puts the pointer down on a skill button of the topmost open panel and lifts it on the next
+// frame, so the press goes through the same UI path as a player's.
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+class SkillPanelPilot {
+  public:
+    /// Which slot of a panel to press, 0 to 2; an empty slot falls back to the next filled one.
+    int slot = 0;
+
+    /// Feeds the pointer for the coming frame; call once before each frame, before any other
+    /// feeding of the pointer. True while it drives the pointer: leave the pointer alone then.
+    bool drive(platform::World& world, platform::Input& input);
+
+    /// Presses made so far.
+    int presses() const { return presses_; }
+
+  private:
+    bool holding_ = false;
+    platform::Vec2 where_{0.0f};
+    int presses_ = 0;
+};
