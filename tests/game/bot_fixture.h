@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "round/game_manager.h"
+#include "round/on_food.h"
 #include "scenes/arena_templates.h"
 
 class BotWorldTest : public ::testing::Test {
@@ -28,12 +29,14 @@ class BotWorldTest : public ::testing::Test {
         platform::GameObject& gmObject = world().create("GameManager");
         gmObject.setActive(false);
         auto& g = gmObject.add<GameManager>();
-        g.Effects = {[](platform::World& w) -> platform::GameObject& { return w.create("rustle"); },
-                     [](platform::World& w) -> platform::GameObject& { return w.create("levelUp"); },
-                     [](platform::World& w) -> platform::GameObject& { return w.create("kill"); }};
+        g.Effects = {
+            [](platform::World& w) -> platform::GameObject& { return w.create("rustle"); },
+            [](platform::World& w) -> platform::GameObject& { return w.create("levelUp"); },
+            [](platform::World& w) -> platform::GameObject& { return w.create("kill"); }};
         g.LeaderString.resize(GameManager::kPlaces + 1);
         g.leaderNum = GameManager::kPlaces;
         g.totalPlayers = 20;
+        g.gameZone = 1.0e6f;  // nobody dies in the zone here
         gm = g.ref<GameManager>();
         world().create("s_bush").add<platform::AudioSource>("grass");
 
@@ -130,6 +133,24 @@ class BotWorldTest : public ::testing::Test {
         return g;
     }
 
+    /// A pickup with its trigger volume: tag "Food" with the diet flags, or "Evo".
+    platform::GameObject& pickup(platform::Vec3 at, const std::string& tag, bool meat = false,
+                                 bool corpse = false) {
+        auto scope = world().constructing();
+        platform::GameObject& g = world().create(tag);
+        g.setTag(tag);
+        g.transform().setPosition(at);
+        auto& volume = g.add<platform::SphereCollider>();
+        volume.isTrigger = true;
+        volume.radius = 0.6f;
+        if (tag == "Food") {
+            auto& kind = g.add<OnFood>();
+            kind.predator = meat;
+            kind.scavenger = corpse;
+        }
+        return g;
+    }
+
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
             engine.step();
@@ -142,7 +163,8 @@ class BotWorldTest : public ::testing::Test {
     }
     int bushPlays() { return world().find("s_bush")->get<platform::AudioSource>()->playCount(); }
 
-    platform::Engine engine;
+    // One physics step per frame keeps the arithmetic of the tests simple.
+    platform::Engine engine{platform::EngineOptions{.frameTime = 0.02f}};
     platform::Ref<GameManager> gm;
     platform::Ref<BotPivotsMove> pivots;
     platform::Ref<Controll> player;
