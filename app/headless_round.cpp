@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "creatures/autopilot.h"
 #include "creatures/controll.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui_rect.h"
@@ -72,7 +73,10 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
     result = {};
     auto readLevel = [&] {
         if (platform::GameObject* p = gm->Player.get())
-            if (auto* c = p->get<Controll>()) result.level = c->level;
+            if (auto* c = p->get<Controll>()) {
+                result.level = c->level;
+                result.kills = c->kills;
+            }
     };
     // Bots leave the arena only by being eaten, so every bot gone from its spawn slot counts.
     std::vector<platform::Ref<platform::GameObject>> bots;
@@ -81,6 +85,7 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
         for (const auto& b : bots)
             if (!b) ++result.botsEaten;
     };
+    if (options.autoplay) world.create("Autopilot").add<Autopilot>();
     // Each level-up of the player freezes the round on the choice panel; a press answers it.
     SkillPanelPilot pilot;
     for (long i = 0; i < frames && gm; ++i) {
@@ -111,6 +116,7 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
 std::string formatRoundResult(const HeadlessRoundResult& r) {
     if (!r.finished)
         return fmt::format("round: unfinished seconds={:g} bots_eaten={}", r.seconds, r.botsEaten);
-    return fmt::format("round: result={} place={} gold={} seconds={:.2f} level={} bots_eaten={}",
-                       r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level, r.botsEaten);
+    return fmt::format(
+        "round: result={} place={} gold={} seconds={:.2f} level={} kills={} bots_eaten={}",
+        r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level, r.kills, r.botsEaten);
 }

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     std::string market;
     std::string hostAds = "on";
     bool videosFail = false;
+    bool autoplay = false;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     app.add_option("--host-ads", hostAds, "whether the desktop host has ads (its \"getGGtype\")")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--videos-fail", videosFail, "the host never has a rewarded video");
+    app.add_flag("--autoplay", autoplay,
+                 "the autopilot plays the player's creature (headless rounds)");
     CLI11_PARSE(app, argc, argv);
 
     if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
         round.scene = scene;
         if (seconds > 0.0) round.seconds = seconds;
         round.engine = options;
+        round.autoplay = autoplay;
         HeadlessRoundResult result;
         if (runHeadlessRound(round, result)) {
             std::printf("%s\n", formatRoundResult(result).c_str());

@@ -88,8 +88,11 @@ void Controll::joystickSteering() {
             if (auto* j = g->get<platform::Joystick>()) joystick_ = j->ref<platform::Joystick>();
         stick = joystick_.get();
     }
+    // A finger on the screen, or a key deflecting the stick. The joystick's own `held()` is not
+    // asked: it is refreshed in its frame tick, after this physics tick, so a lifted finger would
+    // steer one frame longer.
     const auto* input = world().service<platform::Input>();
-    const bool held = (input && input->pointerHeld()) || (stick && stick->held());
+    const bool held = input && (input->pointerHeld() || input->keyAxes() != Vec2(0.0f));
     if (!held) {
         setMove(animator, 0);
         return;
