@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "creatures/autopilot.h"
 #include "creatures/controll.h"
 #include "platform/core/engine.h"
@@ -44,6 +46,11 @@ bool pressOnScreen(platform::Engine& engine, platform::GameObject& element) {
     const platform::UiRect* rect = element.get<platform::UiRect>();
     if (!rect || !element.activeInHierarchy()) return false;
     platform::Input& input = engine.input();
+    // A finger still down (the autopilot's) must lift first, or no new press begins.
+    if (input.pointerHeld()) {
+        input.setPointer(false, input.pointerPosition());
+        engine.step();
+    }
     const platform::Vec2 at = input.canvasToScreen(rect->box().center());
     input.setPointer(true, at);
     engine.step();
@@ -76,6 +83,13 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
                 result.kills = c->kills;
             }
     };
+    // Bots leave the arena only by being eaten, so every bot gone from its spawn slot counts.
+    std::vector<platform::Ref<platform::GameObject>> bots;
+    auto countEaten = [&] {
+        result.botsEaten = 0;
+        for (const auto& b : bots)
+            if (!b) ++result.botsEaten;
+    };
     if (options.autoplay) ensureAutopilot(world);
     // Each level-up of the player freezes the round on the choice panel; a press answers it.
     SkillPanelPilot pilot;
@@ -84,6 +98,11 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
         pilot.drive(world, engine.input());
         engine.step();
         readLevel();
+        if (i == 0)
+            for (const auto& slot : gm->Enemys)
+                if (platform::GameObject* g = slot.get())
+                    if (auto* c = g->get<Controll>(); c && c->Bot) bots.push_back(slot);
+        countEaten();
         if (gm->gameFinished) {
             result.finished = true;
             result.win = gm->won();
@@ -107,7 +126,9 @@ void ensureAutopilot(platform::World& world) {
 }
 
 std::string formatRoundResult(const HeadlessRoundResult& r) {
-    if (!r.finished) return fmt::format("round: unfinished seconds={:g}", r.seconds);
-    return fmt::format("round: result={} place={} gold={} seconds={:.2f} level={} kills={}",
-                       r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level, r.kills);
+    if (!r.finished)
+        return fmt::format("round: unfinished seconds={:g} bots_eaten={}", r.seconds, r.botsEaten);
+    return fmt::format(
+        "round: result={} place={} gold={} seconds={:.2f} level={} kills={} bots_eaten={}",
+        r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level, r.kills, r.botsEaten);
 }

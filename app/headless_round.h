@@ -34,6 +34,7 @@ struct HeadlessRoundResult {
     double seconds = 0.0;  // game seconds from the round's start to its end, or the time run
     int level = 0;         // the player's level when the round ended
     int kills = 0;         // creatures the player ate
+    int botsEaten = 0;     // bots killed by any creature before the round ended
     /// The scene that the end panel's button loaded; empty when the panel stayed up.
     std::string leftFor;
 };
@@ -55,6 +56,6 @@ bool pressOnScreen(platform::Engine& engine, platform::GameObject& element);
 /// no round); call once per frame to follow scene changes.
 void ensureAutopilot(platform::World& world);
 
-/// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7 kills=4", or
-/// "round: unfinished seconds=300".
+/// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7 kills=4
+/// bots_eaten=18", or "round: unfinished seconds=300 bots_eaten=4".
 std::string formatRoundResult(const HeadlessRoundResult& r);

@@ -171,6 +171,9 @@ class Controll : public platform::Component {
     void awake() override;
     void update() override;
     void fixedUpdate() override;
+    // grass.cpp: grass volumes stayed in and left.
+    void onTriggerStay(platform::Collider& other) override;
+    void onTriggerExit(platform::Collider& other) override;
     // contact.cpp: a first physical contact with another collider.
     void onCollisionEnter(platform::Collider& other) override;
 

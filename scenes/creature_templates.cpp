@@ -1,5 +1,7 @@
 // The player's creature, the bot template and the corpse they leave.
 #include "creatures/controll.h"
+#include "creatures/on_bot_trigger.h"
+#include "hud/on_arrow.h"
 #include "hud/on_character_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/body.h"
@@ -59,6 +61,22 @@ GameObject& hiddenMarker(GameObject& g) {
     return g;
 }
 
+// A flat arrow on the ground, its head ahead of the object's forward axis. A bot's arrow carries
+// the pointer behaviour, which parks it until the player's creature has tracking; the player's
+// own arrow is never used and stays off.
+GameObject& trackingArrow(World& w, GameObject& root, bool bot) {
+    GameObject& arrow = w.create("arrow", &root.transform());
+    GameObject& head =
+        meshPart(w, arrow, "arrowHead", Mesh::Cone, kArrowColor, Vec3(0.0f, 0.05f, 1.6f),
+                 Vec3(0.5f, 0.9f, 0.1f), Vec3(90.0f, 0.0f, 0.0f));
+    head.get<MeshRenderer>()->lit = false;
+    if (bot)
+        arrow.add<OnArrow>();
+    else
+        arrow.setActive(false);
+    return arrow;
+}
+
 GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     GameObject& root = w.create(name);
     root.setTag("Player");
@@ -108,10 +126,7 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
                                         Vec3(0.0f, kMarkerHeight, 0.0f), Vec3(0.35f, 0.5f, 0.35f),
                                         Vec3(180.0f, 0.0f, 0.0f)))
                       .ref();
-    c.arrow =
-        hiddenMarker(meshPart(w, root, "arrow", Mesh::Cone, kArrowColor, Vec3(0.0f, 0.05f, 1.6f),
-                              Vec3(0.5f, 0.9f, 0.1f), Vec3(90.0f, 0.0f, 0.0f)))
-            .ref();
+    c.arrow = trackingArrow(w, root, bot).ref();
     c.i_droptail = hiddenMarker(meshPart(w, ui, "i_droptail", Mesh::Sphere, kDropTailColor,
                                          Vec3(-1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
                        .ref();
@@ -123,7 +138,10 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
                       .ref();
 
     GameObject* sensing = nullptr;
-    if (bot) sensing = &w.create("Sensing", &root.transform());
+    if (bot) {
+        sensing = &w.create("Sensing", &root.transform());
+        sensing->add<OnBotTrigger>();
+    }
     addCreatureBody(root, sensing);
     return root;
 }

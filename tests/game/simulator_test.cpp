@@ -9,7 +9,7 @@ SimulatorReport simulate(std::uint64_t seed, int rounds) {
     SimulatorOptions options;
     options.rounds = rounds;
     options.seed = seed;
-    options.roundLimit = 120.0;
+    options.roundLimit = 300.0;  // the autopilot plays: rounds last until one creature is left
     options.progress = false;
     SimulatorReport report;
     EXPECT_TRUE(runSimulator(options, report));

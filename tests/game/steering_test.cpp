@@ -76,6 +76,9 @@ class SteeringTest : public ArenaTest {
         load();
         step();
         world().destroy(*world().find("FoodSpawners"));
+        // The bots stand where the test puts them: their frame work stops, their bodies stay.
+        for (Controll* b : bots())
+            b->PlayerStarted = false;
         step();
     }
     platform::Input& input() { return engine->input(); }
@@ -175,7 +178,7 @@ TEST_F(SteeringTest, JumpLungesOnlyAtPreyItMayKill) {
     };
     for (const Case& c : cases) {
         SetUp();
-        Controll* prey = bots().front();
+        const platform::Ref<Controll> prey = bots().front()->ref<Controll>();
         player->level = 2;
         player->predator = c.predator;
         prey->level = c.preyLevel;
@@ -188,6 +191,6 @@ TEST_F(SteeringTest, JumpLungesOnlyAtPreyItMayKill) {
             most = std::max(most, player->jumpSpeed);
         }
         EXPECT_EQ(most > 3.5f, c.lunges) << c.name;
-        EXPECT_TRUE(prey->PlayerStarted) << c.name;
+        EXPECT_TRUE(prey) << c.name << ": a lunge is no bite";
     }
 }
