@@ -82,9 +82,10 @@ void LoopbackServer::answer(Connection& c) {
         return;
     }
     c.reply = "HTTP/1.0 " + std::to_string(r.status) + " " + reason(r.status) +
-              "\r\nContent-Type: " + r.contentType +
-              "\r\nContent-Length: " + std::to_string(r.body.size()) +
-              "\r\nConnection: close\r\n\r\n" + r.body;
+              "\r\nContent-Type: " + r.contentType + "\r\n";
+    if (r.sendLength) c.reply += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    if (!r.location.empty()) c.reply += "Location: " + r.location + "\r\n";
+    c.reply += "Connection: close\r\n\r\n" + r.body;
 }
 
 void LoopbackServer::poll() {

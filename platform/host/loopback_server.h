@@ -16,6 +16,10 @@ class LoopbackServer {
         int status = 200;
         std::string contentType = "application/octet-stream";
         std::string body;
+        /// A "Location" header (redirects).
+        std::string location;
+        /// Send "Content-Length"; without it the body simply ends with the connection.
+        bool sendLength = true;
         /// Never answer: the connection stays open and silent (a stalled server).
         bool stall = false;
     };
