@@ -125,7 +125,10 @@ void Native_Selfad::loadImage(platform::Ref<platform::UiImage> image, const std:
 
 platform::Routine Native_Selfad::imageLoader(platform::Ref<platform::UiImage> image,
                                              platform::DownloadPtr download) {
-    co_await platform::WaitUntil{[download] { return download->finished(); }};
+    // The download lives in this routine's frame for as long as the wait does.
+    const platform::Download* pending = download.get();
+    platform::WaitUntil finished{[pending] { return pending->finished(); }};
+    co_await std::move(finished);
     // A failed download or a picture that does not decode leaves the ad as it was.
     if (!download->ok()) co_return;
     std::string error;
