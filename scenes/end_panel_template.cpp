@@ -1,4 +1,5 @@
 // The end-of-round panel under the canvas; its ranking and buttons come with the end screen.
+#include "ads/translate_object.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
@@ -22,6 +23,7 @@ Template endPanelTemplate() {
         UiRect::place(r, Vec2(0.5f), Vec2(0.0f, 40.0f), kPanelSize);
         auto& back = panel.add<UiImage>(kPanelColor);
         back.cornerRadius = 16.0f;
+        panel.add<TranslateObject>();  // it arrives after the canvas was translated
 
         GameObject& gold = w.create("t_gold", &panel.transform());
         auto& gr = gold.add<UiRect>();
