@@ -20,6 +20,15 @@
 
 namespace adtest {
 
+/// The run-wide state of the ad and language components, as at launch.
+inline void resetAdStatics() {
+    Native_Selfad::allAd.clear();
+    InertEnable::intime = 0;
+    LanguageManager::changeType = 2;
+    guoneishow::hasshow = false;
+    VivoScript::today = &VivoScript::localDayOfMonth;
+}
+
 class AdComponentsFixture : public ::testing::Test {
   protected:
     AdComponentsFixture()
@@ -30,13 +39,7 @@ class AdComponentsFixture : public ::testing::Test {
         engine.reset();
         resetStatics();
     }
-    static void resetStatics() {
-        Native_Selfad::allAd.clear();
-        InertEnable::intime = 0;
-        LanguageManager::changeType = 2;
-        guoneishow::hasshow = false;
-        VivoScript::today = &VivoScript::localDayOfMonth;
-    }
+    static void resetStatics() { resetAdStatics(); }
 
     void make(const AdSetup& s = {}) {
         platform::EngineOptions o;
