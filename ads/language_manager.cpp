@@ -21,9 +21,8 @@ constexpr int kEnglish = 2;
 platform::Ref<LanguageManager> LanguageManager::_instance;
 
 const std::vector<std::string>& LanguageManager::chineseFolders() {
-    static const std::vector<std::string> folders = {"chinese/Textures",
-                                                     "chinese/Textures/LevelIcon",
-                                                     "chinese/UI 2.0", "chinese/UI 2.0/2.0"};
+    static const std::vector<std::string> folders = {
+        "chinese/Textures", "chinese/Textures/LevelIcon", "chinese/UI 2.0", "chinese/UI 2.0/2.0"};
     return folders;
 }
 

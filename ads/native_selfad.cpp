@@ -23,10 +23,14 @@ std::string fileName(const std::string& address) {
 
 const char* describe(NativeAdData::Error e) {
     switch (e) {
-    case NativeAdData::Error::RecordWithoutComma: return "a record without ','";
-    case NativeAdData::Error::RepeatedKey: return "a repeated key";
-    case NativeAdData::Error::TooLong: return "data too long";
-    case NativeAdData::Error::None: break;
+        case NativeAdData::Error::RecordWithoutComma:
+            return "a record without ','";
+        case NativeAdData::Error::RepeatedKey:
+            return "a repeated key";
+        case NativeAdData::Error::TooLong:
+            return "data too long";
+        case NativeAdData::Error::None:
+            break;
     }
     return "no error";
 }
@@ -38,8 +42,8 @@ std::vector<std::pair<platform::Ref<platform::GameObject>, platform::Ref<Native_
 
 void Native_Selfad::onEnable() {
     platform::GameObject& self = gameObject();
-    const bool known = std::any_of(allAd.begin(), allAd.end(),
-                                   [&](const auto& e) { return e.first.is(&self); });
+    const bool known =
+        std::any_of(allAd.begin(), allAd.end(), [&](const auto& e) { return e.first.is(&self); });
     if (!known) {
         // Entries of removed objects can never match again; dropping them keeps the list short.
         std::erase_if(allAd, [](const auto& e) { return !e.first || !e.second; });
@@ -134,10 +138,12 @@ platform::Routine Native_Selfad::imageLoader(platform::Ref<platform::UiImage> im
     std::string error;
     std::shared_ptr<platform::Texture> texture = platform::decodePicture(download->bytes(), &error);
     if (!texture) {
-        platform::log::warn(kTag, "picture {} not shown: {}", download->url().substr(0, 200), error);
+        platform::log::warn(kTag, "picture {} not shown: {}", download->url().substr(0, 200),
+                            error);
         co_return;
     }
-    platform::SpritePtr sprite = platform::makeSprite(fileName(download->url()), std::move(texture));
+    platform::SpritePtr sprite =
+        platform::makeSprite(fileName(download->url()), std::move(texture));
     platform::log::info(kTag, "sprite {} {}x{}", sprite->name, sprite->width(), sprite->height());
     if (platform::UiImage* target = image.get()) target->sprite = std::move(sprite);
 }

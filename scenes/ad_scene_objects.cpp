@@ -23,13 +23,13 @@ using platform::Vec4;
 using platform::World;
 
 // --- design values ------------------------------------------------------------------------------
-constexpr gnhw kMarket = gnhw::EN;  // the desktop's --market replaces it
+constexpr gnhw kMarket = gnhw::EN;   // the desktop's --market replaces it
 constexpr int kAdCanvasOrder = 100;  // over every game screen
 const Vec4 kSplash{0.98f, 0.96f, 0.9f, 1.0f};
 const Vec4 kSplashText{0.55f, 0.12f, 0.1f, 1.0f};
 const char* const kSplashTitle = "生物竞技场";
 const char* const kSplashNotice = "抵制不良游戏，拒绝盗版游戏。适度游戏益脑，沉迷游戏伤身。";
-const char* const kPlaceholders[] = {"native",  "nativeImg",   "InsertTest",      "bannerTest",
+const char* const kPlaceholders[] = {"native",    "nativeImg",   "InsertTest",      "bannerTest",
                                      "videoTest", "InsertVideo", "gameCenterDialog"};
 const Vec2 kBannerSize{640.0f, 100.0f};
 
@@ -75,9 +75,8 @@ void buildAdCard(World& w, GameObject& canvas) {
     auto& logoImage = logo.add<platform::UiImage>(kWhite);
     auto& caption = ui::text(w, "adtext", bg, {150, 148}, {280, 36}, "", 24);
     caption.outline = true;
-    ui::node(w, "badge", bg, {266, 20}, {56, 28})
-        .add<platform::UiImage>()
-        .sprite = tagSprite("ad_badge", 64, 32, kBadgeGrey, kBadgeFrame);
+    ui::node(w, "badge", bg, {266, 20}, {56, 28}).add<platform::UiImage>().sprite =
+        tagSprite("ad_badge", 64, 32, kBadgeGrey, kBadgeFrame);
     auto& next = ui::button(w, "NextAd", bg, {266, 148}, {52, 36}, kBadgeGrey, ">", 26);
 
     ad.bg = picture.ref<platform::UiImage>();
@@ -108,7 +107,8 @@ void buildGameCentre(World& w, GameObject& canvas) {
     ui::text(w, "Title", layer, {640, 260}, {500, 60}, "Game centre", 44).outline = true;
     auto& enter = faceButton(w, "EnterButton", layer, {640, 370}, {360, 80}, kCentreFace,
                              "Enter the game centre", 28);
-    auto& close = ui::button(w, "CloseButton", layer, {640, 465}, {200, 60}, kBadgeGrey, "CLOSE", 26);
+    auto& close =
+        ui::button(w, "CloseButton", layer, {640, 465}, {200, 60}, kBadgeGrey, "CLOSE", 26);
     layer.setActive(false);
 
     vivo.btn1 = entry.gameObject().ref();
@@ -131,8 +131,8 @@ guoneishow& buildHostPages(World& w, GameObject& canvas) {
     GameObject& pages = ui::group(w, "HostPages", canvas);
     auto& domesticOnly = pages.add<guoneishow>();
 
-    auto& more = faceButton(w, "MoreButton", pages, {1150, 130}, {200, 56}, kPageFace,
-                            "More games", 24);
+    auto& more =
+        faceButton(w, "MoreButton", pages, {1150, 130}, {200, 56}, kPageFace, "More games", 24);
     auto& moreScript = more.gameObject().add<MoreScript>();
     more.pressedSprite = tagSprite("btn_page", 200, 80, kPageFace * 0.7f, kWhite);
     auto& privacy = faceButton(w, "PrivacyButton", pages, {1150, 196}, {200, 56}, kPageFace,

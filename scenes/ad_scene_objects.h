@@ -7,8 +7,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
-#include "platform/ui/sprite.h"
 #include "platform/core/world.h"
+#include "platform/ui/sprite.h"
 
 namespace scenes {
 

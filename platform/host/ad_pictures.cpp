@@ -42,11 +42,13 @@ Texture drawAdPicture(int number, int width, int height) {
         for (int x = 0; x < t.width; ++x) {
             const float u = (float(x) / t.width + float(y) / t.height) * 0.5f;
             Rgb c{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
-            const bool edge = x < border || y < border || x >= t.width - border ||
-                              y >= t.height - border;
+            const bool edge =
+                x < border || y < border || x >= t.width - border || y >= t.height - border;
             const float dx = x - t.width * 0.5f, dy = y - t.height * 0.5f;
-            if (edge) c = {1.0f, 1.0f, 1.0f};
-            else if (dx * dx + dy * dy < badge * badge) c = {1.0f, 0.95f, 0.6f};
+            if (edge)
+                c = {1.0f, 1.0f, 1.0f};
+            else if (dx * dx + dy * dy < badge * badge)
+                c = {1.0f, 0.95f, 0.6f};
             std::uint8_t* p = &t.rgba[(std::size_t(y) * t.width + x) * 4];
             p[0] = byte(c[0]);
             p[1] = byte(c[1]);

@@ -25,10 +25,14 @@ void setNonBlocking(int fd) {
 
 const char* reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    default: return "Error";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        default:
+            return "Error";
     }
 }
 
@@ -101,7 +105,8 @@ void LoopbackServer::poll() {
             char buf[2048];
             ssize_t n;
             while ((n = recv(c.fd, buf, sizeof buf, 0)) > 0)
-                if (!c.answered && c.request.size() < kMaxRequest) c.request.append(buf, std::size_t(n));
+                if (!c.answered && c.request.size() < kMaxRequest)
+                    c.request.append(buf, std::size_t(n));
             if (n == 0) {
                 c.peerClosed = true;  // gone before it was answered (or while stalled)
                 continue;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/guoneishow.h"
 #include "ads/inert_enable.h"
 #include "ads/language_manager.h"
 #include "ads/native_selfad.h"
-#include "ads/guoneishow.h"
 #include "ads/vivo_script.h"
 #include "platform/host/ad_pictures.h"
 #include "platform/host/loopback_server.h"
@@ -85,8 +85,14 @@ class AdComponentsFixture : public ::testing::Test {
         Native_Selfad& ad = root.add<Native_Selfad>();
         platform::GameObject& bg = world().create("bg", &root.transform());
         ad.bg = bg.add<platform::UiImage>().ref<platform::UiImage>();
-        ad.logo = world().create("logo", &bg.transform()).add<platform::UiImage>().ref<platform::UiImage>();
-        ad.adtext = world().create("adtext", &bg.transform()).add<platform::UiText>().ref<platform::UiText>();
+        ad.logo = world()
+                      .create("logo", &bg.transform())
+                      .add<platform::UiImage>()
+                      .ref<platform::UiImage>();
+        ad.adtext = world()
+                        .create("adtext", &bg.transform())
+                        .add<platform::UiText>()
+                        .ref<platform::UiText>();
         ad.id = name;
         return ad;
     }
@@ -103,9 +109,9 @@ class AdComponentsFixture : public ::testing::Test {
             return r;
         }
         const bool png = std::string(ending) == "png";
-        r.body = platform::encodePicture(platform::drawAdPicture(n, w, h),
-                                         png ? platform::PictureFormat::Png
-                                             : platform::PictureFormat::Jpeg);
+        r.body = platform::encodePicture(
+            platform::drawAdPicture(n, w, h),
+            png ? platform::PictureFormat::Png : platform::PictureFormat::Jpeg);
         return r;
     }
 

@@ -94,7 +94,7 @@ TEST_F(AdPopups, InterstitialTriggersAskFromTheStartAdTimeThActivation) {
     make({.area = gnhw::EN});  // overseas: ads on, 1 s cool-down
     ads().startAdtime = 3;
     ads().hasInsert_Seconds = false;
-    InertEnable& trigger = carrier<InertEnable>("Trigger");  // activation 1
+    InertEnable& trigger = carrier<InertEnable>("Trigger");          // activation 1
     GameObject& other = carrier<InertEnable>("Other").gameObject();  // activation 2
     EXPECT_EQ(host().count("showInsert"), 0);
     reactivate(trigger.gameObject());  // 3
@@ -144,14 +144,16 @@ TEST_F(AdPopups, TheGameCentreButtonFollowsTheStoredDayOfTheMonth) {
     EXPECT_FALSE(v->btn1->activeSelf());
     EXPECT_FALSE(v->btn2->activeSelf());
     ASSERT_EQ(host().count("androidToast"), 1);
-    EXPECT_EQ(host().callsOf("androidToast")[0].args, (platform::JavaArgs{std::string("恭喜获得奖励")}));
+    EXPECT_EQ(host().callsOf("androidToast")[0].args,
+              (platform::JavaArgs{std::string("恭喜获得奖励")}));
     EXPECT_EQ(store().getInt(keys::kVivoGamecenterDay), 5);
 
     struct Start {
         int day;
         bool shown;
     };
-    for (Start s : {Start{5, false}, Start{6, true}, Start{5, false}}) {  // the 5th of next month too
+    for (Start s :
+         {Start{5, false}, Start{6, true}, Start{5, false}}) {  // the 5th of next month too
         day = s.day;
         world().destroy(v->gameObject());
         step();

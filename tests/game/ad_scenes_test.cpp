@@ -68,14 +68,15 @@ TEST_F(AdScenes, DomesticScreensReadChinese) {
     EXPECT_EQ(text("MainMenu/NicknameCaption"), "昵称");
     EXPECT_EQ(text("MainMenu/StageName"), "草地");
     EXPECT_EQ(text("MainMenu/Lock/LockHint"), "已玩局数");
-    EXPECT_EQ(canvas().findChild("MainMenu/PlayButton/PlayButtonText")->get<platform::UiText>()->font,
-              LanguageManager::_instance->font);
+    EXPECT_EQ(
+        canvas().findChild("MainMenu/PlayButton/PlayButtonText")->get<platform::UiText>()->font,
+        LanguageManager::_instance->font);
     EXPECT_TRUE(visible("GameCentre/GameCentreButton"));
     EXPECT_EQ(text("GameCentre/GameCentreButton/Text"), "每日奖励");
     EXPECT_TRUE(visible("HostPages/PrivacyButton"));
     EXPECT_EQ(text("HostPages/PrivacyButton/Text"), "隐私政策");
     EXPECT_FALSE(visible("HostPages/MoreButton"));  // this build has no "more" page
-    EXPECT_TRUE(visible("LoadingCover"));            // the first menu of the launch
+    EXPECT_TRUE(visible("LoadingCover"));           // the first menu of the launch
     engine->runFor(2.1f);
     EXPECT_FALSE(visible("LoadingCover"));
 
@@ -110,7 +111,7 @@ TEST_F(AdScenes, TheDesktopHostsOwnAdRunsTheWholePath) {
     ASSERT_TRUE(ad.bg->sprite);
     ASSERT_TRUE(ad.logo->sprite);
     EXPECT_TRUE(ad.bg->gameObject().activeInHierarchy());
-    EXPECT_EQ(ad.bg->sprite->width(), 480);  // the host's JPEG
+    EXPECT_EQ(ad.bg->sprite->width(), 480);   // the host's JPEG
     EXPECT_EQ(ad.logo->sprite->width(), 96);  // its PNG logo
     EXPECT_EQ(ad.adtext->text, "查看详情");
     EXPECT_GE(engine->desktopHost()->pictureServer()->served(), 2);

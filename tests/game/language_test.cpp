@@ -65,7 +65,8 @@ TEST_F(Language, EnglishScreensReadChineseInDomesticMode) {
     EXPECT_EQ(pause.text, "暂停");
     EXPECT_EQ(mixed.text, "Pause");
     EXPECT_EQ(pistol.text, "手枪");  // the first of the two rows that carry it
-    for (UiText* t : {&pause, &mixed, &pistol}) EXPECT_EQ(t->font, kFont);
+    for (UiText* t : {&pause, &mixed, &pistol})
+        EXPECT_EQ(t->font, kFont);
     // Already in the current language: no row in the source column, so nothing changes.
     language().changeTextPart(canvas);
     EXPECT_EQ(pause.text, "暂停");

@@ -51,7 +51,8 @@ TEST(NativeAdData, ParsesRecordsAndRefusesMalformedOnes) {
     EXPECT_FALSE(d.find("icon"));
     EXPECT_EQ(NativeAdData::parse(std::string(kMaxNativeAdData + 1, 'a')).error, E::TooLong);
 
-    for (const char* yes : {"a.png", "http://x/a.jpg", ".png"}) EXPECT_TRUE(isPictureAddress(yes));
+    for (const char* yes : {"a.png", "http://x/a.jpg", ".png"})
+        EXPECT_TRUE(isPictureAddress(yes));
     for (const char* no : {"", "a.PNG", "a.Jpg", "a.jpeg", "a.gif", "a.png?x=1", "png"})
         EXPECT_FALSE(isPictureAddress(no)) << no;
 }
@@ -102,10 +103,10 @@ TEST_F(NativeSelfad, UpperCaseEndingsAreNotLoaded) {
 
 TEST_F(NativeSelfad, MalformedDataEndsTheReceiverWhereItStands) {
     make({.area = gnhw::CN});
-    for (const std::string& bad : {"logo," + picture(16, 16) + ";img", 
+    for (const std::string& bad : {"logo," + picture(16, 16) + ";img",
                                    "logo," + picture(16, 16) + ";logo," + picture(16, 16)}) {
         Native_Selfad& ad = filledAd(bad, "Ad" + std::to_string(served.size()));
-        EXPECT_TRUE(shown(ad)) << bad;        // shown before the parse
+        EXPECT_TRUE(shown(ad)) << bad;          // shown before the parse
         EXPECT_EQ(ad.adtext->text, "") << bad;  // the caption comes after it
         EXPECT_FALSE(ad.logo->sprite) << bad;
     }

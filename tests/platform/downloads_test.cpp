@@ -18,8 +18,7 @@ namespace {
 
 class DownloadsTest : public ::testing::Test {
   protected:
-    DownloadsTest()
-        : server([this](const std::string& path) { return route(path); }) {}
+    DownloadsTest() : server([this](const std::string& path) { return route(path); }) {}
 
     LoopbackServer::Response route(const std::string& path) {
         requested.push_back(path);
@@ -188,8 +187,8 @@ TEST(PictureDecoder, RefusesPicturesOverTheSizeLimitFromTheirHeader) {
     EXPECT_FALSE(decodePicture(png, &error));
     EXPECT_EQ(error, "picture too large");
     // A JPEG whose frame header says 8000 pixels high.
-    std::vector<std::uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xe0, 0, 4, 0, 0,
-                                      0xff, 0xc0, 0, 11, 8, 0x1f, 0x40, 0, 16, 1, 1, 0x11, 0};
+    std::vector<std::uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xe0, 0, 4,  0, 0, 0xff, 0xc0, 0,
+                                      11,   8,    0x1f, 0x40, 0, 16, 1, 1, 0x11, 0};
     const std::optional<PictureSize> jh = readPictureHeader(jpeg);
     ASSERT_TRUE(jh);
     EXPECT_EQ(jh->height, 8000);
