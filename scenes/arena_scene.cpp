@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/translate_object.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/camera.h"
@@ -153,7 +154,7 @@ void buildArena(World& w, const Stage& stage) {
     buildWanderPoints(w);
     buildSounds(w);
     buildSkillManager(w);
-    buildArenaCanvas(w);
+    buildArenaCanvas(w).add<TranslateObject>();
     GameObject& player = buildPlayerCreature(w);
 
     GameObject& gmObject = w.create("GameManager");

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ads/language_manager.h"
+#include "ads/translate_object.h"
 #include "menus/menu_manager.h"
 #include "menus/select_location.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/ui/ui_input_field.h"
+#include "scenes/ad_scene_objects.h"
 #include "scenes/ui_sheet.h"
 
 namespace scenes {
@@ -118,6 +121,7 @@ void buildMenuScene(World& w) {
     managerObject.add<platform::AudioSource>(kClickClip);
 
     GameObject& canvas = ui::canvas(w);
+    canvas.add<TranslateObject>();
     GameObject& mainMenu = ui::group(w, MenuManager::kMainMenuName, canvas);
 
     // Nickname, top left.
@@ -154,8 +158,7 @@ void buildMenuScene(World& w) {
     auto& merge =
         ui::button(w, "MergeButton", mainMenu, {1110, 640}, {240, 90}, kMergeFace, "MERGE", 40);
 
-    // Place for the native-ad banner and the host-page buttons of the ad code, and for the
-    // language switch's text table: they hook in here once their components exist.
+    buildMenuAdObjects(w, canvas);
 
     // The white sheet of the fades draws over every control and outlives the "MainMenu" root.
     GameObject& white = ui::node(w, "WhiteBg", canvas, {640, 360}, {1280, 720});
@@ -165,7 +168,9 @@ void buildMenuScene(World& w) {
     auto& selection = selectionObject.add<SelectLocation>();
     selection.stage = kFirstStageShown;
     selection.maxStage = kMaxStage;
-    selection.stageNames = kStageNames;
+    // The stage label is set while the menu runs, after the canvas was translated.
+    for (const std::string& name : kStageNames)
+        selection.stageNames.push_back(LanguageManager::getLanguageText(name));
     selection.b_play = play.gameObject().ref();
     selection.lockObjects = lock.ref();
     selection.stagesVisual = strip.ref();

@@ -15,6 +15,8 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_->addSystem(&physics_);
     world_->setService<JavaBridge>(&bridge_);
     world_->addSystem(&bridge_);
+    world_->setService<Downloads>(&downloads_);
+    world_->addSystem(&downloads_);
     if (options.desktopHost) {
         desktopHost_ = std::make_unique<DesktopHost>(*world_, bridge_, options.host);
         bridge_.setRuntime(desktopHost_.get());

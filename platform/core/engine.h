@@ -12,6 +12,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
+#include "platform/net/downloads.h"
 #include "platform/storage/settings_store.h"
 
 namespace platform {
@@ -48,6 +49,7 @@ class Engine {
     void setAnalytics(std::unique_ptr<Analytics> a);
     Analytics* analytics() { return analytics_.get(); }
     JavaBridge& bridge() { return bridge_; }
+    Downloads& downloads() { return downloads_; }
     /// The host behind the bridge; exactly one of these is set.
     RecordingHost* recordingHost() { return recordingHost_.get(); }
     DesktopHost* desktopHost() { return desktopHost_.get(); }
@@ -65,6 +67,7 @@ class Engine {
     PhysicsWorld physics_;
     std::unique_ptr<Analytics> analytics_;
     JavaBridge bridge_;
+    Downloads downloads_;
     std::unique_ptr<RecordingHost> recordingHost_;
     std::unique_ptr<DesktopHost> desktopHost_;
     std::unique_ptr<World> world_;
