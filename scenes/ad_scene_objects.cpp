@@ -35,7 +35,7 @@ const Vec2 kBannerSize{640.0f, 100.0f};
 
 // Menu: the ad card bottom left, host pages top right under the gold, the game centre top left
 // under the nickname.
-const Vec2 kAdCentre{190.0f, 470.0f};
+const Vec2 kAdCentre{170.0f, 520.0f};  // bottom left, clear of the banner and the buttons
 const Vec2 kAdSize{300.0f, 170.0f};
 const char* const kAdPlacement = "menu";
 const Vec4 kAdFace{0.18f, 0.2f, 0.26f, 0.92f};

@@ -144,9 +144,9 @@ void buildMenuScene(World& w) {
     auto& stageLabel =
         ui::text(w, "StageName", mainMenu, {640, 150}, {500, 70}, kStageNames[0], 56);
     stageLabel.outline = true;
-    auto& back = ui::button(w, "ArrowBack", mainMenu, {170, 380}, {110, 140}, kArrowFace, "<", 72);
+    auto& back = ui::button(w, "ArrowBack", mainMenu, {330, 360}, {110, 140}, kArrowFace, "<", 72);
     auto& forward =
-        ui::button(w, "ArrowForward", mainMenu, {1110, 380}, {110, 140}, kArrowFace, ">", 72);
+        ui::button(w, "ArrowForward", mainMenu, {950, 360}, {110, 140}, kArrowFace, ">", 72);
     GameObject& lock = ui::panel(w, "Lock", mainMenu, {640, 390}, {520, 260}, kLockShade, 24);
     ui::text(w, "LockCaption", lock, {260, 80}, {480, 60}, "LOCKED", 52).outline = true;
     ui::text(w, "LockHint", lock, {260, 140}, {480, 40}, "Rounds played", 28);
@@ -154,9 +154,9 @@ void buildMenuScene(World& w) {
 
     // Play and merge, at the bottom.
     auto& play =
-        ui::button(w, "PlayButton", mainMenu, {640, 630}, {320, 110}, kPlayFace, "PLAY", 56);
+        ui::button(w, "PlayButton", mainMenu, {640, 572}, {320, 110}, kPlayFace, "PLAY", 56);
     auto& merge =
-        ui::button(w, "MergeButton", mainMenu, {1110, 640}, {240, 90}, kMergeFace, "MERGE", 40);
+        ui::button(w, "MergeButton", mainMenu, {1110, 575}, {240, 90}, kMergeFace, "MERGE", 40);
 
     buildMenuAdObjects(w, canvas);
 
