@@ -1,17 +1,26 @@
 #pragma once
 // One arena round without a window: runs the scene until the round ends or time runs out, and
-// prints one result line.
+// prints one result line. The autopilot can then leave the end screen through its buttons, so
+// that runs chain round after round through the real end panel.
 
 #include <cstdint>
 #include <string>
 
 #include "platform/core/engine.h"
 
+/// What the autopilot presses on the end screen once the round has ended.
+enum class EndScreenChoice {
+    Stay,     // nothing: the end panel stays up
+    Restart,  // the panel's play-again button: a new round in the same arena scene
+    Home,     // the panel's menu button: the scene "Menu"
+};
+
 struct HeadlessRoundOptions {
     std::string scene = "Game0";
     double seconds = 300.0;  // game seconds before giving up
     /// Seed, data folder and host of the run.
     platform::EngineOptions engine;
+    EndScreenChoice endScreen = EndScreenChoice::Stay;
 };
 
 /// What became of the round.
@@ -20,12 +29,24 @@ struct HeadlessRoundResult {
     bool win = false;
     int place = 0;
     int gold = 0;
-    double seconds = 0.0;  // game seconds when the round ended, or the time run
+    double seconds = 0.0;  // game seconds from the round's start to its end, or the time run
     int level = 0;         // the player's level when the round ended
+    /// The scene that the end panel's button loaded; empty when the panel stayed up.
+    std::string leftFor;
 };
 
-/// Runs the round; false when the scene is unknown or holds no round.
+/// Runs the round in a fresh engine; false when the scene is unknown or holds no round.
 bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& result);
+
+/// Plays the round of the arena scene that `engine` has loaded, then leaves the end screen as
+/// `options.endScreen` says (`options.scene` and `options.engine` are not used). False when the
+/// loaded scene holds no round.
+bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& options,
+                       HeadlessRoundResult& result);
+
+/// Presses a screen UI element as a finger would: the pointer goes down on its centre for one
+/// frame and up the next. False when the element is not on screen.
+bool pressOnScreen(platform::Engine& engine, platform::GameObject& element);
 
 /// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7", or
 /// "round: unfinished seconds=300".

@@ -126,7 +126,8 @@ void buildMeters(World& w, GameObject& ui) {
     meters.t_fooRate = text(rate, "0", 26.0f, kTextColor, TextAlign::Left).ref<UiText>();
 }
 
-void buildCounts(World& w, GameObject& ui) {
+// Returns the predator count, which the kill popups watch (every creature starts a predator).
+UiText& buildCounts(World& w, GameObject& ui) {
     GameObject& herbIcon =
         uiNode(w, ui, "herbIcon", kTopRight, kTopRight, Vec2(-300.0f, 24.0f), Vec2(32.0f, 32.0f));
     image(herbIcon, Vec4(1.0f)).sprite = roundIcon("count_herbivore", kHerbivoreIcon);
@@ -138,7 +139,7 @@ void buildCounts(World& w, GameObject& ui) {
     image(predIcon, Vec4(1.0f)).sprite = roundIcon("count_predator", kPredatorIcon);
     GameObject& pred = uiNode(w, ui, "t_totalPredator", kTopRight, kTopRight, Vec2(-104.0f, 22.0f),
                               Vec2(72.0f, 36.0f));
-    text(pred, "0", 30.0f, kTextColor, TextAlign::Left);
+    return text(pred, "0", 30.0f, kTextColor, TextAlign::Left);
 }
 
 void buildLevel(World& w, GameObject& ui) {
@@ -203,7 +204,7 @@ GameObject& buildArenaCanvas(World& w) {
     ui.add<UiRect>().stretch();
     buildMeters(w, ui);
     buildLevel(w, ui);
-    buildCounts(w, ui);
+    UiText& predators = buildCounts(w, ui);
     buildZoneWarning(w, ui);
     buildSkillIcons(w, ui);
     buildInfoText(w, canvas);  // outside "UI": the result message shows after the HUD is off
@@ -211,6 +212,7 @@ GameObject& buildArenaCanvas(World& w) {
     GameObject& stick = w.create("Joystick", &canvas.transform());
     stick.add<UiRect>().stretch();
     stick.add<Joystick>();
+    buildArenaMenus(w, canvas, ui, predators.ref<UiText>());  // the panels draw over the joystick
     return canvas;
 }
 

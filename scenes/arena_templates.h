@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/ui_text.h"
 
 namespace scenes {
 
@@ -36,9 +37,18 @@ platform::Template tailEffectTemplate();
 
 /// The end-of-round panel; it holds the UI text "t_gold".
 platform::Template endPanelTemplate();
+/// Names of the end panel's buttons (the autopilot presses them to leave the end screen).
+inline constexpr const char* kEndPanelRestartButton = "RestartButton";
+inline constexpr const char* kEndPanelHomeButton = "HomeButton";
+inline constexpr const char* kEndPanelDoubleButton = "DoubleRewardButton";
 
 /// The screen UI of the arena: the HUD "UI" and the "Joystick", under a new "Canvas".
 platform::GameObject& buildArenaCanvas(platform::World& w);
+/// The in-round menus: `MenuControl` on `ui` with the pause button and the popups in it (they go
+/// with the HUD at round end), the pause panel and the coin offer over the rest of `canvas`.
+/// `leftNum` is the count label that the kill popups watch.
+void buildArenaMenus(platform::World& w, platform::GameObject& canvas, platform::GameObject& ui,
+                     platform::Ref<platform::UiText> leftNum);
 
 /// A round icon of one colour, `size` pixels across.
 platform::SpritePtr roundIcon(const std::string& name, platform::Vec4 color, int size = 32);

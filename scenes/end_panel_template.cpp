@@ -1,39 +1,140 @@
-// The end-of-round panel under the canvas; its ranking and buttons come with the end screen.
+// The end-of-round panel, laid out for 1280 × 720 under the canvas (y down). It covers the lower
+// part of the screen so that the result message above it stays readable: the ranking on the
+// left, the payout, the progress circles and the buttons on the right.
+#include <string>
+
+#include "hud/game_finish.h"
+#include "hud/player_lables.h"
+#include "hud/player_text_finish.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/ui_image.h"
-#include "platform/ui/ui_rect.h"
-#include "platform/ui/ui_text.h"
 #include "scenes/arena_templates.h"
+#include "scenes/ui_sheet.h"
 
 namespace scenes {
 
 using namespace platform;
 
 namespace {
-const Vec4 kPanelColor{0.05f, 0.07f, 0.12f, 0.78f};
+
+// --- design values (panel coordinates: centres from the panel's top left) ----------------------
+const Vec2 kPanelOffset{0.0f, 120.0f};  // from the screen centre
+const Vec2 kPanelSize{1160.0f, 440.0f};
+const Vec4 kPanelColor{0.05f, 0.07f, 0.12f, 0.82f};
 const Vec4 kGoldColor{1.0f, 0.84f, 0.25f, 1.0f};
-const Vec2 kPanelSize{640.0f, 460.0f};
+const Vec4 kCaptionColor{0.85f, 0.88f, 0.95f, 1.0f};
+
+// Ranking.
+const Vec2 kRankingCentre{290.0f, 220.0f};
+const Vec2 kRankingSize{520.0f, 400.0f};
+constexpr int kRankingLines = 10;
+constexpr float kLineStep = 40.0f;
+const Vec2 kLineSize{520.0f, 36.0f};
+const Vec4 kLineColor{1.0f, 1.0f, 1.0f, 0.12f};
+constexpr float kLineFont = 24.0f;
+// What a line shows until it is filled.
+const char* const kEmptyPlace = "-";
+const char* const kEmptyName = "-";
+
+// Payout.
+constexpr float kRightColumn = 850.0f;
+const char* const kPayoutCaption = "GOLD EARNED";
+constexpr float kPayoutFont = 52.0f;
+
+// Progress circles.
+const char* const kCirclesCaption = "ROUNDS TO THE NEXT STAGE";
+constexpr float kCircleSize = 22.0f;
+constexpr float kCircleStep = 26.0f;
+constexpr float kCirclesY = 200.0f;
+const Vec4 kCircleColor{0.3f, 0.32f, 0.38f, 1.0f};
+
+// Buttons.
+const Vec4 kDoubleFace{0.95f, 0.62f, 0.1f, 1.0f};
+const Vec4 kRestartFace{0.3f, 0.72f, 0.32f, 1.0f};
+const Vec4 kHomeFace{0.28f, 0.5f, 0.85f, 1.0f};
+const char* const kDoubleCaption = "x2 GOLD - WATCH VIDEO";
+const char* const kRestartCaption = "PLAY AGAIN";
+const char* const kHomeCaption = "MENU";
+
+void buildRanking(World& w, GameObject& panel) {
+    GameObject& list = ui::node(w, "Ranking", panel, kRankingCentre, kRankingSize);
+    auto& lables = list.add<PlayerLables>();
+    for (int i = 0; i < kRankingLines; ++i) {
+        const Vec2 centre{kLineSize.x * 0.5f, kLineSize.y * 0.5f + kLineStep * float(i)};
+        GameObject& line =
+            ui::panel(w, "line" + std::to_string(i), list, centre, kLineSize, kLineColor, 8.0f);
+        auto& ptf = line.add<PlayerTextFinish>();
+        ptf.bg = line.get<UiImage>()->ref<UiImage>();
+        ptf.t_num = ui::text(w, "t_num", line, {45.0f, 18.0f}, {70.0f, 32.0f}, kEmptyPlace,
+                             kLineFont, kGoldColor)
+                        .ref<UiText>();
+        UiText& name = ui::text(w, "playerName", line, {295.0f, 18.0f}, {420.0f, 32.0f}, kEmptyName,
+                                kLineFont);
+        name.align = TextAlign::Left;
+        ptf.playerName = name.ref<UiText>();
+        lables.ptf.push_back(ptf.ref<PlayerTextFinish>());
+    }
+}
+
+void buildPayout(World& w, GameObject& panel, GameFinish& finish) {
+    ui::text(w, "CoinCaption", panel, {kRightColumn, 40.0f}, {500.0f, 36.0f}, kPayoutCaption, 26.0f,
+             kCaptionColor);
+    GameObject& icon =
+        ui::node(w, "goldIcon", panel, {kRightColumn - 95.0f, 95.0f}, {48.0f, 48.0f});
+    auto& iconImage = icon.add<UiImage>();
+    iconImage.sprite = roundIcon("gold", kGoldColor, 48);
+    iconImage.raycastTarget = false;
+    UiText& gold = ui::text(w, "t_gold", panel, {kRightColumn + 30.0f, 95.0f}, {220.0f, 60.0f}, "0",
+                            kPayoutFont, kGoldColor);
+    gold.outline = true;
+    gold.align = TextAlign::Left;
+    finish.CoinEarn = gold.ref<UiText>();
+}
+
+void buildCircles(World& w, GameObject& panel, GameFinish& finish) {
+    ui::text(w, "CirclesCaption", panel, {kRightColumn, 160.0f}, {560.0f, 30.0f}, kCirclesCaption,
+             22.0f, kCaptionColor);
+    GameObject& row = ui::group(w, "Circles", panel);
+    const float first = kRightColumn - kCircleStep * float(GameFinish::kCirclesPerStage - 1) * 0.5f;
+    for (int i = 0; i < GameFinish::kCirclesPerStage; ++i) {
+        GameObject& c = ui::panel(w, "circle" + std::to_string(i), row,
+                                  {first + kCircleStep * float(i), kCirclesY}, Vec2(kCircleSize),
+                                  kCircleColor, kCircleSize * 0.5f);
+        finish.circles.push_back(c.get<UiImage>()->ref<UiImage>());
+    }
+}
+
+void buildButtons(World& w, GameObject& panel, GameFinish& finish) {
+    const Ref<GameFinish> self = finish.ref<GameFinish>();
+    ui::button(w, kEndPanelDoubleButton, panel, {kRightColumn, 270.0f}, {460.0f, 72.0f},
+               kDoubleFace, kDoubleCaption, 30.0f)
+        .onClick = [self] {
+        if (GameFinish* f = self.get()) f->DoubleReward();
+    };
+    ui::button(w, kEndPanelRestartButton, panel, {kRightColumn - 120.0f, 370.0f}, {220.0f, 72.0f},
+               kRestartFace, kRestartCaption, 30.0f)
+        .onClick = [self] {
+        if (GameFinish* f = self.get()) f->b_restart();
+    };
+    ui::button(w, kEndPanelHomeButton, panel, {kRightColumn + 120.0f, 370.0f}, {220.0f, 72.0f},
+               kHomeFace, kHomeCaption, 30.0f)
+        .onClick = [self] {
+        if (GameFinish* f = self.get()) f->B_Next();
+    };
+}
+
 }  // namespace
 
 Template endPanelTemplate() {
     return [](World& w) -> GameObject& {
         GameObject& panel = w.create("GameFinish");
-        auto& r = panel.add<UiRect>();
-        UiRect::place(r, Vec2(0.5f), Vec2(0.0f, 40.0f), kPanelSize);
+        UiRect::place(panel.add<UiRect>(), Vec2(0.5f), kPanelOffset, kPanelSize);
         auto& back = panel.add<UiImage>(kPanelColor);
         back.cornerRadius = 16.0f;
-
-        GameObject& gold = w.create("t_gold", &panel.transform());
-        auto& gr = gold.add<UiRect>();
-        UiRect::place(gr, Vec2(0.5f, 1.0f), Vec2(40.0f, -60.0f), Vec2(300.0f, 56.0f));
-        auto& gt = gold.add<UiText>("0", 48.0f);
-        gt.color = kGoldColor;
-        gt.outline = true;
-
-        GameObject& icon = w.create("goldIcon", &panel.transform());
-        auto& ir = icon.add<UiRect>();
-        UiRect::place(ir, Vec2(0.5f, 1.0f), Vec2(-150.0f, -60.0f), Vec2(48.0f, 48.0f));
-        icon.add<UiImage>().sprite = roundIcon("gold", kGoldColor, 48);
+        auto& finish = panel.add<GameFinish>();
+        buildRanking(w, panel);
+        buildPayout(w, panel, finish);
+        buildCircles(w, panel, finish);
+        buildButtons(w, panel, finish);
         return panel;
     };
 }
