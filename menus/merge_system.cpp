@@ -80,20 +80,18 @@ void MergeSystem::RefreshCells(bool makenew) {
     bestSkin = 0;
     bool anyEmpty = false;
     for (OnCell* cell : cells()) {
-        const bool wasEmpty = cell->numSkin == OnCell::kEmpty;
-        bool placed = false;
-        if (wasEmpty && makenew) {
+        // Any negative rank is an empty cell, so that a damaged key still takes a purchase.
+        if (cell->numSkin < 0 && makenew) {
             if (new_effect)
                 world().instantiate(new_effect, cell->transform().position() +
                                                     platform::Vec3(0.0f, kEffectRise, 0.0f));
             cell->SetNumSkin(newCellRank(settings->getInt(keys::kCurSkin)));
             makenew = false;
-            placed = true;
         }
         cell->StartCell();
         // Emptiness is judged on the rank just loaded rather than the one held before, so that the
         // buy button never shows over a full board (a purchase would then take gold for nothing).
-        if (!placed && cell->numSkin < 0) anyEmpty = true;
+        if (cell->numSkin < 0) anyEmpty = true;
         if (cell->numSkin > bestSkin) {
             bestSkin = cell->numSkin;
             if (settings->getInt(keys::kCurSkin) < bestSkin) {
@@ -104,7 +102,7 @@ void MergeSystem::RefreshCells(bool makenew) {
         }
     }
 
-    int c = settings->getInt(keys::kCurSkin);
+    const int c = settings->getInt(keys::kCurSkin);
     if (platform::GameObject* stand = skinRespawn.get()) {
         const std::vector<platform::Transform*> shown = stand->transform().children();
         for (platform::Transform* child : shown)
@@ -133,8 +131,7 @@ void MergeSystem::TryBuy(int g) {
         return;
     }
     const std::vector<OnCell*> all = cells();
-    if (std::none_of(all.begin(), all.end(),
-                     [](const OnCell* c) { return c->numSkin == OnCell::kEmpty; })) {
+    if (std::none_of(all.begin(), all.end(), [](const OnCell* c) { return c->numSkin < 0; })) {
         platform::log::warn(kTag, "no empty cell for a purchase; nothing is charged");
         return;
     }

@@ -117,6 +117,15 @@ TEST_F(MergeBoardTest, MergingTwoRankZeroCreaturesRaisesTheCurrentCreatureOnce) 
     EXPECT_FALSE(board().curCell);
 }
 
+TEST_F(MergeBoardTest, WithoutTheAnalyticsHostAMergeWorksTheSameAndSendsNothing) {
+    open();
+    dragCell(1, 2);
+    EXPECT_EQ(cell(2).numSkin, 1);
+    EXPECT_EQ(settings().getInt(keys::kCurSkin), 1);
+    EXPECT_EQ(text("t_speed"), "+6%");
+    EXPECT_TRUE(analytics().events.empty());
+}
+
 TEST_F(MergeBoardTest, OneRefreshRaisesTheCurrentCreaturePerHigherCellInChildOrder) {
     addAnalyticsHost();
     storeBoard({2, 5, 3}, 1);
@@ -360,6 +369,11 @@ TEST_F(MergeBoardTest, APressShrinksTheButtonPopsItAndSettlesBack) {
 
 TEST_F(MergeBoardTest, EveryTargetLiesOnScreenClearOfTheScreenUiAndTakesItsOwnRay) {
     open();
+    // The round manager only holds the templates: no creature was spawned onto the cells.
+    const auto* gm = world().find(OnCell::kGameManagerName)->get<GameManager>();
+    EXPECT_TRUE(gm->menu);
+    EXPECT_EQ(gm->skins.size(), static_cast<std::size_t>(scenes::kCreatureRanks));
+    EXPECT_TRUE(world().findAllWithTag("Player").empty());
     std::vector<std::pair<std::string, platform::UiBox>> ui;
     for (auto* r : world().findComponents<platform::UiRect>())
         if (r->gameObject().name() != "Canvas") ui.emplace_back(r->gameObject().name(), r->box());
@@ -388,4 +402,15 @@ TEST_F(MergeBoardTest, EveryTargetLiesOnScreenClearOfTheScreenUiAndTakesItsOwnRa
         ASSERT_TRUE(hit) << target->name();
         EXPECT_EQ(hit->object, target) << target->name();
     }
+}
+
+TEST_F(MergeBoardTest, ACellKeyBelowEmptyCountsAsEmptyAndTakesAPurchase) {
+    storeBoard({0, -5});
+    settings().setInt(keys::kGold, 500);
+    open();
+    EXPECT_FALSE(cell(2).model);
+    tap(screenOf(MergeSystem::kBuyButton));
+    EXPECT_EQ(cell(2).numSkin, 0);
+    EXPECT_EQ(stored(2), 0);
+    EXPECT_EQ(cell(3).numSkin, OnCell::kEmpty);
 }
