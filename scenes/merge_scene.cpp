@@ -52,6 +52,9 @@ const Vec3 kPlayPosition{9.6f, 0.0f, -2.6f};
 const Vec3 kButtonSize{3.2f, 0.6f, 1.8f};
 const Vec3 kStandPosition{9.6f, 0.0f, 2.2f};
 constexpr float kStandSpin = 30.0f;  // degrees per second
+// The stand's own scale: the top ranks, enlarged for the preview, must stay clear of the gold
+// label.
+constexpr float kStandScale = 0.7f;
 constexpr float kEffectSeconds = 1.2f;
 
 const Vec4 kSky{0.42f, 0.62f, 0.9f, 1.0f};
@@ -185,6 +188,7 @@ void buildMergeScene(World& w) {
              Vec3(2.6f, 0.2f, 2.6f));
     GameObject& stand = w.create("skinRespawn");
     stand.transform().setPosition(kStandPosition + Vec3(0.0f, 0.2f, 0.0f));
+    stand.transform().setLocalScale(Vec3(kStandScale));
     stand.add<Rotate>().RotVector3 = Vec3(0.0f, kStandSpin, 0.0f);
 
     buildSounds(w);
