@@ -3,6 +3,7 @@
 // play button on the right. The screen UI carries the home button and the gold label at the top,
 // the stats bottom right and the hint at the bottom; the coin offer lies over everything.
 #include "scenes/merge_scene.h"
+#include "ads/translate_object.h"
 
 #include <cmath>
 #include <string>
@@ -195,6 +196,7 @@ void buildMergeScene(World& w) {
 
     // --- screen UI -------------------------------------------------------------------------------
     GameObject& canvas = ui::canvas(w);
+    canvas.add<TranslateObject>();
     auto& home = ui::button(w, "HomeButton", canvas, {90, 50}, {140, 64}, kHomeFace, "HOME", 30);
     ui::panel(w, "GoldPanel", canvas, {1110, 50}, {260, 64}, kPanel, 32);
     ui::panel(w, "GoldIcon", canvas, {1012, 50}, {44, 44}, kGoldColour, 22);
