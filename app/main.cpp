@@ -63,14 +63,16 @@ int main(int argc, char** argv) {
         if (javaClassPath.empty()) javaClassPath = platform::defaultJavaClassPath();
         std::string error;
         if (platform::embeddedJavaVm(javaClassPath, &error)) {
-            options.javaHost = [javaClassPath, settings = options.host](
-                                   platform::World&, platform::JavaBridge& bridge)
-                -> std::unique_ptr<platform::JavaRuntime> {
+            options.javaHost =
+                [javaClassPath, settings = options.host](
+                    platform::World&,
+                    platform::JavaBridge& bridge) -> std::unique_ptr<platform::JavaRuntime> {
                 std::string reason;
                 auto host =
                     platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason);
-                if (!host) std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
-                                        reason.c_str());
+                if (!host)
+                    std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
+                                 reason.c_str());
                 return host;
             };
         } else {

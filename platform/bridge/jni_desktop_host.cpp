@@ -50,16 +50,17 @@ std::unique_ptr<JniDesktopHost> JniDesktopHost::start(JavaBridge& bridge,
         if (error) *error = fmt::format("{} has no native sendMessage", options.hostClass);
         return nullptr;
     }
-    const bool set = host->setOption("adType", fmt::format("{}", options.adType)) &&
-                     host->setOption("languageType", fmt::format("{}", options.languageType)) &&
-                     host->setOption("videosFail", options.videosFail ? "true" : "false") &&
-                     host->setOption("videoMillis", fmt::format("{:.0f}", options.videoSeconds * 1000)) &&
-                     host->setOption("toastMillis", fmt::format("{:.0f}", options.toastSeconds * 1000)) &&
-                     host->setOption("nativeAdData", options.nativeAdData) &&
-                     host->setOption("noticeObject", options.noticeObject);
-    const bool attached = host->runtime_->call({JavaTarget::ActivityInstance, {}, "attach", {},
-                                                JavaReturn::Void})
-                              .has_value();
+    const bool set =
+        host->setOption("adType", fmt::format("{}", options.adType)) &&
+        host->setOption("languageType", fmt::format("{}", options.languageType)) &&
+        host->setOption("videosFail", options.videosFail ? "true" : "false") &&
+        host->setOption("videoMillis", fmt::format("{:.0f}", options.videoSeconds * 1000)) &&
+        host->setOption("toastMillis", fmt::format("{:.0f}", options.toastSeconds * 1000)) &&
+        host->setOption("nativeAdData", options.nativeAdData) &&
+        host->setOption("noticeObject", options.noticeObject);
+    const bool attached =
+        host->runtime_->call({JavaTarget::ActivityInstance, {}, "attach", {}, JavaReturn::Void})
+            .has_value();
     if (!set || !attached) {
         if (error) *error = fmt::format("the Java host {} refused its settings", options.hostClass);
         return nullptr;
@@ -81,8 +82,7 @@ bool JniDesktopHost::setOption(const std::string& key, const std::string& value)
         return false;
     }
     jclass cls = env->GetObjectClass(runtime_->activity());
-    jmethodID id =
-        env->GetMethodID(cls, "setOption", "(Ljava/lang/String;Ljava/lang/String;)Z");
+    jmethodID id = env->GetMethodID(cls, "setOption", "(Ljava/lang/String;Ljava/lang/String;)Z");
     jboolean ok = JNI_FALSE;
     if (id) {
         jstring k = jni::toJava(env, key);

@@ -93,9 +93,8 @@ JniRuntime::JniRuntime(JavaVM* vm, jobject activity, JavaBridge& bridge,
         jclass classClass = e->FindClass("java/lang/Class");
         jclass loaderClass = classClass ? e->FindClass("java/lang/ClassLoader") : nullptr;
         jmethodID getLoader =
-            loaderClass
-                ? e->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;")
-                : nullptr;
+            loaderClass ? e->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;")
+                        : nullptr;
         loadClass_ = getLoader ? e->GetMethodID(loaderClass, "loadClass",
                                                 "(Ljava/lang/String;)Ljava/lang/Class;")
                                : nullptr;
@@ -160,7 +159,8 @@ jclass JniRuntime::findClass(JNIEnv* env, const std::string& dotted) {
     jclass local = nullptr;
     if (classLoader_) {
         jstring name = jni::toJava(env, dotted);
-        if (name) local = static_cast<jclass>(env->CallObjectMethod(classLoader_, loadClass_, name));
+        if (name)
+            local = static_cast<jclass>(env->CallObjectMethod(classLoader_, loadClass_, name));
     } else {
         local = env->FindClass(jniClassName(dotted).c_str());
     }
@@ -176,8 +176,7 @@ jclass JniRuntime::findClass(JNIEnv* env, const std::string& dotted) {
 jmethodID JniRuntime::findMethod(JNIEnv* env, jclass cls, const std::string& classKey,
                                  const JavaCall& call, const std::string& signature) {
     const bool isStatic = call.target == JavaTarget::StaticMethod;
-    const std::string key =
-        classKey + (isStatic ? " static " : " ") + call.method + signature;
+    const std::string key = classKey + (isStatic ? " static " : " ") + call.method + signature;
     {
         std::lock_guard lock(mutex_);
         if (auto it = methods_.find(key); it != methods_.end()) return it->second;
@@ -185,8 +184,8 @@ jmethodID JniRuntime::findMethod(JNIEnv* env, jclass cls, const std::string& cla
     // Method ids stay valid while their class is loaded: the cache holds the class.
     jmethodID id = isStatic ? env->GetStaticMethodID(cls, call.method.c_str(), signature.c_str())
                             : env->GetMethodID(cls, call.method.c_str(), signature.c_str());
-    if (takeException(env, fmt::format("no Java method {}{} on {}", call.method, signature,
-                                       classKey)) ||
+    if (takeException(env,
+                      fmt::format("no Java method {}{} on {}", call.method, signature, classKey)) ||
         !id)
         return nullptr;
     std::lock_guard lock(mutex_);

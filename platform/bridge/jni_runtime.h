@@ -50,20 +50,20 @@ class JniRuntime : public JavaRuntime {
     std::optional<int> invoke(JNIEnv* env, const JavaCall& call);
     /// A global reference to the class, cached; null (logged) when it cannot be found.
     jclass findClass(JNIEnv* env, const std::string& dotted);
-    jmethodID findMethod(JNIEnv* env, jclass cls, const std::string& classKey,
-                         const JavaCall& call, const std::string& signature);
+    jmethodID findMethod(JNIEnv* env, jclass cls, const std::string& classKey, const JavaCall& call,
+                         const std::string& signature);
     bool bindNatives(JNIEnv* env, const std::string& hostClass);
 
     JavaVM* vm_;
     JavaBridge& bridge_;
-    jobject activity_ = nullptr;       // global
-    jclass activityClass_ = nullptr;   // global
-    jobject classLoader_ = nullptr;    // global, the activity's
+    jobject activity_ = nullptr;      // global
+    jclass activityClass_ = nullptr;  // global
+    jobject classLoader_ = nullptr;   // global, the activity's
     jmethodID loadClass_ = nullptr;
     bool nativesBound_ = false;
-    std::mutex mutex_;  // the caches; never held across a call into Java
-    std::map<std::string, jclass> classes_;      // by dotted name, global references
-    std::map<std::string, jmethodID> methods_;   // by class, kind, name and signature
+    std::mutex mutex_;                          // the caches; never held across a call into Java
+    std::map<std::string, jclass> classes_;     // by dotted name, global references
+    std::map<std::string, jmethodID> methods_;  // by class, kind, name and signature
 };
 
 }  // namespace platform
