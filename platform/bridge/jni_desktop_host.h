@@ -14,7 +14,7 @@
 
 namespace platform {
 
-class JniDesktopHost : public JavaRuntime {
+class JniDesktopHost : public JavaRuntime, public System {
   public:
     /// Starts the virtual machine if needed (classes from `classPath`), makes a host activity set
     /// up from `options` and attaches it. Null, with a one-line reason in `error`, when the
@@ -28,6 +28,7 @@ class JniDesktopHost : public JavaRuntime {
     JniDesktopHost& operator=(const JniDesktopHost&) = delete;
 
     std::optional<int> call(const JavaCall& call) override { return runtime_->call(call); }
+    void beginFrame(World& world) override { runtime_->beginFrame(world); }
 
     /// One setting of the Java host ("adType", "videoMillis", "dialogAnswer", "failing"...);
     /// false when it refused the key or the value.

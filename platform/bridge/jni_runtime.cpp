@@ -1,6 +1,7 @@
 #include "platform/bridge/jni_runtime.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "platform/bridge/jni_strings.h"
@@ -24,12 +25,29 @@ struct Receiver {
 std::mutex receiversMutex;
 std::vector<Receiver> receivers;
 
+/// Log lines from Java's threads, waiting for the game's thread (the one that made the latest
+/// runtime), which writes them at the start of its next frame.
+std::mutex pendingLinesMutex;
+std::vector<LogLine> pendingLines;
+std::thread::id gameThread;
+
+void writeLine(LogLevel level, std::string_view tag, std::string text) {
+    {
+        std::lock_guard lock(pendingLinesMutex);
+        if (std::this_thread::get_id() != gameThread) {
+            pendingLines.push_back({level, std::string(tag), std::move(text)});
+            return;
+        }
+    }
+    log::write(level, tag, text);
+}
+
 /// The activity's `sendMessage(object, method, arg)`: a notice for a scene object.
 void JNICALL sendMessage(JNIEnv* env, jobject self, jstring object, jstring method, jstring arg) {
     const std::string objectName = jni::fromJava(env, object);
     const std::string methodName = jni::fromJava(env, method);
     if (objectName.empty() || methodName.empty()) {
-        log::warn(kTag, "notice without an object or a method dropped");
+        writeLine(LogLevel::Warn, kTag, "notice without an object or a method dropped");
         return;
     }
     std::lock_guard lock(receiversMutex);
@@ -38,13 +56,14 @@ void JNICALL sendMessage(JNIEnv* env, jobject self, jstring object, jstring meth
             r.bridge->postMessage(objectName, methodName, jni::fromJava(env, arg));
             return;
         }
-    log::warn(kTag, "notice {} for {} from an activity the game does not run dropped", methodName,
-              objectName);
+    writeLine(LogLevel::Warn, kTag,
+              fmt::format("notice {} for {} from an activity the game does not run dropped",
+                          methodName, objectName));
 }
 
-/// The host's `nativeLog(text)`: a line of the device log.
-void JNICALL nativeLog(JNIEnv* env, jclass, jstring text) {
-    log::info("JavaHost", "{}", jni::fromJava(env, text));
+/// The activity's `nativeLog(text)`: a line of the device log.
+void JNICALL nativeLog(JNIEnv* env, jobject, jstring text) {
+    writeLine(LogLevel::Info, "JavaHost", jni::fromJava(env, text));
 }
 
 std::string describeThrowable(JNIEnv* env, jthrowable t) {
@@ -76,6 +95,10 @@ bool JniRuntime::takeException(JNIEnv* env, std::string_view what) {
 JniRuntime::JniRuntime(JavaVM* vm, jobject activity, JavaBridge& bridge,
                        const std::string& hostClass)
     : vm_(vm), bridge_(bridge) {
+    {
+        std::lock_guard lock(pendingLinesMutex);
+        gameThread = std::this_thread::get_id();
+    }
     JNIEnv* e = env();
     if (!e) {
         log::error(kTag, "the Java runtime was made on a thread that is not attached to Java");
@@ -124,6 +147,17 @@ JniRuntime::~JniRuntime() {
     if (activity_) e->DeleteGlobalRef(activity_);
 }
 
+void JniRuntime::beginFrame(World&) {
+    std::vector<LogLine> lines;
+    {
+        std::lock_guard lock(pendingLinesMutex);
+        if (std::this_thread::get_id() != gameThread) return;
+        lines.swap(pendingLines);
+    }
+    for (const LogLine& l : lines)
+        log::write(l.level, l.tag, l.text);
+}
+
 JNIEnv* JniRuntime::env() const {
     void* e = nullptr;
     if (!vm_ || vm_->GetEnv(&e, kJniVersion) != JNI_OK) return nullptr;
@@ -133,21 +167,17 @@ JNIEnv* JniRuntime::env() const {
 bool JniRuntime::bindNatives(JNIEnv* env, const std::string& hostClass) {
     jclass cls = findClass(env, hostClass);
     if (!cls) return false;
-    const JNINativeMethod instance[] = {
+    const JNINativeMethod natives[] = {
         {const_cast<char*>("sendMessage"),
          const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&sendMessage)},
-    };
-    if (env->RegisterNatives(cls, instance, 1) != JNI_OK) {
-        takeException(env, fmt::format("{} has no native sendMessage", hostClass));
-        return false;
-    }
-    // The log is the desktop stand-in's; a phone's activity logs to the system itself.
-    const JNINativeMethod logging[] = {
         {const_cast<char*>("nativeLog"), const_cast<char*>("(Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&nativeLog)},
     };
-    if (env->RegisterNatives(cls, logging, 1) != JNI_OK) env->ExceptionClear();
+    if (env->RegisterNatives(cls, natives, 2) != JNI_OK) {
+        takeException(env, fmt::format("{} lacks the native sendMessage or nativeLog", hostClass));
+        return false;
+    }
     return true;
 }
 

@@ -7,6 +7,9 @@
 // A call that fails on the Java side (no such class or method, a Java exception) is refused: the
 // exception is cleared and written to the device log, and the game sees an empty result. Calls
 // from a thread that is not attached to the virtual machine are refused the same way.
+//
+// The device log belongs to the game's thread: lines that Java sends from its own threads wait
+// for the start of the next frame (the runtime is a system of the frame).
 
 #include <jni.h>
 
@@ -20,7 +23,7 @@
 
 namespace platform {
 
-class JniRuntime : public JavaRuntime {
+class JniRuntime : public JavaRuntime, public System {
   public:
     /// `activity` is the current activity (any reference kind; the runtime keeps its own global
     /// one) or null when there is none. Its class loader finds the classes of static calls, as an
@@ -33,6 +36,8 @@ class JniRuntime : public JavaRuntime {
     JniRuntime& operator=(const JniRuntime&) = delete;
 
     std::optional<int> call(const JavaCall& call) override;
+    /// Writes the log lines that Java's threads sent since the last frame.
+    void beginFrame(World& world) override;
 
     /// The JNI environment of the calling thread; null when it is not attached.
     JNIEnv* env() const;

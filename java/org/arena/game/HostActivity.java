@@ -43,6 +43,14 @@ public class HostActivity extends HostActivityBase {
     /** Sends the notice {@code method} with its text to the scene object {@code object}. */
     private native void sendMessage(String object, String method, String arg);
 
+    /** Writes one line to the game's device log under the tag "JavaHost". */
+    private native void nativeLog(String text);
+
+    @Override
+    protected void hostLog(String text) {
+        nativeLog(text);
+    }
+
     // --- the activity's life ---------------------------------------------------------------------
 
     /** Makes this the activity that the static host methods act on. */

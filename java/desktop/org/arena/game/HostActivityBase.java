@@ -9,7 +9,7 @@ import java.util.concurrent.TimeUnit;
  * ending, a toast fading, the player answering a dialog) and the game's device log for a screen.
  * A phone build puts the SDL activity here instead.
  */
-public class HostActivityBase {
+public abstract class HostActivityBase {
     // A daemon thread: a host that was never closed does not keep the game's process alive.
     private final ScheduledExecutorService timer =
             Executors.newSingleThreadScheduledExecutor(
@@ -18,9 +18,6 @@ public class HostActivityBase {
                         t.setDaemon(true);
                         return t;
                     });
-
-    /** Writes one line to the game's device log under the tag "JavaHost". */
-    static native void nativeLog(String text);
 
     /** Runs {@code task} on the timer thread after {@code millis} milliseconds. */
     protected void runLater(long millis, Runnable task) {
@@ -43,7 +40,5 @@ public class HostActivityBase {
     }
 
     /** What the host shows or does, as a line of the device log. */
-    protected void hostLog(String text) {
-        nativeLog(text);
-    }
+    protected abstract void hostLog(String text);
 }
