@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
         }
 #else
         std::fprintf(stderr,
-                     "arena: this build has no Java virtual machine (no JDK was found when it "
-                     "was configured), using the built-in host\n");
+                     "arena: this build has no Java bridge (no JDK, or ARENA_JNI off), using "
+                     "the built-in host\n");
 #endif
     }
 

@@ -81,6 +81,35 @@ std::string describeThrowable(JNIEnv* env, jthrowable t) {
     return s;
 }
 
+/// Where the exception was thrown: the first frames of its stack, "a.B.m(B.java:12) < ...".
+std::string throwSite(JNIEnv* env, jthrowable t) {
+    constexpr jsize kFrames = 3;
+    std::string site;
+    if (env->PushLocalFrame(kFrames + 4) != 0) {
+        env->ExceptionClear();
+        return site;
+    }
+    jclass throwable = env->FindClass("java/lang/Throwable");
+    jmethodID getStack =
+        throwable ? env->GetMethodID(throwable, "getStackTrace", "()[Ljava/lang/StackTraceElement;")
+                  : nullptr;
+    auto frames =
+        getStack ? static_cast<jobjectArray>(env->CallObjectMethod(t, getStack)) : nullptr;
+    jclass objectClass = frames ? env->FindClass("java/lang/Object") : nullptr;
+    jmethodID toString =
+        objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
+    const jsize n = toString ? std::min(env->GetArrayLength(frames), kFrames) : 0;
+    for (jsize i = 0; i < n && !env->ExceptionCheck(); ++i) {
+        jobject frame = env->GetObjectArrayElement(frames, i);
+        auto text = frame ? static_cast<jstring>(env->CallObjectMethod(frame, toString)) : nullptr;
+        if (env->ExceptionCheck()) break;
+        site += (i > 0 ? " < " : "") + jni::fromJava(env, text);
+    }
+    env->ExceptionClear();  // a stack that cannot be read leaves the site short, nothing more
+    env->PopLocalFrame(nullptr);
+    return site;
+}
+
 }  // namespace
 
 bool JniRuntime::takeException(JNIEnv* env, std::string_view what) {
@@ -88,6 +117,8 @@ bool JniRuntime::takeException(JNIEnv* env, std::string_view what) {
     jthrowable t = env->ExceptionOccurred();
     env->ExceptionClear();
     log::error(kTag, "{}: {}", what, describeThrowable(env, t));
+    if (const std::string site = throwSite(env, t); !site.empty())
+        log::debug(kTag, "thrown at {}", site);
     env->DeleteLocalRef(t);
     return true;
 }

@@ -32,6 +32,12 @@ JavaVM* embeddedJavaVm(const std::string& classPath, std::string* error) {
     };
     std::lock_guard lock(vmMutex);
     if (!vm) {
+        // A process that already runs one (the game inside a Java program) shares it.
+        JavaVM* found = nullptr;
+        jsize count = 0;
+        if (JNI_GetCreatedJavaVMs(&found, 1, &count) == JNI_OK && count > 0) vm = found;
+    }
+    if (!vm) {
         if (classPath.empty() || !std::filesystem::is_directory(classPath))
             return fail(fmt::format("no Java class folder at \"{}\"", classPath));
         std::string classPathOption = "-Djava.class.path=" + classPath;

@@ -55,6 +55,7 @@ class Engine {
     /// The host behind the bridge; exactly one of these is set.
     RecordingHost* recordingHost() { return recordingHost_.get(); }
     DesktopHost* desktopHost() { return desktopHost_.get(); }
+    /// The host that `EngineOptions::javaHost` made.
     JavaRuntime* javaHost() { return javaHost_.get(); }
 
     /// One headless frame of the fixed frame time.

@@ -166,6 +166,11 @@ TEST_F(JniBridge, JavaSideFailuresAreRefusedWithALogLineAndTheBridgeGoesOn) {
     // The game's own calls log their failure too.
     EXPECT_FALSE(callStatic("more"));
     EXPECT_TRUE(logs.contains("Java call more() failed"));
+    // The debug line says where in the host it was thrown.
+    EXPECT_TRUE(std::any_of(logs.lines().begin(), logs.lines().end(), [](const LogLine& l) {
+        return l.text.rfind("thrown at org.arena.game.HostActivity.enter(HostActivity.java:", 0) ==
+               0;
+    }));
 }
 
 TEST_F(JniBridge, CallsFromAThreadNotAttachedToJavaAreRefused) {
