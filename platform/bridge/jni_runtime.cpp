@@ -116,9 +116,9 @@ bool JniRuntime::takeException(JNIEnv* env, std::string_view what) {
     if (!env->ExceptionCheck()) return false;
     jthrowable t = env->ExceptionOccurred();
     env->ExceptionClear();
-    log::error(kTag, "{}: {}", what, describeThrowable(env, t));
+    writeLine(LogLevel::Error, kTag, fmt::format("{}: {}", what, describeThrowable(env, t)));
     if (const std::string site = throwSite(env, t); !site.empty())
-        log::debug(kTag, "thrown at {}", site);
+        writeLine(LogLevel::Debug, kTag, "thrown at " + site);
     env->DeleteLocalRef(t);
     return true;
 }
@@ -257,7 +257,8 @@ jmethodID JniRuntime::findMethod(JNIEnv* env, jclass cls, const std::string& cla
 std::optional<int> JniRuntime::call(const JavaCall& call) {
     JNIEnv* e = env();
     if (!e) {
-        log::warn(kTag, "{} refused: the calling thread is not attached to Java", describe(call));
+        writeLine(LogLevel::Warn, kTag,
+                  describe(call) + " refused: the calling thread is not attached to Java");
         return std::nullopt;
     }
     if (e->PushLocalFrame(kLocalFrame + static_cast<jint>(call.args.size())) != 0) {

@@ -181,6 +181,9 @@ TEST_F(JniBridge, CallsFromAThreadNotAttachedToJavaAreRefused) {
             {JavaTarget::ActivityInstance, {}, "getGGtype", {}, JavaReturn::Int});
     }).join();
     EXPECT_EQ(result, std::nullopt);
+    // The other thread's log line waits for the game's next frame.
+    EXPECT_FALSE(logs.contains("getGGtype() refused: the calling thread is not attached to Java"));
+    engine->step();
     EXPECT_TRUE(logs.contains("getGGtype() refused: the calling thread is not attached to Java"));
     EXPECT_EQ(engine->bridge().callActivityInt("getGGtype"), 2);
 }
