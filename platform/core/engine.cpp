@@ -17,7 +17,11 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_->addSystem(&bridge_);
     world_->setService<Downloads>(&downloads_);
     world_->addSystem(&downloads_);
-    if (options.desktopHost) {
+    if (options.javaHost) javaHost_ = options.javaHost(*world_, bridge_);
+    if (javaHost_) {
+        bridge_.setRuntime(javaHost_.get());
+        if (auto* system = dynamic_cast<System*>(javaHost_.get())) world_->addSystem(system);
+    } else if (options.desktopHost) {
         desktopHost_ = std::make_unique<DesktopHost>(*world_, bridge_, options.host);
         bridge_.setRuntime(desktopHost_.get());
         world_->addSystem(desktopHost_.get());
