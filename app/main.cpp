@@ -11,6 +11,10 @@
 #include "app/window_run.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#ifdef ARENA_HAS_JNI
+#include "platform/bridge/jni_desktop_host.h"
+#include "platform/bridge/jni_vm.h"
+#endif
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a creature arena game"};
@@ -29,6 +33,8 @@ int main(int argc, char** argv) {
     std::string csvPath;
     std::string plotPath;
     std::string screenshot;
+    std::string hostKind = "built-in";
+    std::string javaClassPath;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -49,6 +55,11 @@ int main(int argc, char** argv) {
     app.add_option("--csv", csvPath, "with --rounds: one line per round into this file");
     app.add_option("--plot", plotPath, "with --rounds: an SVG chart of places and round lengths");
     app.add_option("--screenshot", screenshot, "write a PNG of the window's last frame");
+    app.add_option("--host", hostKind,
+                   "who answers the ads: built-in, or java (the Java host class in an embedded "
+                   "virtual machine)")
+        ->check(CLI::IsMember({"built-in", "java"}));
+    app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
     CLI11_PARSE(app, argc, argv);
 
     if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
@@ -62,6 +73,33 @@ int main(int argc, char** argv) {
     options.host.adType = hostAds == "on" ? 2 : 0;
     options.host.videosFail = videosFail;
     options.host.languageType = market == "cn" ? 1 : 2;
+    if (hostKind == "java") {
+#ifdef ARENA_HAS_JNI
+        if (javaClassPath.empty()) javaClassPath = platform::defaultJavaClassPath();
+        std::string error;
+        if (platform::embeddedJavaVm(javaClassPath, &error)) {
+            options.javaHost =
+                [javaClassPath, settings = options.host](
+                    platform::World&,
+                    platform::JavaBridge& bridge) -> std::unique_ptr<platform::JavaRuntime> {
+                std::string reason;
+                auto host =
+                    platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason);
+                if (!host)
+                    std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
+                                 reason.c_str());
+                return host;
+            };
+        } else {
+            std::fprintf(stderr, "arena: no Java virtual machine (%s), using the built-in host\n",
+                         error.c_str());
+        }
+#else
+        std::fprintf(stderr,
+                     "arena: this build has no Java bridge (no JDK, or ARENA_JNI off), using "
+                     "the built-in host\n");
+#endif
+    }
 
     if (!headless) {
         WindowRunOptions windowed;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/translate_object.h"
 #include "creatures/bot_pivots_move.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -253,7 +254,7 @@ void buildArena(World& w, const Stage& stage) {
     buildFood(w, stage);
     buildSounds(w);
     buildSkillManager(w);
-    buildArenaCanvas(w);
+    buildArenaCanvas(w).add<TranslateObject>();
     GameObject& player = buildPlayerCreature(w);
 
     GameObject& gmObject = w.create("GameManager");
