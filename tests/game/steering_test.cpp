@@ -76,6 +76,10 @@ class SteeringTest : public ArenaTest {
         load();
         step();
         world().destroy(*world().find("FoodSpawners"));
+        // Bots roam and hunt: they would bump the player's creature off its measured path. They
+        // stay in the round, standing, so that it goes on.
+        for (Controll* b : bots())
+            b->Speed = 0.0f;
         step();
     }
     platform::Input& input() { return engine->input(); }
