@@ -46,6 +46,11 @@ bool pressOnScreen(platform::Engine& engine, platform::GameObject& element) {
     const platform::UiRect* rect = element.get<platform::UiRect>();
     if (!rect || !element.activeInHierarchy()) return false;
     platform::Input& input = engine.input();
+    // A finger still down (the autopilot's) must lift first, or no new press begins.
+    if (input.pointerHeld()) {
+        input.setPointer(false, input.pointerPosition());
+        engine.step();
+    }
     const platform::Vec2 at = input.canvasToScreen(rect->box().center());
     input.setPointer(true, at);
     engine.step();
@@ -85,7 +90,7 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
         for (const auto& b : bots)
             if (!b) ++result.botsEaten;
     };
-    if (options.autoplay) world.create("Autopilot").add<Autopilot>();
+    if (options.autoplay) ensureAutopilot(world);
     // Each level-up of the player freezes the round on the choice panel; a press answers it.
     SkillPanelPilot pilot;
     for (long i = 0; i < frames && gm; ++i) {
@@ -111,6 +116,13 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
     }
     result.seconds = options.seconds;
     return true;
+}
+
+void ensureAutopilot(platform::World& world) {
+    if (world.findComponent<Autopilot>()) return;
+    const GameManager* gm = world.findComponent<GameManager>();
+    if (!gm || gm->menu) return;
+    world.create("Autopilot").add<Autopilot>();
 }
 
 std::string formatRoundResult(const HeadlessRoundResult& r) {

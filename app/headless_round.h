@@ -21,7 +21,7 @@ struct HeadlessRoundOptions {
     /// Seed, data folder and host of the run.
     platform::EngineOptions engine;
     EndScreenChoice endScreen = EndScreenChoice::Stay;
-    /// The autopilot plays the player's creature; otherwise the player stands still.
+    /// The autopilot steers the player's creature through the joystick.
     bool autoplay = false;
 };
 
@@ -51,6 +51,10 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
 /// Presses a screen UI element as a finger would: the pointer goes down on its centre for one
 /// frame and up the next. False when the element is not on screen.
 bool pressOnScreen(platform::Engine& engine, platform::GameObject& element);
+
+/// Puts the autopilot into the loaded arena scene unless it is there already (or the scene holds
+/// no round); call once per frame to follow scene changes.
+void ensureAutopilot(platform::World& world);
 
 /// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7 kills=4
 /// bots_eaten=18", or "round: unfinished seconds=300 bots_eaten=4".

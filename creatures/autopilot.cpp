@@ -1,6 +1,7 @@
 #include "creatures/autopilot.h"
 
 #include <limits>
+#include <vector>
 
 #include "creatures/controll.h"
 #include "platform/input/input.h"
@@ -26,6 +27,8 @@ Vec2 unit(Vec2 v) {
 constexpr float kPreyBonus = 6.0f;
 // The countdown left when the pilot gives up a chase outside the zone, seconds.
 constexpr float kZoneReturnAt = 5.0f;
+// No goal chosen yet.
+constexpr float kNone = std::numeric_limits<float>::max();
 
 }  // namespace
 
@@ -91,11 +94,11 @@ Vec2 Autopilot::chooseDirection(Controll& me) const {
 
     Vec2 flee(0.0f);
     Vec2 goal(0.0f);
-    float best = std::numeric_limits<float>::max();
-    auto consider = [&](Vec2 at, float bonus) {
+    float best = kNone;
+    auto consider = [&](Vec2 at, float bonus, float sight) {
         if (glm::length(at) > reach) return;
         const float d = glm::length(at - here);
-        if (d > sightRadius) return;
+        if (d > sight) return;
         if (d - bonus < best) {
             best = d - bonus;
             goal = at;
@@ -103,6 +106,7 @@ Vec2 Autopilot::chooseDirection(Controll& me) const {
     };
 
     platform::World& w = world();
+    std::vector<Vec2> prey;
     for (GameObject* g : w.findAllWithTag("Player")) {
         if (g == &me.gameObject()) continue;
         Controll* other = g->get<Controll>();
@@ -112,14 +116,20 @@ Vec2 Autopilot::chooseDirection(Controll& me) const {
         if (other->CheckKill(me.gameObject())) {
             if (d < dangerRadius) flee += unit(here - at) * (dangerRadius - d) / dangerRadius;
         } else if (me.CheckKill(*g) && !other->immortal) {
-            consider(at, kPreyBonus);
+            prey.push_back(at);
         }
     }
+    for (Vec2 at : prey)
+        consider(at, kPreyBonus, sightRadius);
     for (const char* tag : {"Evo", "Food"})
         for (GameObject* g : w.findAllWithTag(tag))
-            if (g->get<OnEvo>()) consider(ground(g->transform().position()), 0.0f);
+            if (g->get<OnEvo>()) consider(ground(g->transform().position()), 0.0f, sightRadius);
+    // With nothing in sight, the nearest prey anywhere: the round ends only when it is eaten.
+    if (best == kNone)
+        for (Vec2 at : prey)
+            consider(at, 0.0f, kNone);
 
-    Vec2 steer = best < std::numeric_limits<float>::max() ? unit(goal - here) : Vec2(0.0f);
+    Vec2 steer = best < kNone ? unit(goal - here) : Vec2(0.0f);
     // Danger outweighs any goal.
     steer += flee * 3.0f;
     // Near or past the edge with nothing better to do, or with the countdown running low, go in.

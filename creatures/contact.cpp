@@ -36,12 +36,13 @@ bool Controll::CheckKill(GameObject& trg) {
 }
 
 void Controll::onCollisionEnter(platform::Collider& other) {
-    // A creature that has died (or not started) no longer bites.
-    if (!PlayerStarted) return;
+    // A creature that died earlier in this step is still in the world until the frame ends: it
+    // neither bites nor dies a second time.
+    if (dead_) return;
     GameObject& trg = other.gameObject();
     if (trg.tag() != "Player") return;
     Controll* target = trg.get<Controll>();
-    if (!target || !target->PlayerStarted || !CheckKill(trg)) return;
+    if (!target || target->dead_ || !CheckKill(trg)) return;
     if (target->immortal) return;
 
     GameManager* gm = GM.get();

@@ -104,8 +104,11 @@ class ContactTest : public ArenaTest {
         load();
         step();  // the round starts
         world().destroy(*world().find("FoodSpawners"));
-        step();
         bot = bots().front()->ref<Controll>();
+        // The other bots stand still: their frame work stops, their bodies stay.
+        for (Controll* b : bots())
+            if (b != bot.get()) b->PlayerStarted = false;
+        step();
         bot->level = 1;
         player->level = 2;
         player->evoCur = 0.0f;

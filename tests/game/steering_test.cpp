@@ -76,10 +76,9 @@ class SteeringTest : public ArenaTest {
         load();
         step();
         world().destroy(*world().find("FoodSpawners"));
-        // Bots roam and hunt: they would bump the player's creature off its measured path. They
-        // stay in the round, standing, so that it goes on.
+        // The bots stand where the test puts them: their frame work stops, their bodies stay.
         for (Controll* b : bots())
-            b->Speed = 0.0f;
+            b->PlayerStarted = false;
         step();
     }
     platform::Input& input() { return engine->input(); }
@@ -179,7 +178,7 @@ TEST_F(SteeringTest, JumpLungesOnlyAtPreyItMayKill) {
     };
     for (const Case& c : cases) {
         SetUp();
-        Controll* prey = bots().front();
+        const platform::Ref<Controll> prey = bots().front()->ref<Controll>();
         player->level = 2;
         player->predator = c.predator;
         prey->level = c.preyLevel;
@@ -192,6 +191,6 @@ TEST_F(SteeringTest, JumpLungesOnlyAtPreyItMayKill) {
             most = std::max(most, player->jumpSpeed);
         }
         EXPECT_EQ(most > 3.5f, c.lunges) << c.name;
-        EXPECT_TRUE(prey->PlayerStarted) << c.name;
+        EXPECT_TRUE(prey) << c.name << ": a lunge is no bite";
     }
 }
