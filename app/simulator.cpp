@@ -120,7 +120,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
                 std::fprintf(stderr, "arena: no way back to the menu after round %d\n", i + 1);
                 ok = false;
             }
-            round.kills = journal.playerKills();
+            round.kills = round.result.kills;
             round.botsEaten = journal.botsEaten();
             round.eaten =
                 journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;

@@ -2,6 +2,7 @@
 #include "creatures/controll.h"
 #include "platform/physics/collider.h"
 #include "round/game_manager.h"
+#include "round/round_journal.h"
 
 using platform::GameObject;
 using platform::Vec3;
@@ -57,7 +58,11 @@ void Controll::onCollisionEnter(platform::Collider& other) {
     }
     const Vec3 where = trg.transform().position();
     target->Death(0);
-    if (target->dead_) ++kills;
+    if (target->dead_) {
+        ++kills;
+        if (auto* journal = world().service<RoundJournal>())
+            journal->kill(world().time().time, !Bot);
+    }
     if (!Bot) {
         play(s_kill);
         GetEvo(kKillEvo);
