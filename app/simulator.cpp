@@ -13,6 +13,7 @@
 #include "app/headless_host.h"
 #include "menus/settings_keys.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_rect.h"
 #include "round/game_manager.h"
 #include "round/round_journal.h"
 
@@ -35,6 +36,19 @@ bool stepUntil(platform::Engine& engine, double seconds, const std::function<boo
 bool inArena(platform::World& w) {
     GameManager* gm = w.findComponent<GameManager>();
     return gm && !gm->menu;
+}
+
+// What a press on the play button would hit instead, for the message when the flow is stuck.
+std::string whatCoversPlay(platform::Engine& engine) {
+    platform::World& world = engine.world();
+    platform::GameObject* play = world.find(kPlayButton);
+    if (!play) return "no play button in scene " + world.sceneName();
+    const platform::UiRect* rect = play->get<platform::UiRect>();
+    if (!rect) return "the play button has no rectangle";
+    platform::Input& input = engine.input();
+    platform::GameObject* hit = input.uiHitAt(world, input.canvasToScreen(rect->box().center()));
+    return (hit ? "covered by " + hit->name() : std::string("nothing under the pointer")) +
+           ", time scale " + std::to_string(world.timeScale());
 }
 
 // Presses the menu's play button as a player would, again if a fade still covered it, until the
@@ -106,7 +120,8 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
             world.random().reseed(round.seed);
             journal.beginRound();
             if (!pressPlay(engine)) {
-                std::fprintf(stderr, "arena: the menu did not open the arena in round %d\n", i + 1);
+                std::fprintf(stderr, "arena: the menu did not open the arena in round %d (%s)\n",
+                             i + 1, whatCoversPlay(engine).c_str());
                 ok = false;
                 break;
             }

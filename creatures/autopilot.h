@@ -15,13 +15,13 @@ class GameManager;
 class Autopilot : public platform::Component {
   public:
     /// Seconds between two choices of direction (scaled time).
-    float decisionPeriod = 0.2f;
+    float decisionPeriod = 0.4f;
     /// Where the thumb goes down, canvas reference units (left of the screen, clear of the HUD).
     platform::Vec2 base{320.0f, 470.0f};
     /// How far creatures and pickups are noticed, world units.
-    float sightRadius = 30.0f;
+    float sightRadius = 14.0f;
     /// Creatures that may eat the player are fled from inside this distance, world units.
-    float dangerRadius = 9.0f;
+    float dangerRadius = 7.0f;
     /// Distance from the zone's edge at which the pilot starts heading inwards, world units.
     float zoneMargin = 4.0f;
     /// How far past the zone's edge prey is still chased while the countdown allows it.
