@@ -22,7 +22,8 @@ namespace {
 constexpr int kPlaces = 20;
 constexpr double kFlowLimit = 20.0;  // seconds the menu flow may take between rounds
 constexpr const char* kPlayButton = "PlayButton";
-constexpr double kPressRetry = 2.0;  // seconds between presses while a fade covers the menu
+constexpr const char* kNextStageButton = "ArrowForward";
+constexpr int kRoundsToSand = 20;
 
 bool stepUntil(platform::Engine& engine, double seconds, const std::function<bool()>& done) {
     const long frames = static_cast<long>(seconds / engine.options().frameTime);
@@ -51,15 +52,30 @@ std::string whatCoversPlay(platform::Engine& engine) {
            ", time scale " + std::to_string(world.timeScale());
 }
 
-// Presses the menu's play button as a player would, again if a fade still covered it, until the
-// arena is up.
+// Presses a control of the screen UI as a player would: once nothing covers it any more (the
+// menu fades in from white). False when it never came free.
+bool pressWhenFree(platform::Engine& engine, const char* name) {
+    platform::World& world = engine.world();
+    platform::Input& input = engine.input();
+    auto free = [&]() -> platform::GameObject* {
+        platform::GameObject* target = world.find(name);
+        const platform::UiRect* rect = target ? target->get<platform::UiRect>() : nullptr;
+        if (!rect) return nullptr;
+        platform::GameObject* hit =
+            input.uiHitAt(world, input.canvasToScreen(rect->box().center()));
+        for (platform::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+            if (&t->gameObject() == target) return target;
+        return nullptr;
+    };
+    if (!stepUntil(engine, kFlowLimit, [&] { return free() != nullptr; })) return false;
+    return pressOnScreen(engine, *free());
+}
+
+// Presses the menu's play button and waits for the arena.
 bool pressPlay(platform::Engine& engine) {
     platform::World& world = engine.world();
-    for (double waited = 0.0; waited < kFlowLimit; waited += kPressRetry) {
-        if (platform::GameObject* play = world.find(kPlayButton)) pressOnScreen(engine, *play);
-        if (stepUntil(engine, kPressRetry, [&] { return inArena(world); })) return true;
-    }
-    return false;
+    return pressWhenFree(engine, kPlayButton) &&
+           stepUntil(engine, kFlowLimit, [&] { return inArena(world); });
 }
 
 void drawProgress(int done, int total) {
@@ -105,6 +121,9 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
         world.setService<RoundJournal>(&journal);
         platform::SettingsStore& settings = engine.settings();
         const int stage = options.scene == "Game1" ? 1 : 0;
+        // The sand stage opens after twenty rounds: a run on it starts from a player who has them.
+        if (stage == 1 && settings.getInt(keys::kLvlCount) < kRoundsToSand)
+            settings.setInt(keys::kLvlCount, kRoundsToSand);
 
         // The real start-up: the analytics sender comes up, then the menu opens.
         if (!world.loadSceneNow("Startup") ||
@@ -116,7 +135,8 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
         for (int i = 0; ok && i < options.rounds; ++i) {
             SimulatedRound round;
             round.seed = options.seed + std::uint64_t(i);
-            settings.setInt(keys::kStageNum, stage);
+            // The menu opens on the grass stage; a player of the sand stage turns the strip.
+            if (stage == 1) pressWhenFree(engine, kNextStageButton);
             world.random().reseed(round.seed);
             journal.beginRound();
             if (!pressPlay(engine)) {
@@ -125,6 +145,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
                 ok = false;
                 break;
             }
+            const std::string arenaScene = world.sceneName();
             HeadlessRoundOptions ro;
             ro.seconds = options.roundLimit;
             ro.endScreen = EndScreenChoice::Home;
@@ -140,6 +161,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
             round.eaten =
                 journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;
             round.hash = journal.roundHash();
+            round.scene = arenaScene;
             report.rounds.push_back(round);
             if (tty) drawProgress(i + 1, options.rounds);
         }
@@ -195,12 +217,12 @@ std::string formatSummary(const SimulatorOptions& options, const SimulatorReport
 bool writeCsv(const std::string& path, const SimulatorReport& report) {
     std::ofstream f(path);
     if (!f) return false;
-    f << "round,seed,finished,result,place,gold,seconds,level,kills,bots_eaten,death,hash\n";
+    f << "round,seed,scene,finished,result,place,gold,seconds,level,kills,bots_eaten,death,hash\n";
     int i = 0;
     for (const SimulatedRound& r : report.rounds) {
         const HeadlessRoundResult& x = r.result;
         const char* death = !x.finished || x.win ? "" : (r.eaten ? "eaten" : "zone");
-        f << fmt::format("{},{},{},{},{},{},{:.2f},{},{},{},{},{:016x}\n", ++i, r.seed,
+        f << fmt::format("{},{},{},{},{},{},{},{:.2f},{},{},{},{},{:016x}\n", ++i, r.seed, r.scene,
                          x.finished ? 1 : 0, x.finished ? (x.win ? "win" : "lose") : "", x.place,
                          x.gold, x.seconds, x.level, r.kills, r.botsEaten, death, r.hash);
     }

@@ -22,6 +22,7 @@ struct SimulatorOptions {
 
 struct SimulatedRound {
     std::uint64_t seed = 0;
+    std::string scene;  // the arena scene the menu opened
     HeadlessRoundResult result;
     int kills = 0;
     int botsEaten = 0;

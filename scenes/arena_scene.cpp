@@ -21,7 +21,7 @@ namespace {
 
 // Layout (world units, both stages).
 constexpr float kGroundRadius = 90.0f;
-constexpr float kStartZone = 70.0f;  // about 86 s to shrink to the floor of 14
+constexpr float kStartZone = 60.0f;  // about 71 s to shrink to the floor of 14
 constexpr float kZoneWallHeight = 1.2f;
 constexpr int kSpawnPoints = 20;
 constexpr float kSpawnRadius = 45.0f;

@@ -11,6 +11,11 @@
 
 namespace scenes {
 
+/// The bot template's evolution meter. Above 100 it banks levels: a bot climbs one level on each
+/// of its first pickups, so the early arena holds bots that can eat the player (tuned with the
+/// balancing simulator).
+inline constexpr float kBotStartEvo = 210.0f;
+
 /// Creature model ranks: index = merge rank = skin number.
 inline constexpr int kCreatureRanks = 24;
 

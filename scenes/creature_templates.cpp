@@ -20,7 +20,6 @@ constexpr float kSpeed = 4.0f;
 constexpr int kStartLevel = 1;
 constexpr int kFoodRate = 0;
 constexpr float kPlayerEvo = 0.0f;
-constexpr float kBotEvo = 70.0f;  // every bot opens with a level-up and a skill, as the player does
 constexpr bool kPredator = true;  // every creature may eat any creature of a lower level
 constexpr int kCreatureLayer = 8;
 // The solid body: a sphere resting on the ground; the bots' sensing reach.
@@ -85,7 +84,7 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     c.Speed = kSpeed;
     c.level = kStartLevel;
     c.foodRate = kFoodRate;
-    c.evoCur = bot ? kBotEvo : kPlayerEvo;
+    c.evoCur = bot ? kBotStartEvo : kPlayerEvo;
     c.predator = kPredator;
     c.corpse = corpseTemplate();
 

@@ -4,6 +4,7 @@
 #include "hud/shkala.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/arena_templates.h"
 #include "tests/game/arena_fixture.h"
 
 using platform::GameObject;
@@ -64,14 +65,15 @@ TEST_F(ArenaTest, BotsStartWithThirtyToEightyOnePointsAndTheirOwnSpeed) {
         EXPECT_GE(b->evoCoef, 0.3f);
         EXPECT_LE(b->evoCoef, 0.81f);
         const int gain = static_cast<int>(b->evoCoef * 100.0f);
-        // The template meter of 40 plus the start gain, less 100 if that made a level.
-        if (40 + gain >= 100) {
+        // The template meter plus the start gain, less 100 if that made a level (one at most).
+        const float meter = scenes::kBotStartEvo + static_cast<float>(gain);
+        if (meter >= 100.0f) {
             EXPECT_EQ(b->level, 2);
-            EXPECT_EQ(b->evoCur, static_cast<float>(40 + gain - 100));
+            EXPECT_EQ(b->evoCur, meter - 100.0f);
             EXPECT_FLOAT_EQ(b->modelPlace->transform().localScale().x, 1.15f);
         } else {
             EXPECT_EQ(b->level, 1);
-            EXPECT_EQ(b->evoCur, static_cast<float>(40 + gain));
+            EXPECT_EQ(b->evoCur, meter);
             EXPECT_EQ(b->modelPlace->transform().localScale().x, 1.0f);
         }
         EXPECT_GE(b->Speed, 4.01f - 1e-5f);

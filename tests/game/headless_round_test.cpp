@@ -5,7 +5,12 @@
 TEST_F(ArenaTest, StandingPlayerDiesInTheZoneAndIsPaid) {
     presetInts = {{keys::kGold, 700}};
     load("Game0", 3);
+    // This round is about the zone: bots must neither eat nor push the standing player.
+    step();
+    for (Controll* b : bots())
+        b->PlayerStarted = false;
     const platform::Ref<platform::GameObject> body = gm->Player;
+    const double startZone = gm->gameZone;
     int frames = 0;
     while (!gm->gameFinished && frames < 60 * 120) {
         step();
@@ -13,12 +18,12 @@ TEST_F(ArenaTest, StandingPlayerDiesInTheZoneAndIsPaid) {
     }
     ASSERT_TRUE(gm->gameFinished);
     EXPECT_FALSE(gm->won());
-    // Bots eat one another meanwhile: the player's place is the one below the survivors.
+    // The player's place is the one below the survivors.
     const int survivors = static_cast<int>(bots().size());
     EXPECT_EQ(gm->playerNum, survivors + 1);
     EXPECT_EQ(gm->LeaderString[static_cast<std::size_t>(survivors + 1)], "Tester");
-    // Zone from 70 to the spawn ring at 45 takes about 38.5 s, then 10 s of countdown.
-    EXPECT_NEAR(world().time().time, (70.0 - 45.0) / 0.65 + 10.0, 0.2);
+    // The zone shrinks from its start to the spawn ring at 45, then 10 s of countdown.
+    EXPECT_NEAR(world().time().time, (startZone - 45.0) / 0.65 + 10.0, 0.2);
     // The round counter stays at 0 without the analytics sender.
     EXPECT_EQ(gm->gold, GameManager::Payout(survivors + 1, 0));
     EXPECT_EQ(store().getInt(keys::kGold), 700 + gm->gold);

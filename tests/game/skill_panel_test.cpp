@@ -222,10 +222,11 @@ TEST_F(SkillPanelTest, ARoundWithSkillsRunsToItsEndThroughEveryPanel) {
     load("Game0", 3);
     SkillPanelPilot pilot;
     int levels = 0, frames = 0;
+    player->immortal = true;  // the round runs to the zone's end, whatever the bots do
     const platform::Ref<Controll> hero = player;
     while (!gm->gameFinished && frames < 60 * 120) {
         // A pickup now and then, so that level-ups come in the middle of the round too.
-        if (frames % 600 == 300)
+        if (frames % 300 == 150)
             if (Controll* c = hero.get()) c->GetEvo(100);
         if (Controll* c = hero.get()) levels = c->level - 1;
         pilot.drive(world(), engine->input());
