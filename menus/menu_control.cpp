@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ void MenuControl::OpenStartPopup() {
 }
 
 void MenuControl::update() {
+    // On the desktop, Escape does what the pause button does, and closes the pause panel again.
+    // It leaves a frozen round alone: the skill choice is answered by its buttons.
+    if (auto* input = world().service<platform::Input>(); input && input->escapePressed()) {
+        const platform::GameObject* panel = PausePanel.get();
+        if (panel && panel->activeSelf())
+            Resume();
+        else if (world().timeScale() > 0.0f)
+            OpenPausePanel();
+    }
     const platform::UiText* left = LeftNum.get();
     if (!left) return;
     if (left->text == kFirstKillCount && justPopup1) {

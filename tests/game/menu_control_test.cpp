@@ -185,3 +185,22 @@ TEST_F(InRoundMenus, WatchedCoinVideoAddsFourThousandAndClosesTheOffer) {
     EXPECT_EQ(label.get<platform::UiText>()->text, "5234");
     EXPECT_TRUE(pausePanel().activeInHierarchy());  // still paused under the offer
 }
+
+TEST_F(InRoundMenus, EscapeOpensAndClosesThePauseButNeverOverAFrozenRound) {
+    pastStartPopup();
+    platform::Input& input = engine->input();
+    input.pressEscape();
+    step();
+    EXPECT_TRUE(pausePanel().activeInHierarchy());
+    EXPECT_EQ(world().timeScale(), 0.0f);
+    input.pressEscape();
+    step();
+    EXPECT_FALSE(pausePanel().activeInHierarchy());
+    EXPECT_EQ(world().timeScale(), 1.0f);
+
+    world().setTimeScale(0.0f);  // a skill choice holds the round
+    input.pressEscape();
+    step();
+    EXPECT_FALSE(pausePanel().activeInHierarchy());
+    world().setTimeScale(1.0f);
+}
