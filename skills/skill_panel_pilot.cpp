@@ -29,8 +29,14 @@ bool SkillPanelPilot::drive(platform::World& world, platform::Input& input) {
         ++presses_;
         return true;
     }
-    // Later panels draw over earlier ones, so the last open one is the one a finger reaches.
-    const std::vector<SelectSkills*> panels = world.findComponents<SelectSkills>();
+    // Panels open under the screen UI root; later ones draw over earlier ones, so the last open
+    // one is the one a finger reaches. Looking there only keeps this cheap on every frame.
+    std::vector<SelectSkills*> panels;
+    if (GameObject* canvas = world.find("Canvas"))
+        for (platform::Transform* child : canvas->transform().children())
+            if (auto* panel = child->gameObject().get<SelectSkills>();
+                panel && child->gameObject().activeInHierarchy())
+                panels.push_back(panel);
     for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
         SelectSkills* panel = *it;
         if (panel->closed()) continue;
