@@ -42,10 +42,27 @@ static void collect(GameObject& g, std::vector<GameObject*>& out) {
         collect(c->gameObject(), out);
 }
 
+void Input::canvasEnabled(Canvas& c) {
+    // Creation order, as a scan of the world would give it.
+    const auto at = std::upper_bound(
+        canvases_.begin(), canvases_.end(), &c,
+        [](Canvas* a, Canvas* b) { return a->gameObject().serial() < b->gameObject().serial(); });
+    canvases_.insert(at, &c);
+}
+
+void Input::canvasDisabled(Canvas& c) {
+    std::erase(canvases_, &c);
+}
+
 std::vector<GameObject*> uiDrawOrder(World& world) {
+    // The canvases register with the input service, so that hit tests and the renderer do not
+    // scan every object of the world each frame.
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world.findComponents<Canvas>())
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
+    if (const Input* input = world.service<Input>())
+        canvases = input->liveCanvases();
+    else
+        for (Canvas* c : world.findComponents<Canvas>())
+            if (c->isActiveAndEnabled()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> out;
@@ -111,6 +128,10 @@ GameObject* Input::uiHitAt(World& world, Vec2 screen) const {
 }
 
 void Input::updateHover(World& world) {
+    // Hover is a mouse's: a held pointer shows the pressed look instead, and a pointer that has
+    // not moved keeps what it hovered.
+    if (held_ || position_ == hoverPosition_) return;
+    hoverPosition_ = position_;
     UiButton* now = nullptr;
     if (GameObject* hit = uiHitAt(world, position_)) now = hit->getInParent<UiButton>();
     UiButton* before = hoveredButton_.get();

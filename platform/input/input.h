@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class Canvas;
 class UiButton;
 class UiInputField;
 
@@ -56,6 +57,11 @@ class Input : public System {
 
     void beginFrame(World& world) override;
 
+    /// Canvases switched on, in creation order (they register themselves).
+    const std::vector<Canvas*>& liveCanvases() const { return canvases_; }
+    void canvasEnabled(Canvas& c);
+    void canvasDisabled(Canvas& c);
+
   private:
     void dispatchPress(World& world);
     void dispatchRelease(World& world);
@@ -72,6 +78,8 @@ class Input : public System {
     bool pressOnUi_ = false;
     Ref<UiButton> pressedButton_;
     Ref<UiButton> hoveredButton_;
+    Vec2 hoverPosition_{-1.0f};  // where the hover was last worked out
+    std::vector<Canvas*> canvases_;
     Ref<UiInputField> focusedField_;
     std::string typed_;
     int backspaces_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// The root of a screen UI ("Canvas"): its children draw over the world, later siblings over earlier.
+// The root of a screen UI ("Canvas"): its children draw over the world, later siblings over
+// earlier.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -7,10 +8,14 @@
 namespace platform {
 
 class Canvas : public Component {
-public:
+  public:
     Vec2 referenceSize{1280.0f, 720.0f};
     /// Canvases with a higher order draw over lower ones (ad overlays over the game).
     int sortingOrder = 0;
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace platform
