@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "creatures/creature_animation.h"
 #include "creatures/on_model_effect.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/animator.h"
@@ -97,7 +98,7 @@ void buildModel(World& w, GameObject& root, int rank) {
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * 0.28f * g;
         const float z = (i < 2 ? 1.0f : -1.0f) * 0.3f * bodyLen;
         meshPart(w, root, "leg" + std::to_string(i), Mesh::Cylinder, pal.body,
-                 Vec3(x, legLen * 0.5f, z), Vec3(legW, legLen, legW));
+                 Vec3(x, legLen * 0.5f, z), Vec3(legW, legLen * 0.5f, legW));  // 2 tall at scale 1
     }
 
     // Neck and head: the neck grows from its rank on.
@@ -174,6 +175,7 @@ Template creatureModel(int rank) {
         auto& effect = root.add<OnModelEffect>();
         effect.tailEffect = tailEffectTemplate();
         root.add<Animator>();
+        root.add<CreatureAnimation>();
         buildModel(w, root, rank);
         return root;
     };
