@@ -27,10 +27,18 @@ class JsonLinesSink : public AnalyticsSink {
 
   private:
     bool append(const std::string& text) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         bool ok = fd >= 0;
-        for (std::size_t done = 0; ok && done < text.size();) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const off_t start = ok ? ::lseek(fd, 0, SEEK_END) : 0;
+        // A run killed in the middle of a line left it unfinished: the next event starts a line
+        // of its own rather than glue onto the broken one.
+        char lastByte = '\n';
+        const std::string& lines =
+            ok && start > 0 && ::pread(fd, &lastByte, 1, start - 1) == 1 && lastByte != '\n'
+                ? '\n' + text
+                : text;
+        for (std::size_t done = 0; ok && done < lines.size();) {
+            const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
             if (n < 0 && errno == EINTR) continue;
             ok = n > 0;
             if (ok) done += static_cast<std::size_t>(n);
@@ -38,6 +46,10 @@ class JsonLinesSink : public AnalyticsSink {
         // The queue drops the events once they are accepted, so they must be on disk first.
         ok = ok && ::fsync(fd) == 0;
         const int err = errno;
+        // A failed batch goes out again later: what a full disk took of it must not stay behind
+        // as a broken line.
+        if (!ok && fd >= 0 && ::ftruncate(fd, start) != 0)
+            log::warn("Analytics", "cannot cut a failed batch out of {}", path_);
         if (fd >= 0) ::close(fd);
         if (!ok) log::warn("Analytics", "cannot write events to {}: {}", path_, std::strerror(err));
         return ok;
