@@ -26,19 +26,30 @@ class JsonLinesSink : public AnalyticsSink {
     DeliveryState poll() override { return state_; }
 
   private:
+    /// The offset just past the file's last newline (0 when it has none).
+    static off_t endOfLastLine(int fd) {
+        off_t end = ::lseek(fd, 0, SEEK_END);
+        char buf[4096];
+        while (end > 0) {
+            const off_t from = end > off_t(sizeof buf) ? end - off_t(sizeof buf) : 0;
+            const ssize_t n = ::pread(fd, buf, std::size_t(end - from), from);
+            if (n <= 0) return ::lseek(fd, 0, SEEK_END);  // unreadable: leave the file as it is
+            for (ssize_t i = n; i > 0; --i)
+                if (buf[i - 1] == '\n') return from + i;
+            end = from;
+        }
+        return 0;
+    }
+
     bool append(const std::string& text) {
         const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         bool ok = fd >= 0;
-        const off_t start = ok ? ::lseek(fd, 0, SEEK_END) : 0;
-        // A run killed in the middle of a line left it unfinished: the next event starts a line
-        // of its own rather than glue onto the broken one.
-        char lastByte = '\n';
-        const std::string& lines =
-            ok && start > 0 && ::pread(fd, &lastByte, 1, start - 1) == 1 && lastByte != '\n'
-                ? '\n' + text
-                : text;
-        for (std::size_t done = 0; ok && done < lines.size();) {
-            const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
+        // A run killed in the middle of an append left part of a line: its events were never
+        // accepted and they go out again, so the part is cut off first.
+        const off_t start = ok ? endOfLastLine(fd) : 0;
+        ok = ok && ::ftruncate(fd, start) == 0;
+        for (std::size_t done = 0; ok && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
             if (n < 0 && errno == EINTR) continue;
             ok = n > 0;
             if (ok) done += static_cast<std::size_t>(n);
