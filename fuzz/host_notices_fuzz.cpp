@@ -40,6 +40,16 @@ void buildMenuWithAds(platform::World& w) {
         w.create(name, &test.transform()).add<platform::UiRect>().size = {640.0f, 100.0f};
 }
 
+/// A notice's text: a piece of the input, or that piece repeated into a very long one.
+std::string argument(FuzzedDataProvider& in) {
+    std::string text = in.ConsumeRandomLengthString(4096);
+    if (!in.ConsumeBool()) return text;
+    std::string longText;
+    for (int n = in.ConsumeIntegralInRange<int>(0, 50000); n > 0; --n)
+        longText += text.empty() ? std::string(1, '\xff') : text;
+    return longText;
+}
+
 std::string pick(FuzzedDataProvider& in, const char* const* names, std::size_t count) {
     if (in.ConsumeBool()) return in.ConsumeRandomLengthString(256);
     return names[in.ConsumeIntegralInRange<std::size_t>(0, count - 1)];
@@ -72,13 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (in.ConsumeIntegralInRange<int>(0, 6)) {
             case 0:
                 engine.bridge().postMessage(pick(in, kObjects, std::size(kObjects)),
-                                            pick(in, kMethods, std::size(kMethods)),
-                                            in.ConsumeRandomLengthString(4096));
+                                            pick(in, kMethods, std::size(kMethods)), argument(in));
                 break;
             case 1: {
                 const std::string object = pick(in, kObjects, std::size(kObjects));
                 const std::string method = pick(in, kMethods, std::size(kMethods));
-                world.sendMessage(object, method, in.ConsumeRandomLengthString(4096));
+                world.sendMessage(object, method, argument(in));
                 break;
             }
             case 2:

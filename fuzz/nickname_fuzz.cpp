@@ -51,20 +51,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(field != nullptr, "the menu lost its entry field");
         field->focus();
         for (int edits = in.ConsumeIntegralInRange<int>(0, 8); edits > 0; --edits) {
-            const int kind = in.ConsumeIntegralInRange<int>(0, 3);
+            const int kind = in.ConsumeIntegralInRange<int>(0, 4);
             const std::string before = field->text();
             std::string typed;
             if (kind == 0) field->backspace();
             if (kind == 1) field->type(typed = in.ConsumeRandomLengthString(64));
             if (kind == 2) field->setText(typed = in.ConsumeRandomLengthString(100000));
             if (kind == 3) field->type(typed = std::string(in.ConsumeIntegralInRange(0, 40), ' '));
+            if (kind == 4) {  // very long text, a piece of the input repeated
+                const std::string piece = in.ConsumeRandomLengthString(16);
+                for (int n = in.ConsumeIntegralInRange<int>(0, 20000); n > 0; --n)
+                    typed += piece;
+                field->setText(typed);
+            }
             const std::string& text = field->text();
             check(field->characterLimit <= 0 ||
                       platform::utf8Length(text) <= std::size_t(field->characterLimit),
                   "the entry holds more than its limit");
             if (kind == 1)
                 check(endsOnWholeCharacter(text, before + typed), "typing split a character");
-            if (kind == 2) check(endsOnWholeCharacter(text, typed), "the limit split a character");
+            if (kind == 2 || kind == 4)
+                check(endsOnWholeCharacter(text, typed), "the limit split a character");
         }
         const std::string entered = field->text();
         field->endEdit();

@@ -256,6 +256,11 @@ const BrokenCase kCases[] = {
     {"DiskFullWithProgress", writeProgress, false, 40 * 1024, BrokenCase::SomeLost},
 };
 
+/// Names the case in test listings instead of its bytes.
+[[maybe_unused]] void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BrokenStoreTest : public ::testing::TestWithParam<BrokenCase> {
   protected:
     reliability::TempDir dir;
