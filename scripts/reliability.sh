@@ -58,7 +58,8 @@ run_crash() {
 run_rounds() {
   local rounds="${1:-200}"
   build_asan
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # A small quarantine: freed memory that ASan holds back would otherwise swamp the figure.
+  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=8 UBSAN_OPTIONS=print_stacktrace=1 \
     build-asan/tests/chained_rounds --rounds "$rounds"
 }
 

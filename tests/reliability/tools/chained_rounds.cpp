@@ -1,6 +1,8 @@
 // A long run: many headless arena rounds chained in one engine through the end panel's restart,
 // watching the live objects and the memory held. Each round starts on a freshly loaded scene, so
-// the object count at every round start must be the same; memory may settle but not climb.
+// the object count at every round start must be the same; memory may settle but not climb. Under
+// AddressSanitizer, run with a small quarantine (ASAN_OPTIONS=quarantine_size_mb=8) or freed
+// memory held for use-after-free checks hides the figure.
 //
 //   chained_rounds [--rounds N] [--scene Game0] [--seed S] [--data-dir DIR]
 //
@@ -8,6 +10,7 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -75,11 +78,13 @@ int main(int argc, char** argv) {
             std::printf("round %d: objects at start %zu, resident %.1f MiB, %s\n", i + 1, objects,
                         kib / 1024.0, formatRoundResult(result).c_str());
     }
+    const int warmRounds = std::min(10, rounds);
     std::printf(
         "chained_rounds: %d rounds (%d won, %d unfinished); objects at round start: first %zu, "
         "last %zu, %d rounds differed; resident memory after round 1: %.1f MiB, after round %d: "
-        "%.1f MiB, after the last: %.1f MiB\n",
+        "%.1f MiB, after the last: %.1f MiB (%+.1f KiB a round after round %d)\n",
         rounds, wins, unfinished, firstObjects, lastObjects, changedCounts, firstKiB / 1024.0,
-        std::min(10, rounds), warmKiB / 1024.0, lastKiB / 1024.0);
+        warmRounds, warmKiB / 1024.0, lastKiB / 1024.0,
+        rounds > warmRounds ? double(lastKiB - warmKiB) / (rounds - warmRounds) : 0.0, warmRounds);
     return unfinished == 0 && changedCounts == 0 ? 0 : 1;
 }
