@@ -31,23 +31,25 @@ platform::AnalyticsParams eventParams(std::uint32_t n) {
             {"pad", std::string((r >> 8) % 400, 'p')}};
 }
 
-/// Every "seq" found in the delivered file, with how often it came; `torn` counts lines that are
-/// not one whole event.
-std::map<std::uint32_t, int> deliveredSeqs(const std::string& path, int& torn) {
+/// Adds every "seq" in the delivered file from byte `from` on to `seen` (with how often it came)
+/// and returns the end of the last whole line; `torn` counts lines that are not one whole event.
+std::uint64_t readDelivered(const std::string& path, std::uint64_t from,
+                            std::map<std::uint32_t, int>& seen, int& torn) {
     static const std::regex kLine(
         R"(^\{"id":\d+,"name":"crash_test","time":\d+,"params":)"
         R"(\[\["seq",(\d+)\],\["level_number",\d+\],\["pad","p*"\]\]\}$)");
-    std::map<std::uint32_t, int> seen;
-    std::ifstream in(path);
-    torn = 0;
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, kLine))
+        if (in.eof() || !std::regex_match(line, m, kLine)) {
+            ++torn;  // the file ends without a newline, or the line is not one event
+        } else {
             ++seen[static_cast<std::uint32_t>(std::stoul(m[1]))];
-        else
-            ++torn;
+            from += line.size() + 1;
+        }
     }
-    return seen;
+    return from;
 }
 
 }  // namespace
@@ -59,8 +61,9 @@ TEST(AnalyticsCrash, NoAcknowledgedEventIsLostWhenTheGameIsKilled) {
     const int trials = reliability::crashTrials(25);
     std::mt19937 timing(1223);
 
-    std::uint32_t next = 0;  // the first event of the next trial
-    int duplicates = 0;
+    std::uint32_t next = 0;             // the first event of the next trial
+    std::map<std::uint32_t, int> seen;  // delivered events by "seq", with their copies
+    std::uint64_t parsed = 0;           // bytes of the delivered file read so far
     for (int trial = 0; trial < trials; ++trial) {
         const std::uint32_t first = next;
         reliability::AckingChild child([&](const std::function<void(std::uint32_t)>& ack) -> int {
@@ -95,7 +98,7 @@ TEST(AnalyticsCrash, NoAcknowledgedEventIsLostWhenTheGameIsKilled) {
             ASSERT_EQ(analytics->queued(), 0u) << "trial " << trial;
         }
         int torn = 0;
-        const auto seen = deliveredSeqs(delivered, torn);
+        parsed = readDelivered(delivered, parsed, seen, torn);
         EXPECT_EQ(torn, 0) << "trial " << trial << ": lines that are not whole events";
         const std::uint32_t end = last ? *last + 1 : first;
         for (std::uint32_t n = first; n < end; ++n)
@@ -104,10 +107,10 @@ TEST(AnalyticsCrash, NoAcknowledgedEventIsLostWhenTheGameIsKilled) {
         // Nothing that was never reported; the event in flight may have made it.
         ASSERT_TRUE(seen.empty() || seen.rbegin()->first <= end) << "trial " << trial;
         next = seen.count(end) ? end + 1 : end;
-        duplicates = 0;
-        for (const auto& [seq, count] : seen)
-            duplicates += count - 1;
     }
+    int duplicates = 0;
+    for (const auto& [seq, count] : seen)
+        duplicates += count - 1;
     EXPECT_GT(next, 0u) << "no event was ever acknowledged";
     // Events sent but not yet removed when the kill came go out twice; the ids tell them apart.
     std::printf("analytics crash: %d trials, %u events, %d delivered twice\n", trials, next,
