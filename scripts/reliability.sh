@@ -26,6 +26,17 @@ run_fuzz() {
     echo "fuzz: skipped (clang++ not found)"
     return 0
   fi
+  local probe
+  probe="$(mktemp -d)"
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
+    >"$probe/probe.cpp"
+  if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" \
+    >/dev/null 2>&1; then
+    rm -rf "$probe"
+    echo "fuzz: skipped (clang++ has no libFuzzer runtime)"
+    return 0
+  fi
+  rm -rf "$probe"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DARENA_FUZZ=ON -DARENA_TESTS=OFF \
     -DARENA_BENCHMARKS=OFF -DARENA_WINDOW=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]}"
