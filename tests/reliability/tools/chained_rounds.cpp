@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
                    "folder of the stored settings (none: memory)");
     CLI11_PARSE(app, argc, argv);
     platform::log::setConsoleLevel(platform::LogLevel::Warn);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress lines show as they come, even in a file
 
     platform::Engine engine(round.engine);
     scriptHeadlessHost(engine);
