@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
+#include "creatures/autopilot.h"
 #include "creatures/controll.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui_rect.h"
@@ -43,6 +46,11 @@ bool pressOnScreen(platform::Engine& engine, platform::GameObject& element) {
     const platform::UiRect* rect = element.get<platform::UiRect>();
     if (!rect || !element.activeInHierarchy()) return false;
     platform::Input& input = engine.input();
+    // A finger still down (the autopilot's) must lift first, or no new press begins.
+    if (input.pointerHeld()) {
+        input.setPointer(false, input.pointerPosition());
+        engine.step();
+    }
     const platform::Vec2 at = input.canvasToScreen(rect->box().center());
     input.setPointer(true, at);
     engine.step();
@@ -70,8 +78,19 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
     result = {};
     auto readLevel = [&] {
         if (platform::GameObject* p = gm->Player.get())
-            if (auto* c = p->get<Controll>()) result.level = c->level;
+            if (auto* c = p->get<Controll>()) {
+                result.level = c->level;
+                result.kills = c->kills;
+            }
     };
+    // Bots leave the arena only by being eaten, so every bot gone from its spawn slot counts.
+    std::vector<platform::Ref<platform::GameObject>> bots;
+    auto countEaten = [&] {
+        result.botsEaten = 0;
+        for (const auto& b : bots)
+            if (!b) ++result.botsEaten;
+    };
+    if (options.autoplay) ensureAutopilot(world);
     // Each level-up of the player freezes the round on the choice panel; a press answers it.
     SkillPanelPilot pilot;
     for (long i = 0; i < frames && gm; ++i) {
@@ -79,6 +98,11 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
         pilot.drive(world, engine.input());
         engine.step();
         readLevel();
+        if (i == 0)
+            for (const auto& slot : gm->Enemys)
+                if (platform::GameObject* g = slot.get())
+                    if (auto* c = g->get<Controll>(); c && c->Bot) bots.push_back(slot);
+        countEaten();
         if (gm->gameFinished) {
             result.finished = true;
             result.win = gm->won();
@@ -94,8 +118,17 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
     return true;
 }
 
+void ensureAutopilot(platform::World& world) {
+    if (world.findComponent<Autopilot>()) return;
+    const GameManager* gm = world.findComponent<GameManager>();
+    if (!gm || gm->menu) return;
+    world.create("Autopilot").add<Autopilot>();
+}
+
 std::string formatRoundResult(const HeadlessRoundResult& r) {
-    if (!r.finished) return fmt::format("round: unfinished seconds={:g}", r.seconds);
-    return fmt::format("round: result={} place={} gold={} seconds={:.2f} level={}",
-                       r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level);
+    if (!r.finished)
+        return fmt::format("round: unfinished seconds={:g} bots_eaten={}", r.seconds, r.botsEaten);
+    return fmt::format(
+        "round: result={} place={} gold={} seconds={:.2f} level={} kills={} bots_eaten={}",
+        r.win ? "win" : "lose", r.place, r.gold, r.seconds, r.level, r.kills, r.botsEaten);
 }

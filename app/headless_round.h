@@ -21,6 +21,8 @@ struct HeadlessRoundOptions {
     /// Seed, data folder and host of the run.
     platform::EngineOptions engine;
     EndScreenChoice endScreen = EndScreenChoice::Stay;
+    /// The autopilot steers the player's creature through the joystick.
+    bool autoplay = false;
 };
 
 /// What became of the round.
@@ -31,6 +33,8 @@ struct HeadlessRoundResult {
     int gold = 0;
     double seconds = 0.0;  // game seconds from the round's start to its end, or the time run
     int level = 0;         // the player's level when the round ended
+    int kills = 0;         // creatures the player ate
+    int botsEaten = 0;     // bots killed by any creature before the round ended
     /// The scene that the end panel's button loaded; empty when the panel stayed up.
     std::string leftFor;
 };
@@ -48,6 +52,10 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
 /// frame and up the next. False when the element is not on screen.
 bool pressOnScreen(platform::Engine& engine, platform::GameObject& element);
 
-/// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7", or
-/// "round: unfinished seconds=300".
+/// Puts the autopilot into the loaded arena scene unless it is there already (or the scene holds
+/// no round); call once per frame to follow scene changes.
+void ensureAutopilot(platform::World& world);
+
+/// The result line: "round: result=win place=1 gold=3000 seconds=61.2 level=7 kills=4
+/// bots_eaten=18", or "round: unfinished seconds=300 bots_eaten=4".
 std::string formatRoundResult(const HeadlessRoundResult& r);

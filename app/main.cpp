@@ -7,8 +7,14 @@
 #include "ads/ad_manager.h"
 #include "app/headless_host.h"
 #include "app/headless_round.h"
+#include "app/simulator.h"
+#include "app/window_run.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#ifdef ARENA_HAS_JNI
+#include "platform/bridge/jni_desktop_host.h"
+#include "platform/bridge/jni_vm.h"
+#endif
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a creature arena game"};
@@ -22,6 +28,13 @@ int main(int argc, char** argv) {
     std::string market;
     std::string hostAds = "on";
     bool videosFail = false;
+    bool autoplay = false;
+    int rounds = 0;
+    std::string csvPath;
+    std::string plotPath;
+    std::string screenshot;
+    std::string hostKind = "built-in";
+    std::string javaClassPath;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -34,6 +47,19 @@ int main(int argc, char** argv) {
     app.add_option("--host-ads", hostAds, "whether the desktop host has ads (its \"getGGtype\")")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--videos-fail", videosFail, "the host never has a rewarded video");
+    app.add_flag("--autoplay", autoplay, "an autopilot steers the player's creature");
+    app.add_option("--rounds", rounds,
+                   "headless: play this many rounds through the menus, seeds "
+                   "seed, seed+1, ..., and print a summary")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--csv", csvPath, "with --rounds: one line per round into this file");
+    app.add_option("--plot", plotPath, "with --rounds: an SVG chart of places and round lengths");
+    app.add_option("--screenshot", screenshot, "write a PNG of the window's last frame");
+    app.add_option("--host", hostKind,
+                   "who answers the ads: built-in, or java (the Java host class in an embedded "
+                   "virtual machine)")
+        ->check(CLI::IsMember({"built-in", "java"}));
+    app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
     CLI11_PARSE(app, argc, argv);
 
     if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
@@ -47,12 +73,78 @@ int main(int argc, char** argv) {
     options.host.adType = hostAds == "on" ? 2 : 0;
     options.host.videosFail = videosFail;
     options.host.languageType = market == "cn" ? 1 : 2;
+    if (hostKind == "java") {
+#ifdef ARENA_HAS_JNI
+        if (javaClassPath.empty()) javaClassPath = platform::defaultJavaClassPath();
+        std::string error;
+        if (platform::embeddedJavaVm(javaClassPath, &error)) {
+            options.javaHost =
+                [javaClassPath, settings = options.host](
+                    platform::World&,
+                    platform::JavaBridge& bridge) -> std::unique_ptr<platform::JavaRuntime> {
+                std::string reason;
+                auto host =
+                    platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason);
+                if (!host)
+                    std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
+                                 reason.c_str());
+                return host;
+            };
+        } else {
+            std::fprintf(stderr, "arena: no Java virtual machine (%s), using the built-in host\n",
+                         error.c_str());
+        }
+#else
+        std::fprintf(stderr,
+                     "arena: this build has no Java bridge (no JDK, or ARENA_JNI off), using "
+                     "the built-in host\n");
+#endif
+    }
 
+    if (!headless) {
+        WindowRunOptions windowed;
+        windowed.scene = scene;
+        windowed.frames = frames;
+        windowed.seconds = seconds;
+        windowed.screenshot = screenshot;
+        windowed.autoplay = autoplay;
+        windowed.engine = options;
+        if (std::optional<int> code = runInWindow(windowed)) return *code;
+        // No display: play one round headless instead, without touching the saved game.
+        headless = true;
+        options.dataDir.clear();
+        options.desktopHost = false;
+        if (scene.empty()) scene = "Game0";
+        autoplay = true;
+    }
+
+    if (headless && rounds > 0) {
+        // Thousands of rounds: only warnings and errors reach the console.
+        platform::log::setConsoleLevel(platform::LogLevel::Warn);
+        SimulatorOptions sim;
+        sim.rounds = rounds;
+        sim.seed = seed;
+        if (!scene.empty()) sim.scene = scene;
+        if (seconds > 0.0) sim.roundLimit = seconds;
+        sim.autoplay = autoplay;
+        sim.dataDir = dataDir;
+        sim.csvPath = csvPath;
+        sim.plotPath = plotPath;
+        SimulatorReport report;
+        const bool ok = runSimulator(sim, report);
+        std::fputs(formatSummary(sim, report).c_str(), stdout);
+        if (!csvPath.empty() && !writeCsv(csvPath, report))
+            std::fprintf(stderr, "arena: could not write %s\n", csvPath.c_str());
+        if (!plotPath.empty() && !writePlot(plotPath, report))
+            std::fprintf(stderr, "arena: could not write %s\n", plotPath.c_str());
+        return ok ? 0 : 1;
+    }
     if (headless && !scene.empty() && frames == 0) {
         HeadlessRoundOptions round;
         round.scene = scene;
         if (seconds > 0.0) round.seconds = seconds;
         round.engine = options;
+        round.autoplay = autoplay;
         HeadlessRoundResult result;
         if (runHeadlessRound(round, result)) {
             std::printf("%s\n", formatRoundResult(result).c_str());

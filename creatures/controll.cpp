@@ -9,6 +9,7 @@
 #include "platform/storage/settings_store.h"
 #include "round/camera_movement.h"
 #include "round/game_manager.h"
+#include "round/round_journal.h"
 #include "skills/skill_manager.h"
 
 using platform::GameObject;
@@ -167,6 +168,8 @@ void Controll::levelUp() {
     if (!Bot) play(s_levelUp);
     offerLevelSkills();
     level += 1;
+    if (auto* journal = world().service<RoundJournal>())
+        journal->levelUp(world().time().time, !Bot, level);
     setLabel(t_level, std::to_string(level));
     if (!Bot) {
         if (auto* t = t_lvl.get()) t->text = std::to_string(level);
@@ -273,6 +276,10 @@ void Controll::Death(int types) {
         if (gm) gm->SetPlayerLeader();
     }
     if (gm) gm->FillLeader(nickname);
+    if (auto* journal = w.service<RoundJournal>())
+        journal->death(w.time().time, gm ? gm->leaderNum + 1 : 0, !Bot,
+                       types == 0 ? RoundJournal::Cause::Eaten : RoundJournal::Cause::Zone,
+                       transform().position());
     if (!Bot && gm) gm->GameEnd(false);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/scene/animator.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/world_label.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
@@ -78,6 +79,8 @@ class Controll : public platform::Component {
     // --- set only by code -----------------------------------------------------------------------
     /// From start until death; frame and physics work runs only while it is set.
     bool PlayerStarted = false;
+    /// Creatures this one has eaten in the round (a victim saved by its tail is not counted).
+    int kills = 0;
     /// The scene's skill manager object ("SkillManager").
     platform::Ref<platform::GameObject> SM;
     /// Player only: the HUD meters.
@@ -168,6 +171,11 @@ class Controll : public platform::Component {
     void awake() override;
     void update() override;
     void fixedUpdate() override;
+    // grass.cpp: grass volumes stayed in and left.
+    void onTriggerStay(platform::Collider& other) override;
+    void onTriggerExit(platform::Collider& other) override;
+    // contact.cpp: a first physical contact with another collider.
+    void onCollisionEnter(platform::Collider& other) override;
 
   private:
     // controll.cpp
@@ -187,6 +195,8 @@ class Controll : public platform::Component {
     void jumpSensing();
     void joystickSteering();
     void placeFloatingUi();
+    // The scene's joystick ("Joystick"), found on the player's first steering tick.
+    platform::Ref<platform::Joystick> joystick_;
 
     // bot_behaviour.cpp
     void botGoalPursuit();

@@ -1,5 +1,6 @@
 #include "hud/info_text.h"
 
+#include "ads/language_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_text.h"
@@ -13,7 +14,9 @@ void InfoText::awake() {
 void InfoText::ShowText(const std::string& txt, int clr) {
     if (platform::GameObject* info = t_info.get())
         if (auto* text = info->get<platform::UiText>()) {
-            text->text = txt;
+            // Messages are authored in English; the language switch shows them in Chinese in
+            // domestic mode, as it does the screens.
+            text->text = LanguageManager::_instance ? LanguageManager::getLanguageText(txt) : txt;
             // A bad code is a scene fault; keep the text readable rather than index out of range.
             if (clr >= 0 && clr < static_cast<int>(ColorTemplate.size()))
                 text->color = ColorTemplate[static_cast<std::size_t>(clr)];

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/storage/settings_store.h"
 #include "round/bot_nicknames.h"
+#include "round/round_journal.h"
 
 using platform::GameObject;
 using platform::Vec3;
@@ -163,6 +164,7 @@ void GameManager::GameEnd(bool win) {
     if (auto s = findOn<platform::AudioSource>(w, "s_end_game")) s->play();
 
     gold = Payout(playerNum, readInt(w, keys::kLvlCount));
+    if (auto* journal = w.service<RoundJournal>()) journal->payout(gold);
     if (auto* s = store(w)) s->setInt(keys::kGold, s->getInt(keys::kGold) + gold);
     if (auto t = findOn<platform::UiText>(w, "t_gold")) t->text = std::to_string(gold);
     reportLevelFinish(win);

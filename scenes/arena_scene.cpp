@@ -2,10 +2,14 @@
 #include <cmath>
 #include <string>
 
+#include "ads/translate_object.h"
+#include "creatures/bot_pivots_move.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
 #include "round/camera_movement.h"
+#include "round/food_respawn.h"
 #include "round/game_manager.h"
 #include "scenes/arena_templates.h"
 
@@ -23,6 +27,11 @@ constexpr int kSpawnPoints = 20;
 constexpr float kSpawnRadius = 45.0f;
 constexpr int kWanderPoints = 30;
 constexpr float kWanderRadius = 60.0f;
+// Grass patches: trigger volumes tagged "Grass" where camouflaged creatures hide.
+const Vec3 kGrassVolume{6.0f, 2.0f, 6.0f};
+constexpr float kGrassRadius = 58.0f;
+constexpr float kGrassTurn = 1.3f;  // radians, so that patches do not sit on the wander points
+constexpr int kGrassBladesPerSide = 4;
 constexpr int kDecorations = 70;
 constexpr float kDecorationRadius = 85.0f;
 constexpr bool kShowLevelSkills = true;
@@ -32,6 +41,10 @@ constexpr float kCameraView = 16.0f;
 constexpr float kCameraSpeed = 4.0f;
 const Vec4 kZoneColor{0.95f, 0.25f, 0.2f, 0.35f};
 constexpr float kGoldenAngle = 2.39996323f;
+// Food spawners spread over this radius; the exponent below 1/2 crowds them towards the centre,
+// so that the last creatures inside the smallest zone still find pickups.
+constexpr float kFoodRadius = 65.0f;
+constexpr float kFoodCrowding = 0.75f;
 
 struct Stage {
     const char* name;
@@ -39,24 +52,69 @@ struct Stage {
     Vec4 sky;
     Vec4 decorA;  // trees or cacti
     Vec4 decorB;  // rocks or bones
+    int grassPatches;
+    Vec4 grass;  // tall grass blades
+    // Food spawners of each kind (start values).
+    int plants;
+    int meats;
+    int corpses;
+    int orbs;
 };
 
 const Stage kGrass{"Game0",
                    {0.42f, 0.68f, 0.3f, 1.0f},
                    {0.55f, 0.78f, 0.95f, 1.0f},
                    {0.2f, 0.5f, 0.22f, 1.0f},
-                   {0.55f, 0.55f, 0.52f, 1.0f}};
+                   {0.55f, 0.55f, 0.52f, 1.0f},
+                   14,
+                   {0.22f, 0.55f, 0.16f, 1.0f},
+                   60,
+                   20,
+                   10,
+                   50};
 const Stage kSand{"Game1",
                   {0.88f, 0.78f, 0.52f, 1.0f},
                   {0.75f, 0.85f, 0.95f, 1.0f},
                   {0.35f, 0.6f, 0.3f, 1.0f},
-                  {0.94f, 0.92f, 0.85f, 1.0f}};
+                  {0.94f, 0.92f, 0.85f, 1.0f},
+                  6,
+                  {0.62f, 0.6f, 0.25f, 1.0f},
+                  30,
+                  30,
+                  20,
+                  50};
 
 // Points spread evenly over a disc (a sunflower pattern), the same on every build.
 Vec3 spread(int i, int count, float radius) {
     const float r = radius * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(count));
     const float a = kGoldenAngle * static_cast<float>(i);
     return Vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+}
+
+// Spawners of one kind, each kind on its own turn of the spiral so that kinds mix.
+void buildFoodSpawners(World& w, GameObject& parent, const char* name, int count, float turn,
+                       const Template& food, bool predator, bool scavenger) {
+    for (int i = 0; i < count; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+        const float r = kFoodRadius * std::pow(t, kFoodCrowding);
+        const float a = kGoldenAngle * static_cast<float>(i) + turn;
+        GameObject& g = w.create(name + std::to_string(i), &parent.transform());
+        g.transform().setLocalPosition(Vec3(r * std::cos(a), 0.0f, r * std::sin(a)));
+        auto& spawner = g.add<FoodRespawn>();
+        spawner.predator = predator;
+        spawner.scavenger = scavenger;
+        (scavenger  ? spawner.foodCorpse
+         : predator ? spawner.foodPredator
+                    : spawner.foodHerb) = food;
+    }
+}
+
+void buildFood(World& w, const Stage& stage) {
+    GameObject& set = w.create("FoodSpawners");
+    buildFoodSpawners(w, set, "plant", stage.plants, 0.0f, plantFoodTemplate(), false, false);
+    buildFoodSpawners(w, set, "meat", stage.meats, 1.3f, meatFoodTemplate(), true, false);
+    buildFoodSpawners(w, set, "corpse", stage.corpses, 2.9f, corpseFoodTemplate(), false, true);
+    buildFoodSpawners(w, set, "evo", stage.orbs, 4.4f, orbTemplate(), false, false);
 }
 
 void buildGround(World& w, const Stage& stage) {
@@ -115,9 +173,50 @@ void buildSpawnPoints(World& w) {
 
 void buildWanderPoints(World& w) {
     GameObject& set = w.create("BotPivotsMove");
+    auto& points = set.add<BotPivotsMove>();
     for (int i = 0; i < kWanderPoints; ++i) {
         GameObject& p = w.create("pivot" + std::to_string(i), &set.transform());
         p.transform().setLocalPosition(spread(i, kWanderPoints, kWanderRadius));
+        points.pivots.push_back(p.ref());
+    }
+}
+
+// A patch of tall grass: a box trigger volume resting on the ground and a tuft of blades over it.
+void buildGrassPatch(World& w, GameObject& parent, int index, Vec3 at, Vec4 color) {
+    GameObject& patch = w.create("grass" + std::to_string(index), &parent.transform());
+    patch.setTag("Grass");
+    patch.transform().setLocalPosition(at);
+    auto& volume = patch.add<BoxCollider>();
+    volume.size = kGrassVolume;
+    volume.center = Vec3(0.0f, kGrassVolume.y / 2.0f, 0.0f);
+    volume.isTrigger = true;
+
+    const Vec4 base = color * Vec4(0.75f, 0.75f, 0.75f, 1.0f);
+    meshPart(w, patch, "turf", Mesh::Disc, base, Vec3(0.0f, 0.02f, 0.0f),
+             Vec3(kGrassVolume.x / 2.0f, 1.0f, kGrassVolume.z / 2.0f));
+    const float cell = kGrassVolume.x / static_cast<float>(kGrassBladesPerSide);
+    for (int i = 0; i < kGrassBladesPerSide * kGrassBladesPerSide; ++i) {
+        const int col = i % kGrassBladesPerSide;
+        const int row = i / kGrassBladesPerSide;
+        // A fixed jitter per blade, so that the tuft does not look planted in rows.
+        const float jx = 0.3f * std::sin(1.7f * static_cast<float>(i + index));
+        const float jz = 0.3f * std::cos(2.3f * static_cast<float>(i + 2 * index));
+        const float height = 1.5f + 0.5f * std::sin(0.9f * static_cast<float>(i * 3 + index));
+        const Vec3 p(-kGrassVolume.x / 2.0f + cell * (static_cast<float>(col) + 0.5f) + jx,
+                     height / 2.0f,
+                     -kGrassVolume.z / 2.0f + cell * (static_cast<float>(row) + 0.5f) + jz);
+        meshPart(w, patch, "blade", Mesh::Cone, color, p, Vec3(0.45f, height, 0.45f),
+                 Vec3(8.0f * jz, 0.0f, -8.0f * jx));
+    }
+}
+
+void buildGrass(World& w, const Stage& stage) {
+    GameObject& field = w.create("GrassPatches");
+    for (int i = 0; i < stage.grassPatches; ++i) {
+        const Vec3 p = spread(i, stage.grassPatches, kGrassRadius);
+        const float c = std::cos(kGrassTurn);
+        const float s = std::sin(kGrassTurn);
+        buildGrassPatch(w, field, i, Vec3(c * p.x - s * p.z, 0.0f, s * p.x + c * p.z), stage.grass);
     }
 }
 
@@ -151,9 +250,11 @@ void buildArena(World& w, const Stage& stage) {
     GameObject& zone = buildZoneMarker(w);
     buildSpawnPoints(w);
     buildWanderPoints(w);
+    buildGrass(w, stage);
+    buildFood(w, stage);
     buildSounds(w);
     buildSkillManager(w);
-    buildArenaCanvas(w);
+    buildArenaCanvas(w).add<TranslateObject>();
     GameObject& player = buildPlayerCreature(w);
 
     GameObject& gmObject = w.create("GameManager");

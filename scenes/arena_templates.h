@@ -35,6 +35,14 @@ std::vector<platform::Template> effectTemplates();
 /// Shown where a tail drop saved a creature.
 platform::Template tailEffectTemplate();
 
+/// Pickups: plant food, meat and corpse food (tagged "Food") and the evolution orb ("Evo"), each
+/// with a trigger volume and the evolution it gives; the sparkle left where one is eaten.
+platform::Template plantFoodTemplate();
+platform::Template meatFoodTemplate();
+platform::Template corpseFoodTemplate();
+platform::Template orbTemplate();
+platform::Template sparkleTemplate();
+
 /// The end-of-round panel; it holds the UI text "t_gold".
 platform::Template endPanelTemplate();
 /// Names of the end panel's buttons (the autopilot presses them to leave the end screen).

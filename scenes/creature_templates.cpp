@@ -1,6 +1,11 @@
 // The player's creature, the bot template and the corpse they leave.
 #include "creatures/controll.h"
+#include "creatures/on_bot_trigger.h"
+#include "hud/on_arrow.h"
+#include "hud/on_character_ui.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/body.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/world_label.h"
 #include "scenes/arena_templates.h"
 
@@ -15,9 +20,12 @@ constexpr float kSpeed = 4.0f;
 constexpr int kStartLevel = 1;
 constexpr int kFoodRate = 0;
 constexpr float kPlayerEvo = 0.0f;
-constexpr float kBotEvo = 40.0f;  // some bots open with a level-up
+constexpr float kBotEvo = 70.0f;  // every bot opens with a level-up and a skill, as the player does
 constexpr bool kPredator = true;  // every creature may eat any creature of a lower level
 constexpr int kCreatureLayer = 8;
+// The solid body: a sphere resting on the ground; the bots' sensing reach.
+constexpr float kBodyRadius = 0.7f;
+constexpr float kSensingRadius = 9.0f;
 
 // Labels and markers over the creature, world units above its root.
 constexpr float kNicknameHeight = 2.4f;
@@ -53,6 +61,22 @@ GameObject& hiddenMarker(GameObject& g) {
     return g;
 }
 
+// A flat arrow on the ground, its head ahead of the object's forward axis. A bot's arrow carries
+// the pointer behaviour, which parks it until the player's creature has tracking; the player's
+// own arrow is never used and stays off.
+GameObject& trackingArrow(World& w, GameObject& root, bool bot) {
+    GameObject& arrow = w.create("arrow", &root.transform());
+    GameObject& head =
+        meshPart(w, arrow, "arrowHead", Mesh::Cone, kArrowColor, Vec3(0.0f, 0.05f, 1.6f),
+                 Vec3(0.5f, 0.9f, 0.1f), Vec3(90.0f, 0.0f, 0.0f));
+    head.get<MeshRenderer>()->lit = false;
+    if (bot)
+        arrow.add<OnArrow>();
+    else
+        arrow.setActive(false);
+    return arrow;
+}
+
 GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     GameObject& root = w.create(name);
     root.setTag("Player");
@@ -68,14 +92,18 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     GameObject& place = w.create("modelPlace", &root.transform());
     c.modelPlace = place.ref();
 
-    c.t_nicknameSdw = label(w, root, "t_nicknameSdw", Vec3(0.04f, kNicknameHeight - 0.04f, 0.0f),
+    // Labels and markers that ride over the creature without turning or growing with it.
+    GameObject& ui = w.create("CharacterUI", &root.transform());
+    ui.add<OnCharacterUI>();
+
+    c.t_nicknameSdw = label(w, ui, "t_nicknameSdw", Vec3(0.04f, kNicknameHeight - 0.04f, 0.0f),
                             kShadowColor, 0.6f, 0)
                           .ref<WorldLabel>();
     c.t_nickname =
-        label(w, root, "t_nickname", Vec3(0.0f, kNicknameHeight, 0.0f), kNicknameColor, 0.6f, 1)
+        label(w, ui, "t_nickname", Vec3(0.0f, kNicknameHeight, 0.0f), kNicknameColor, 0.6f, 1)
             .ref<WorldLabel>();
     WorldLabel& lvl =
-        label(w, root, "t_level", Vec3(0.0f, kLevelHeight, 0.0f), kLevelColor, 0.55f, 1);
+        label(w, ui, "t_level", Vec3(0.0f, kLevelHeight, 0.0f), kLevelColor, 0.55f, 1);
     lvl.text = std::to_string(kStartLevel);
     c.t_level = lvl.ref<WorldLabel>();
 
@@ -84,7 +112,7 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     ring.get<MeshRenderer>()->lit = false;
     c.s_indicate = ring.get<MeshRenderer>()->ref<MeshRenderer>();
 
-    GameObject& attention = w.create("attention", &root.transform());
+    GameObject& attention = w.create("attention", &ui.transform());
     attention.transform().setLocalPosition(Vec3(0.0f, kMarkerHeight, 0.0f));
     WorldLabel& bang = attention.add<WorldLabel>();
     bang.text = "!";
@@ -94,18 +122,15 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
     attention.setActive(false);
     c.attention = attention.ref();
 
-    c.eatTarget = hiddenMarker(meshPart(w, root, "eatTarget", Mesh::Cone, kEatTargetColor,
+    c.eatTarget = hiddenMarker(meshPart(w, ui, "eatTarget", Mesh::Cone, kEatTargetColor,
                                         Vec3(0.0f, kMarkerHeight, 0.0f), Vec3(0.35f, 0.5f, 0.35f),
                                         Vec3(180.0f, 0.0f, 0.0f)))
                       .ref();
-    c.arrow =
-        hiddenMarker(meshPart(w, root, "arrow", Mesh::Cone, kArrowColor, Vec3(0.0f, 0.05f, 1.6f),
-                              Vec3(0.5f, 0.9f, 0.1f), Vec3(90.0f, 0.0f, 0.0f)))
-            .ref();
-    c.i_droptail = hiddenMarker(meshPart(w, root, "i_droptail", Mesh::Sphere, kDropTailColor,
+    c.arrow = trackingArrow(w, root, bot).ref();
+    c.i_droptail = hiddenMarker(meshPart(w, ui, "i_droptail", Mesh::Sphere, kDropTailColor,
                                          Vec3(-1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
                        .ref();
-    c.i_poison = hiddenMarker(meshPart(w, root, "i_poison", Mesh::Sphere, kPoisonColor,
+    c.i_poison = hiddenMarker(meshPart(w, ui, "i_poison", Mesh::Sphere, kPoisonColor,
                                        Vec3(1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
                      .ref();
     c.eyeHidden = hiddenMarker(meshPart(w, root, "eyeHidden", Mesh::Sphere, kEyeColor,
@@ -113,16 +138,28 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
                       .ref();
 
     GameObject* sensing = nullptr;
-    if (bot) sensing = &w.create("Sensing", &root.transform());
+    if (bot) {
+        sensing = &w.create("Sensing", &root.transform());
+        sensing->add<OnBotTrigger>();
+    }
     addCreatureBody(root, sensing);
     return root;
 }
 
 }  // namespace
 
-void addCreatureBody(GameObject& /*root*/, GameObject* /*sensing*/) {
-    // The physics layer adds here: on `root` a body with a solid sphere collider of radius 0.7
-    // centred 0.7 above the root (layer 8); on `sensing` a sphere trigger of radius 9.
+void addCreatureBody(GameObject& root, GameObject* sensing) {
+    root.setLayer(kCreatureLayer);
+    root.add<Body>();
+    auto& solid = root.add<SphereCollider>();
+    solid.radius = kBodyRadius;
+    solid.center = Vec3(0.0f, kBodyRadius, 0.0f);
+    if (!sensing) return;
+    // The sensing child stays on the default layer and untagged: the jump lunge's ray must meet
+    // creature bodies only, and contact looks for the "Player" tag.
+    auto& sense = sensing->add<SphereCollider>();
+    sense.radius = kSensingRadius;
+    sense.isTrigger = true;
 }
 
 GameObject& buildPlayerCreature(World& w) {

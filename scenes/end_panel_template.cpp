@@ -6,6 +6,7 @@
 #include "hud/game_finish.h"
 #include "hud/player_lables.h"
 #include "hud/player_text_finish.h"
+#include "ads/translate_object.h"
 #include "platform/core/game_object.h"
 #include "scenes/arena_templates.h"
 #include "scenes/ui_sheet.h"
@@ -135,6 +136,7 @@ Template endPanelTemplate() {
         buildPayout(w, panel, finish);
         buildCircles(w, panel, finish);
         buildButtons(w, panel, finish);
+        panel.add<TranslateObject>();  // it arrives after the canvas was translated
         return panel;
     };
 }

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ads/language_manager.h"
+#include "ads/translate_object.h"
 #include "menus/menu_manager.h"
 #include "menus/select_location.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/ui/ui_input_field.h"
+#include "scenes/ad_scene_objects.h"
 #include "scenes/ui_sheet.h"
 
 namespace scenes {
@@ -118,6 +121,7 @@ void buildMenuScene(World& w) {
     managerObject.add<platform::AudioSource>(kClickClip);
 
     GameObject& canvas = ui::canvas(w);
+    canvas.add<TranslateObject>();
     GameObject& mainMenu = ui::group(w, MenuManager::kMainMenuName, canvas);
 
     // Nickname, top left.
@@ -140,9 +144,9 @@ void buildMenuScene(World& w) {
     auto& stageLabel =
         ui::text(w, "StageName", mainMenu, {640, 150}, {500, 70}, kStageNames[0], 56);
     stageLabel.outline = true;
-    auto& back = ui::button(w, "ArrowBack", mainMenu, {170, 380}, {110, 140}, kArrowFace, "<", 72);
+    auto& back = ui::button(w, "ArrowBack", mainMenu, {330, 360}, {110, 140}, kArrowFace, "<", 72);
     auto& forward =
-        ui::button(w, "ArrowForward", mainMenu, {1110, 380}, {110, 140}, kArrowFace, ">", 72);
+        ui::button(w, "ArrowForward", mainMenu, {950, 360}, {110, 140}, kArrowFace, ">", 72);
     GameObject& lock = ui::panel(w, "Lock", mainMenu, {640, 390}, {520, 260}, kLockShade, 24);
     ui::text(w, "LockCaption", lock, {260, 80}, {480, 60}, "LOCKED", 52).outline = true;
     ui::text(w, "LockHint", lock, {260, 140}, {480, 40}, "Rounds played", 28);
@@ -150,12 +154,11 @@ void buildMenuScene(World& w) {
 
     // Play and merge, at the bottom.
     auto& play =
-        ui::button(w, "PlayButton", mainMenu, {640, 630}, {320, 110}, kPlayFace, "PLAY", 56);
+        ui::button(w, "PlayButton", mainMenu, {640, 572}, {320, 110}, kPlayFace, "PLAY", 56);
     auto& merge =
-        ui::button(w, "MergeButton", mainMenu, {1110, 640}, {240, 90}, kMergeFace, "MERGE", 40);
+        ui::button(w, "MergeButton", mainMenu, {1110, 575}, {240, 90}, kMergeFace, "MERGE", 40);
 
-    // Place for the native-ad banner and the host-page buttons of the ad code, and for the
-    // language switch's text table: they hook in here once their components exist.
+    buildMenuAdObjects(w, canvas);
 
     // The white sheet of the fades draws over every control and outlives the "MainMenu" root.
     GameObject& white = ui::node(w, "WhiteBg", canvas, {640, 360}, {1280, 720});
@@ -165,7 +168,9 @@ void buildMenuScene(World& w) {
     auto& selection = selectionObject.add<SelectLocation>();
     selection.stage = kFirstStageShown;
     selection.maxStage = kMaxStage;
-    selection.stageNames = kStageNames;
+    // The stage label is set while the menu runs, after the canvas was translated.
+    for (const std::string& name : kStageNames)
+        selection.stageNames.push_back(LanguageManager::getLanguageText(name));
     selection.b_play = play.gameObject().ref();
     selection.lockObjects = lock.ref();
     selection.stagesVisual = strip.ref();

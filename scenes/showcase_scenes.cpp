@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "ads/translate_object.h"
 #include "menus/debug_codes.h"
 #include "menus/menu_manager.h"
 #include "platform/scene/camera.h"
@@ -131,6 +132,7 @@ void buildShowcaseScene(World& w, int number) {
     }
 
     GameObject& canvas = ui::canvas(w);
+    canvas.add<TranslateObject>();
     ui::text(w, "Caption", canvas, {640, 60}, {900, 70}, show.caption, 52).outline = true;
     auto& back = ui::button(w, "MenuButton", canvas, {110, 650}, {180, 80}, kBackFace, "MENU", 36);
     back.onClick = [&w] { w.loadScene(kMenuScene); };

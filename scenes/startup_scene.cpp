@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "ads/translate_object.h"
 #include "analytics/metrica.h"
 #include "platform/scene/camera.h"
+#include "scenes/ad_scene_objects.h"
 #include "scenes/ui_sheet.h"
 
 namespace scenes {
@@ -39,6 +41,7 @@ class SplashBar : public platform::Component {
 
 void buildSplash(platform::World& w) {
     platform::GameObject& canvas = ui::canvas(w);
+    canvas.add<TranslateObject>();
     ui::panel(w, "Background", canvas, {640, 360}, {1280, 720}, kBackground);
     ui::text(w, "Title", canvas, {640, 290}, {1000, 110}, kTitle, 96, kTitleColour).outline = true;
     ui::text(w, "Subtitle", canvas, {640, 380}, {800, 50}, kSubtitle, 36);
@@ -61,8 +64,10 @@ void buildStartupScene(platform::World& w) {
     // The analytics host object: it survives every scene change and opens the main menu.
     w.create(Metrica::kHostName).add<Metrica>();
 
-    // Place for the ad manager ("ADManager") and the language manager: both survive scene changes
-    // and are created here, before the splash, once their components exist.
+    // The ad manager and the language manager survive every scene change; the language manager
+    // asks the ad manager for the market, so it comes second.
+    buildAdManagerObject(w);
+    buildLanguageManagerObject(w);
 
     buildSplash(w);
 }

@@ -10,6 +10,7 @@ packages=(
   libbullet-dev libglm-dev libsqlite3-dev libcurl4-openssl-dev libfmt-dev libspdlog-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  openjdk-17-jdk-headless
 )
 
 missing=()

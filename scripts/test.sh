@@ -11,6 +11,20 @@ scripts/setup.sh build-asan -DARENA_SANITIZE=ON -DARENA_BENCHMARKS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
 
+# A short run of the native-ad data fuzzer (libFuzzer); skipped where clang is not installed.
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DARENA_FUZZ=ON \
+    -DARENA_TESTS=OFF -DARENA_BENCHMARKS=OFF -DARENA_WINDOW=OFF >/dev/null
+  cmake --build build-fuzz --target native_ad_data_fuzz
+  corpus="$(mktemp -d)"
+  trap 'rm -rf "$corpus"' EXIT
+  cp tests/game/fuzz/corpus/* "$corpus"/
+  build-fuzz/tests/game/fuzz/native_ad_data_fuzz -max_total_time=5 -max_len=4096 \
+    -artifact_prefix=build-fuzz/ "$corpus"
+else
+  echo "test: clang++ not found, fuzz run skipped"
+fi
+
 # Short forms of the reliability checks: a few seconds of each fuzz target (skipped without
 # clang) and a short chain of rounds under the sanitizers.
 scripts/reliability.sh fuzz 5

@@ -23,6 +23,7 @@ void SelectSkills::start() {
     GameManager* gm = GM.get();
     const bool running = gm && !gm->gameFinished;
     if (running) w.setTimeScale(0.0f);
+    froze_ = running;
     GameObject* player = gm ? gm->Player.get() : nullptr;
     if (sm && player) skills3 = sm->SkillRandom(*player);
 
@@ -48,8 +49,11 @@ bool SelectSkills::placeButton(const SkillManager& sm, GameObject* slot, int k) 
 }
 
 void SelectSkills::update() {
-    // The round ended under the panel: it goes without a choice and leaves the time scale alone.
-    if (const GameManager* gm = GM.get(); gm && gm->gameFinished) close(false);
+    // The round ended under the panel: it goes without a choice. The round can still end in the
+    // very frame the panel froze the game (that frame's ticks run on the time step taken before
+    // the freeze); the panel then lets time run again, or the end screen and every scene after
+    // it would stay frozen.
+    if (const GameManager* gm = GM.get(); gm && gm->gameFinished) close(froze_);
 }
 
 void SelectSkills::B_Selected() {

@@ -40,4 +40,5 @@ class SelectSkills : public platform::Component {
     void close(bool restoreTime);
 
     bool closed_ = false;
+    bool froze_ = false;  // this panel stopped the game's time when it opened
 };

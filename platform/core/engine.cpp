@@ -18,7 +18,13 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_->addSystem(&physics_);
     world_->setService<JavaBridge>(&bridge_);
     world_->addSystem(&bridge_);
-    if (options.desktopHost) {
+    world_->setService<Downloads>(&downloads_);
+    world_->addSystem(&downloads_);
+    if (options.javaHost) javaHost_ = options.javaHost(*world_, bridge_);
+    if (javaHost_) {
+        bridge_.setRuntime(javaHost_.get());
+        if (auto* system = dynamic_cast<System*>(javaHost_.get())) world_->addSystem(system);
+    } else if (options.desktopHost) {
         desktopHost_ = std::make_unique<DesktopHost>(*world_, bridge_, options.host);
         bridge_.setRuntime(desktopHost_.get());
         world_->addSystem(desktopHost_.get());

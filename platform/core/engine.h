@@ -2,6 +2,7 @@
 // The engine as a whole: the world and the services it runs with. The executable, the tests and
 // the simulator make one of these; game components reach the services through `World::service`.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
+#include "platform/net/downloads.h"
 #include "platform/storage/settings_store.h"
 
 namespace platform {
@@ -30,6 +32,9 @@ struct EngineOptions {
     /// which shows its ads on screen.
     bool desktopHost = false;
     HostOptions host;
+    /// Makes the host instead (the Java host over JNI); when it gives none, the host above
+    /// answers. A host that is also a `System` joins the frame.
+    std::function<std::unique_ptr<JavaRuntime>(World&, JavaBridge&)> javaHost;
 };
 
 class Engine {
@@ -48,9 +53,12 @@ class Engine {
     void setAnalytics(std::unique_ptr<Analytics> a);
     Analytics* analytics() { return analytics_.get(); }
     JavaBridge& bridge() { return bridge_; }
+    Downloads& downloads() { return downloads_; }
     /// The host behind the bridge; exactly one of these is set.
     RecordingHost* recordingHost() { return recordingHost_.get(); }
     DesktopHost* desktopHost() { return desktopHost_.get(); }
+    /// The host that `EngineOptions::javaHost` made.
+    JavaRuntime* javaHost() { return javaHost_.get(); }
 
     /// One headless frame of the fixed frame time.
     void step() { world_->step(options_.frameTime); }
@@ -65,8 +73,10 @@ class Engine {
     PhysicsWorld physics_;
     std::unique_ptr<Analytics> analytics_;
     JavaBridge bridge_;
+    Downloads downloads_;
     std::unique_ptr<RecordingHost> recordingHost_;
     std::unique_ptr<DesktopHost> desktopHost_;
+    std::unique_ptr<JavaRuntime> javaHost_;
     std::unique_ptr<World> world_;
 };
 

@@ -16,6 +16,8 @@ struct WaitSeconds {
 /// Wait for the next frame.
 struct WaitFrame {};
 /// Wait until the condition holds (checked once per frame), for instance a finished download.
+/// NOTE: GCC 12 corrupts memory on `co_await WaitUntil{[capture] {...}}` (a braced temporary with
+/// a capturing lambda); name the awaitable first and `co_await std::move(it)`.
 struct WaitUntil {
     std::function<bool()> done;
 };

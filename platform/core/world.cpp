@@ -259,28 +259,26 @@ void World::runStarts() {
     }
 }
 
-void World::runFixed() {
+template <class Call>
+void World::forEachStarted(Call call) {
+    // Objects and components made during the loop are not ticked: they have not started yet.
     const std::size_t n = objects_.size();
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
         if (o->removed() || !o->activeInHierarchy_) continue;
         for (std::size_t j = 0; j < o->components_.size() && o->activeInHierarchy_; ++j) {
             Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->removed()) c->fixedUpdate();
+            if (c->started_ && c->enabled_ && !c->removed()) call(*c);
         }
     }
 }
 
+void World::runFixed() {
+    forEachStarted([](Component& c) { c.fixedUpdate(); });
+}
+
 void World::runUpdate() {
-    const std::size_t n = objects_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->removed() || !o->activeInHierarchy_) continue;
-        for (std::size_t j = 0; j < o->components_.size() && o->activeInHierarchy_; ++j) {
-            Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->removed()) c->update();
-        }
-    }
+    forEachStarted([](Component& c) { c.update(); });
 }
 
 void World::runDelayed() {

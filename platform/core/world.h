@@ -218,6 +218,8 @@ private:
     void callDisable(Component& c);
     void closeConstruction();
     void runStarts();
+    template <class Call>
+    void forEachStarted(Call call);
     void runFixed();
     void runUpdate();
     void runDelayed();

@@ -6,12 +6,51 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/host/ad_pictures.h"
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kTag = "Host";
+
+// The host's own self-rendered ads: picture sizes in pixels.
+constexpr int kAdLogoSide = 96;
+constexpr int kAdImageWidth = 480;
+constexpr int kAdImageHeight = 270;
+
+/// Serves "/logo/N.png", "/img/N.jpg" and "/icon/N.png" as generated pictures.
+LoopbackServer::Response servePicture(const std::string& path) {
+    LoopbackServer::Response r;
+    const std::size_t slash = path.find('/', 1);
+    const std::size_t dot = path.rfind('.');
+    if (slash == std::string::npos || dot == std::string::npos || dot < slash) {
+        r.status = 404;
+        return r;
+    }
+    const std::string kind = path.substr(1, slash - 1);
+    const std::string ending = path.substr(dot);
+    int number = 0;
+    for (char c : path.substr(slash + 1, dot - slash - 1)) {
+        if (c < '0' || c > '9' || number > 100000) {
+            r.status = 404;
+            return r;
+        }
+        number = number * 10 + (c - '0');
+    }
+    const bool logo = kind == "logo" || kind == "icon";
+    if ((!logo && kind != "img") || (ending != ".png" && ending != ".jpg")) {
+        r.status = 404;
+        return r;
+    }
+    const Texture t = logo ? drawAdPicture(number + 7, kAdLogoSide, kAdLogoSide)
+                           : drawAdPicture(number, kAdImageWidth, kAdImageHeight);
+    const bool png = ending == ".png";
+    r.body = encodePicture(t, png ? PictureFormat::Png : PictureFormat::Jpeg);
+    r.contentType = png ? "image/png" : "image/jpeg";
+    if (r.body.empty()) r.status = 500;
+    return r;
+}
 
 const std::string& text(const JavaArgs& args, std::size_t i) {
     return std::get<std::string>(args[i]);
@@ -96,6 +135,7 @@ void DesktopHost::notify(const char* method, std::string arg) {
 }
 
 void DesktopHost::beginFrame(World& world) {
+    if (pictures_) pictures_->poll();
     const float dt = world.time().unscaledDeltaTime;
     if (video_ != Video::None) {
         videoLeft_ -= dt;
@@ -185,8 +225,20 @@ std::optional<int> DesktopHost::hideNative(const JavaArgs&) {
 }
 
 std::optional<int> DesktopHost::showNativeImage(const JavaArgs&) {
-    notify("onRetrurnBtnStr", options_.nativeAdData);
+    if (!options_.nativeAdData.empty())
+        notify("onRetrurnBtnStr", options_.nativeAdData);
+    else
+        notify("onRetrurnBtnStr", options_.nativeAds ? ownNativeAdData() : std::string());
     return 0;
+}
+
+std::string DesktopHost::ownNativeAdData() {
+    if (!pictures_) pictures_ = std::make_unique<LoopbackServer>(&servePicture);
+    if (!pictures_->listening()) return {};
+    const std::string n = std::to_string(++nextAd_);
+    return "logo," + pictures_->url("/logo/" + n + ".png") + ";img," +
+           pictures_->url("/img/" + n + ".jpg") + ";icon," + pictures_->url("/icon/" + n + ".png") +
+           ";";
 }
 
 std::optional<int> DesktopHost::nativeImageBtnClicked(const JavaArgs&) {

@@ -3,6 +3,7 @@
 // shows its ads, toasts, pages and dialogs as overlays on the screen UI, and sends the host notices
 // through the bridge. Its timers (video countdown, toast) run on real time, like a phone's.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/bridge/java_bridge.h"
 #include "platform/bridge/java_call.h"
 #include "platform/host/host_overlay.h"
+#include "platform/host/loopback_server.h"
 
 namespace platform {
 
@@ -24,8 +26,11 @@ struct HostOptions {
     float toastSeconds = 2.0f;
     /// What "getLanguageType" answers.
     int languageType = 2;
-    /// The native-ad data text sent for each self-rendered ad request; empty: no ad to give.
+    /// The native-ad data text sent for each self-rendered ad request; empty: data of the host's
+    /// own ads, whose pictures its loopback picture server serves.
     std::string nativeAdData;
+    /// With no `nativeAdData`, whether the host has self-rendered ads at all (else: empty data).
+    bool nativeAds = true;
     /// The Java class whose static methods the host answers.
     std::string hostClass = kHostActivityClass;
     /// The scene object that receives the notices.
@@ -60,6 +65,10 @@ class DesktopHost : public JavaRuntime, public System {
     bool dialogOpen() const { return dialog_ != Dialog::None; }
     /// The player confirmed the exit dialog; the desktop loop may close the window.
     bool exitConfirmed() const { return exitConfirmed_; }
+    /// The data text of the host's own next self-rendered ad (a new picture number each time).
+    std::string ownNativeAdData();
+    /// The loopback server of the host's ad pictures; null until the first own ad.
+    LoopbackServer* pictureServer() { return pictures_.get(); }
     /// Events sent through "onEvent", in order.
     const std::vector<std::string>& events() const { return events_; }
     /// The overlay, built on first use (its surfaces survive scene changes).
@@ -129,6 +138,8 @@ class DesktopHost : public JavaRuntime, public System {
     Dialog dialog_ = Dialog::None;
     bool exitConfirmed_ = false;
     std::vector<std::string> events_;
+    std::unique_ptr<LoopbackServer> pictures_;
+    int nextAd_ = 0;
 };
 
 }  // namespace platform

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+UiInputField* Input::focusedField() const {
+    return focusedField_.get();
+}
+
 void Input::setPointer(bool held, Vec2 position) {
     rawHeld_ = held;
     rawPosition_ = position;
@@ -34,7 +38,8 @@ Vec2 Input::canvasToScreen(Vec2 canvas, Vec2 reference) const {
 static void collect(GameObject& g, std::vector<GameObject*>& out) {
     if (!g.activeInHierarchy()) return;
     out.push_back(&g);
-    for (Transform* c : g.transform().children()) collect(c->gameObject(), out);
+    for (Transform* c : g.transform().children())
+        collect(c->gameObject(), out);
 }
 
 std::vector<GameObject*> uiDrawOrder(World& world) {
@@ -44,7 +49,8 @@ std::vector<GameObject*> uiDrawOrder(World& world) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> out;
-    for (Canvas* c : canvases) collect(c->gameObject(), out);
+    for (Canvas* c : canvases)
+        collect(c->gameObject(), out);
     return out;
 }
 
@@ -57,9 +63,16 @@ void Input::beginFrame(World& world) {
     escape_ = false;
     if (down_) dispatchPress(world);
     if (up_) dispatchRelease(world);
+    updateHover(world);
+    if (UiInputField* f = focusedField_.get(); f && !f->isActiveAndEnabled()) {
+        // A field switched off while focused stops taking keys, as if the player left it.
+        focusedField_.reset();
+        f->endEdit();
+    }
     if (UiInputField* f = focusedField_.get()) {
         if (!typed_.empty()) f->type(typed_);
-        for (int i = 0; i < backspaces_; ++i) f->backspace();
+        for (int i = 0; i < backspaces_; ++i)
+            f->backspace();
         if (enter_) {
             focusedField_.reset();
             f->endEdit();
@@ -70,24 +83,50 @@ void Input::beginFrame(World& world) {
     enter_ = false;
 }
 
-void Input::dispatchPress(World& world) {
-    pressOnUi_ = false;
-    pressedButton_.reset();
+namespace {
+Vec2 referenceOf(GameObject& g) {
+    const Canvas* c = g.getInParent<Canvas>();
+    return c ? c->referenceSize : Vec2(1280.0f, 720.0f);
+}
+
+bool takesPresses(const GameObject& g) {
+    const UiImage* img = g.get<UiImage>();
+    if (img && img->isActiveAndEnabled() && img->raycastTarget) return true;
+    const UiButton* b = g.get<UiButton>();
+    const UiInputField* f = g.get<UiInputField>();
+    return (b && b->enabled()) || (f && f->enabled());
+}
+}  // namespace
+
+GameObject* Input::uiHitAt(World& world, Vec2 screen) const {
     const std::vector<GameObject*> order = uiDrawOrder(world);
-    GameObject* hit = nullptr;
-    const Vec2 canvasPoint = screenToCanvas(position_);
+    // Topmost first: later in drawing order means drawn over.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         const UiRect* r = g->get<UiRect>();
-        if (!r) continue;
-        const UiImage* img = g->get<UiImage>();
-        const bool target = (img && img->isActiveAndEnabled() && img->raycastTarget) ||
-                            g->get<UiButton>() || g->get<UiInputField>();
-        if (target && r->box().contains(canvasPoint)) {
-            hit = g;
-            break;
-        }
+        if (!r || !r->isActiveAndEnabled() || !takesPresses(*g)) continue;
+        if (r->box().contains(screenToCanvas(screen, referenceOf(*g)))) return g;
     }
+    return nullptr;
+}
+
+void Input::updateHover(World& world) {
+    UiButton* now = nullptr;
+    if (GameObject* hit = uiHitAt(world, position_)) now = hit->getInParent<UiButton>();
+    UiButton* before = hoveredButton_.get();
+    if (before == now) return;
+    if (before) before->hovered_ = false;
+    hoveredButton_.reset();
+    if (now) {
+        now->hovered_ = true;
+        hoveredButton_ = now->ref<UiButton>();
+    }
+}
+
+void Input::dispatchPress(World& world) {
+    pressOnUi_ = false;
+    pressedButton_.reset();
+    GameObject* hit = uiHitAt(world, position_);
     UiInputField* previous = focusedField_.get();
     if (!hit) {
         if (previous) {
@@ -106,7 +145,8 @@ void Input::dispatchPress(World& world) {
         field->focus();
         focusedField_ = field->ref<UiInputField>();
     }
-    if (UiButton* b = hit->getInParent<UiButton>(); b && b->interactable && b->isActiveAndEnabled()) {
+    if (UiButton* b = hit->getInParent<UiButton>();
+        b && b->interactable && b->isActiveAndEnabled()) {
         b->pressed_ = true;
         pressedButton_ = b->ref<UiButton>();
     }
@@ -118,7 +158,8 @@ void Input::dispatchRelease(World&) {
     if (b) {
         b->pressed_ = false;
         const UiRect* r = b->gameObject().get<UiRect>();
-        if (r && r->box().contains(screenToCanvas(position_))) b->click();
+        const Vec2 reference = referenceOf(b->gameObject());
+        if (r && r->box().contains(screenToCanvas(position_, reference))) b->click();
     }
 }
 

@@ -18,8 +18,9 @@ class UiButton;
 class UiInputField;
 
 class Input : public System {
-public:
-    // --- fed by a backend, a test or the autopilot --------------------------------------------------
+  public:
+    // --- fed by a backend, a test or the autopilot
+    // --------------------------------------------------
     /// The pointer's raw state: held or not, and where (window pixels, origin top left).
     void setPointer(bool held, Vec2 position);
     /// Keyboard or gamepad deflection, each axis in [-1, 1]; counts as a held pointer for steering.
@@ -31,7 +32,8 @@ public:
     void pressEnter() { enter_ = true; }
     void pressEscape() { escape_ = true; }
 
-    // --- read by the game ----------------------------------------------------------------------------
+    // --- read by the game
+    // ----------------------------------------------------------------------------
     bool pointerDown() const { return down_; }
     bool pointerHeld() const { return held_; }
     bool pointerUp() const { return up_; }
@@ -41,6 +43,10 @@ public:
     bool escapePressed() const { return escapeFrame_; }
     /// The current press began on a screen UI element that takes presses (it must not steer).
     bool pointerOverUi() const { return pressOnUi_; }
+    /// The entry field that takes typing, or null (the desktop turns text input on while set).
+    UiInputField* focusedField() const;
+    /// The topmost screen UI element that takes presses at a screen position, or null.
+    GameObject* uiHitAt(World& world, Vec2 screen) const;
 
     /// Window pixels to canvas reference units (the canvas is scaled to fit and letterboxed).
     Vec2 screenToCanvas(Vec2 screen, Vec2 reference = {1280.0f, 720.0f}) const;
@@ -50,9 +56,10 @@ public:
 
     void beginFrame(World& world) override;
 
-private:
+  private:
     void dispatchPress(World& world);
     void dispatchRelease(World& world);
+    void updateHover(World& world);
 
     bool rawHeld_ = false;
     Vec2 rawPosition_{0.0f};
@@ -64,6 +71,7 @@ private:
     Vec2 keyAxes_{0.0f};
     bool pressOnUi_ = false;
     Ref<UiButton> pressedButton_;
+    Ref<UiButton> hoveredButton_;
     Ref<UiInputField> focusedField_;
     std::string typed_;
     int backspaces_ = 0;

@@ -36,9 +36,15 @@ inline constexpr float kMaxRayDistance = 100000.0f;
 /// The physics of one world, as a `System` (its step runs after the fixedUpdates) and as a world
 /// service (`world.service<PhysicsWorld>()`), where colliders and bodies register themselves.
 ///
+/// A pair of colliders counts only with a body on at least one side and never within one body. A
+/// trigger on either side makes it a trigger pair (enter, stay every step, leave); two solids make
+/// a contact pair (first contact once, again only after they separated), and their overlap is
+/// pushed out right after detection, before the reports: half each for two bodies, fully for a
+/// body against a solid without one. Touching within a millimetre counts as overlapping.
+///
 /// Reports of one step, in this order: every trigger leave, then every trigger enter and first
-/// contact, then every trigger stay. Within each group pairs come in the order of their colliders'
-/// registration, and each pair reports first to the side registered earlier.
+/// contact, then every trigger stay. Within each group pairs come in the order in which their
+/// colliders were first switched on, and each pair reports first to the earlier side.
 class PhysicsWorld : public System {
   public:
     PhysicsWorld();

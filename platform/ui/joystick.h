@@ -11,7 +11,7 @@
 namespace platform {
 
 class Joystick : public Component {
-public:
+  public:
     /// Deflection radius in canvas reference units.
     float radius = 90.0f;
     /// Where the base rests while untouched (canvas units).
@@ -22,15 +22,15 @@ public:
     Vec2 axes() const { return axes_; }
     /// A finger (or a key) is steering.
     bool held() const { return held_; }
-    /// Where the base and the knob are drawn (canvas units).
+    /// Where the base and the knob are drawn (canvas units, y down; the axes have y up).
     Vec2 basePosition() const { return base_; }
-    Vec2 knobPosition() const { return base_ + axes_ * radius; }
+    Vec2 knobPosition() const { return base_ + Vec2(axes_.x, -axes_.y) * radius; }
 
-protected:
+  protected:
     void update() override;
     void onDisable() override;
 
-private:
+  private:
     bool tracking_ = false;
     bool held_ = false;
     Vec2 axes_{0.0f};

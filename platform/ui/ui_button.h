@@ -18,7 +18,8 @@ public:
     Vec4 highlightedTint{0.95f, 0.95f, 0.95f, 1.0f};
     Vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     Vec4 disabledTint{0.6f, 0.6f, 0.6f, 0.5f};
-    /// Optional sprites swapped in for the pressed and disabled looks.
+    /// Optional sprites swapped in for the highlighted, pressed and disabled looks.
+    SpritePtr highlightedSprite;
     SpritePtr pressedSprite;
     SpritePtr disabledSprite;
 

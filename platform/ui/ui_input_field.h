@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/ui_text.h"
 
 namespace platform {
 
 class UiInputField : public Component {
-public:
+  public:
     /// Current text (UTF-8).
     const std::string& text() const { return text_; }
     /// Sets the text, cut to `characterLimit` code points, and sends the change notice.
@@ -17,6 +19,11 @@ public:
     /// 0: no limit. Counted in code points, so a Chinese character counts as one.
     int characterLimit = 0;
     std::string placeholder;
+    /// How the text is drawn inside the field's rectangle (reference units for the size).
+    float fontSize = 28.0f;
+    Vec4 textColor{0.1f, 0.1f, 0.1f, 1.0f};
+    Vec4 placeholderColor{0.5f, 0.5f, 0.5f, 1.0f};
+    TextAlign align = TextAlign::Left;
     std::function<void(const std::string&)> onValueChanged;
     std::function<void(const std::string&)> onEndEdit;
 
@@ -28,7 +35,7 @@ public:
     void type(const std::string& utf8);
     void backspace();
 
-private:
+  private:
     std::string text_;
     bool focused_ = false;
 };

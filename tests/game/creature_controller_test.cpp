@@ -165,7 +165,8 @@ TEST_F(ArenaTest, TenSecondsOutsideTheZoneKillsDespiteAReadyTailDrop) {
     EXPECT_FALSE(player);
     EXPECT_FALSE(zoneWarning(world())->activeSelf());
     EXPECT_TRUE(gm->gameFinished);
-    EXPECT_EQ(gm->playerNum, 20);
+    // Bots eat one another meanwhile: the player's place is the one below the survivors.
+    EXPECT_EQ(gm->playerNum, static_cast<int>(bots().size()) + 1);
 }
 
 TEST_F(ArenaTest, ComingBackIntoTheZoneResetsTheCountdown) {

@@ -53,8 +53,10 @@ TEST(HeadlessEndScreen, RestartChainsRoundsOnOneEngine) {
     ASSERT_TRUE(playHeadlessRound(engine, o, second));
     EXPECT_TRUE(second.finished);
     EXPECT_EQ(second.leftFor, "Game0");
-    // Each round's time counts from its own start, and each round pays.
-    EXPECT_NEAR(second.seconds, first.seconds, 5.0);
+    // Each round's time counts from its own start, and each round pays. A standing player is
+    // eaten or dies in the zone within 38.5 s of shrinking and 10 s of countdown.
+    EXPECT_LE(first.seconds, (70.0 - 45.0) / 0.65 + 10.2);
+    EXPECT_LE(second.seconds, (70.0 - 45.0) / 0.65 + 10.2);
     EXPECT_EQ(engine.settings().getInt(keys::kGold), goldAfterFirst + second.gold);
     EXPECT_EQ(engine.world().timeScale(), 1.0f);
 }

@@ -2,9 +2,9 @@
 // of the arrows.
 #include <gtest/gtest.h>
 
-#include "menus/settings_keys.h"
 #include "menus/menu_manager.h"
 #include "menus/select_location.h"
+#include "menus/settings_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_text.h"
@@ -29,10 +29,7 @@ class SelectLocationTest : public testing_game::GameFixture {
     void forward() { press("ArrowForward"); }
     void back() { press("ArrowBack"); }
     int clicks() {
-        return world()
-            .find(MenuManager::kObjectName)
-            ->get<platform::AudioSource>()
-            ->playCount();
+        return world().find(MenuManager::kObjectName)->get<platform::AudioSource>()->playCount();
     }
     bool playShown() { return selection().b_play->activeSelf(); }
     bool lockShown() { return selection().lockObjects->activeSelf(); }

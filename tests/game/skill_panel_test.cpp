@@ -183,9 +183,16 @@ TEST_F(SkillPanelTest, TheRoundEndingRemovesThePanelWithoutAChoice) {
     step();
     EXPECT_TRUE(panels().empty());
     EXPECT_EQ(stateOf(*player), before);
-    EXPECT_EQ(world().timeScale(), 0.0f);  // removal leaves the time scale alone
+    // The panel froze the round, so it lets time run again: the end screen and the scenes after
+    // it must not stay frozen.
+    EXPECT_EQ(world().timeScale(), 1.0f);
 
-    // A panel that starts after the end neither freezes the round nor stays.
+    // A panel that starts after the end neither freezes the round nor stays, and leaves a time
+    // scale it did not set alone.
+    world().setTimeScale(0.5f);
+    sm->ShowSkills();
+    step();
+    EXPECT_EQ(world().timeScale(), 0.5f);
     world().setTimeScale(1.0f);
     sm->ShowSkills();
     step();

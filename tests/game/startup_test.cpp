@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "analytics/metrica.h"
-#include "menus/settings_keys.h"
 #include "menus/menu_manager.h"
+#include "menus/settings_keys.h"
 #include "platform/ui/ui_input_field.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 #include "tests/game/game_fixture.h"
-
 
 namespace {
 
@@ -101,8 +100,7 @@ TEST(StartupRealMenu, ProgressCodeLastsOnlyUntilTheNextReportedRound) {
 
     auto* menu = engine.world().find(MenuManager::kObjectName)->get<MenuManager>();
     menu->codes = DebugCodes{"4821lvup", "", "", ""};
-    auto* field =
-        engine.world().find(MenuManager::kInputFieldName)->get<platform::UiInputField>();
+    auto* field = engine.world().find(MenuManager::kInputFieldName)->get<platform::UiInputField>();
     field->setText("4821lvup");
     field->endEdit();
     EXPECT_EQ(engine.settings().getInt(keys::kLvlCount), 19);

@@ -1,0 +1,262 @@
+#include "app/simulator.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "app/headless_host.h"
+#include "menus/settings_keys.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_rect.h"
+#include "round/game_manager.h"
+#include "round/round_journal.h"
+
+namespace {
+
+constexpr int kPlaces = 20;
+constexpr double kFlowLimit = 20.0;  // seconds the menu flow may take between rounds
+constexpr const char* kPlayButton = "PlayButton";
+constexpr double kPressRetry = 2.0;  // seconds between presses while a fade covers the menu
+
+bool stepUntil(platform::Engine& engine, double seconds, const std::function<bool()>& done) {
+    const long frames = static_cast<long>(seconds / engine.options().frameTime);
+    for (long i = 0; i < frames; ++i) {
+        if (done()) return true;
+        engine.step();
+    }
+    return done();
+}
+
+bool inArena(platform::World& w) {
+    GameManager* gm = w.findComponent<GameManager>();
+    return gm && !gm->menu;
+}
+
+// What a press on the play button would hit instead, for the message when the flow is stuck.
+std::string whatCoversPlay(platform::Engine& engine) {
+    platform::World& world = engine.world();
+    platform::GameObject* play = world.find(kPlayButton);
+    if (!play) return "no play button in scene " + world.sceneName();
+    const platform::UiRect* rect = play->get<platform::UiRect>();
+    if (!rect) return "the play button has no rectangle";
+    platform::Input& input = engine.input();
+    platform::GameObject* hit = input.uiHitAt(world, input.canvasToScreen(rect->box().center()));
+    return (hit ? "covered by " + hit->name() : std::string("nothing under the pointer")) +
+           ", time scale " + std::to_string(world.timeScale());
+}
+
+// Presses the menu's play button as a player would, again if a fade still covered it, until the
+// arena is up.
+bool pressPlay(platform::Engine& engine) {
+    platform::World& world = engine.world();
+    for (double waited = 0.0; waited < kFlowLimit; waited += kPressRetry) {
+        if (platform::GameObject* play = world.find(kPlayButton)) pressOnScreen(engine, *play);
+        if (stepUntil(engine, kPressRetry, [&] { return inArena(world); })) return true;
+    }
+    return false;
+}
+
+void drawProgress(int done, int total) {
+    constexpr int kWidth = 40;
+    const int filled = total > 0 ? done * kWidth / total : kWidth;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(stderr, "\r[%s] %d/%d", bar.c_str(), done, total);
+    if (done == total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+std::string temporaryDataDir() {
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     fmt::format("arena-sim-{}-{:08x}", ::getpid(), rd());
+    return dir.string();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const double rank = p * double(v.size() - 1);
+    const auto lo = static_cast<std::size_t>(rank);
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (rank - double(lo));
+}
+
+}  // namespace
+
+bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
+    const bool temporary = options.dataDir.empty();
+    platform::EngineOptions eo;
+    eo.seed = options.seed;
+    eo.dataDir = temporary ? temporaryDataDir() : options.dataDir;
+    report = {};
+    bool ok = true;
+    {
+        platform::Engine engine(eo);
+        scriptHeadlessHost(engine);
+        RoundJournal journal;
+        platform::World& world = engine.world();
+        world.setService<RoundJournal>(&journal);
+        platform::SettingsStore& settings = engine.settings();
+        const int stage = options.scene == "Game1" ? 1 : 0;
+
+        // The real start-up: the analytics sender comes up, then the menu opens.
+        if (!world.loadSceneNow("Startup") ||
+            !stepUntil(engine, kFlowLimit, [&] { return world.sceneName() == "Menu"; })) {
+            std::fprintf(stderr, "arena: the start-up scene did not open the menu\n");
+            ok = false;
+        }
+        const bool tty = options.progress && ::isatty(STDERR_FILENO);
+        for (int i = 0; ok && i < options.rounds; ++i) {
+            SimulatedRound round;
+            round.seed = options.seed + std::uint64_t(i);
+            settings.setInt(keys::kStageNum, stage);
+            world.random().reseed(round.seed);
+            journal.beginRound();
+            if (!pressPlay(engine)) {
+                std::fprintf(stderr, "arena: the menu did not open the arena in round %d (%s)\n",
+                             i + 1, whatCoversPlay(engine).c_str());
+                ok = false;
+                break;
+            }
+            HeadlessRoundOptions ro;
+            ro.seconds = options.roundLimit;
+            ro.endScreen = EndScreenChoice::Home;
+            ro.autoplay = options.autoplay;
+            playHeadlessRound(engine, ro, round.result);
+            if (!round.result.finished) world.loadScene("Menu");
+            if (!stepUntil(engine, kFlowLimit, [&] { return world.sceneName() == "Menu"; })) {
+                std::fprintf(stderr, "arena: no way back to the menu after round %d\n", i + 1);
+                ok = false;
+            }
+            round.kills = round.result.kills;
+            round.botsEaten = journal.botsEaten();
+            round.eaten =
+                journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;
+            round.hash = journal.roundHash();
+            report.rounds.push_back(round);
+            if (tty) drawProgress(i + 1, options.rounds);
+        }
+        report.hash = journal.hash();
+    }
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(eo.dataDir, ec);
+    }
+    return ok;
+}
+
+std::string formatSummary(const SimulatorOptions& options, const SimulatorReport& report) {
+    const auto& rounds = report.rounds;
+    const int n = static_cast<int>(rounds.size());
+    int wins = 0, unfinished = 0, eaten = 0, zone = 0;
+    long gold = 0, kills = 0, botsEaten = 0;
+    std::array<int, kPlaces + 1> places{};
+    std::vector<double> lengths;
+    for (const SimulatedRound& r : rounds) {
+        if (!r.result.finished) {
+            ++unfinished;
+            continue;
+        }
+        wins += r.result.win ? 1 : 0;
+        if (r.result.place >= 1 && r.result.place <= kPlaces) ++places[r.result.place];
+        lengths.push_back(r.result.seconds);
+        gold += r.result.gold;
+        kills += r.kills;
+        botsEaten += r.botsEaten;
+        if (!r.result.win) (r.eaten ? eaten : zone) += 1;
+    }
+    const int finished = n - unfinished;
+    auto perRound = [&](long total) { return finished > 0 ? double(total) / finished : 0.0; };
+    std::string out;
+    out += fmt::format("simulated {} rounds on {} from seed {}\n", n, options.scene, options.seed);
+    out += fmt::format("win rate: {:.1f}% ({} of {})\n", n > 0 ? 100.0 * wins / n : 0.0, wins, n);
+    out += "places:";
+    for (int p = 1; p <= kPlaces; ++p)
+        out += fmt::format(" {}:{}", p, places[p]);
+    out += "\n";
+    out += fmt::format("round length: median {:.1f} s, 95th percentile {:.1f} s\n",
+                       percentile(lengths, 0.5), percentile(lengths, 0.95));
+    out += fmt::format("payout per round: {:.0f} gold\n", perRound(gold));
+    out += fmt::format("kills per round: {:.2f} by the player, {:.2f} bots eaten\n",
+                       perRound(kills), perRound(botsEaten));
+    out += fmt::format("player deaths: {} eaten, {} in the zone\n", eaten, zone);
+    out += fmt::format("unfinished after {:.0f} s: {}\n", options.roundLimit, unfinished);
+    out += fmt::format("hash: {:016x}\n", report.hash);
+    return out;
+}
+
+bool writeCsv(const std::string& path, const SimulatorReport& report) {
+    std::ofstream f(path);
+    if (!f) return false;
+    f << "round,seed,finished,result,place,gold,seconds,level,kills,bots_eaten,death,hash\n";
+    int i = 0;
+    for (const SimulatedRound& r : report.rounds) {
+        const HeadlessRoundResult& x = r.result;
+        const char* death = !x.finished || x.win ? "" : (r.eaten ? "eaten" : "zone");
+        f << fmt::format("{},{},{},{},{},{},{:.2f},{},{},{},{},{:016x}\n", ++i, r.seed,
+                         x.finished ? 1 : 0, x.finished ? (x.win ? "win" : "lose") : "", x.place,
+                         x.gold, x.seconds, x.level, r.kills, r.botsEaten, death, r.hash);
+    }
+    return bool(f);
+}
+
+bool writePlot(const std::string& path, const SimulatorReport& report) {
+    // Two bar charts side by side: how often each place came, and how long rounds lasted.
+    std::array<int, kPlaces + 1> places{};
+    constexpr int kBins = 16;
+    constexpr double kBinSeconds = 15.0;
+    std::array<int, kBins> lengths{};
+    for (const SimulatedRound& r : report.rounds) {
+        if (!r.result.finished) continue;
+        if (r.result.place >= 1 && r.result.place <= kPlaces) ++places[r.result.place];
+        const int bin = std::min(kBins - 1, static_cast<int>(r.result.seconds / kBinSeconds));
+        ++lengths[std::size_t(std::max(bin, 0))];
+    }
+    const int maxPlace = std::max(1, *std::max_element(places.begin(), places.end()));
+    const int maxLength = std::max(1, *std::max_element(lengths.begin(), lengths.end()));
+    constexpr int kW = 460, kH = 260, kTop = 40, kLeft = 40, kGap = 60;
+    std::string svg = fmt::format(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='{}' height='{}' font-family='sans-serif' "
+        "font-size='11'>\n<rect width='100%' height='100%' fill='white'/>\n",
+        2 * kW + 3 * kLeft, kH + kTop + 50);
+    auto chart = [&](int x0, const std::string& title, const std::string& axis, int bars,
+                     auto value, int max, auto label, const char* color) {
+        svg += fmt::format("<text x='{}' y='20' font-size='14'>{}</text>\n", x0, title);
+        const double w = double(kW) / bars;
+        for (int b = 0; b < bars; ++b) {
+            const double h = double(kH) * value(b) / max;
+            const double x = x0 + b * w;
+            svg += fmt::format(
+                "<rect x='{:.1f}' y='{:.1f}' width='{:.1f}' height='{:.1f}' fill='{}'/>\n", x + 1,
+                kTop + kH - h, w - 2, h, color);
+            svg += fmt::format("<text x='{:.1f}' y='{}' text-anchor='middle'>{}</text>\n",
+                               x + w / 2, kTop + kH + 14, label(b));
+            if (value(b) > 0)
+                svg += fmt::format("<text x='{:.1f}' y='{:.1f}' text-anchor='middle'>{}</text>\n",
+                                   x + w / 2, kTop + kH - h - 3, value(b));
+        }
+        svg += fmt::format("<line x1='{}' y1='{}' x2='{}' y2='{}' stroke='black'/>\n", x0,
+                           kTop + kH, x0 + kW, kTop + kH);
+        svg += fmt::format("<text x='{}' y='{}' text-anchor='middle'>{}</text>\n", x0 + kW / 2,
+                           kTop + kH + 34, axis);
+    };
+    chart(
+        kLeft, "Player's place", "place", kPlaces,
+        [&](int b) { return places[std::size_t(b + 1)]; }, maxPlace,
+        [](int b) { return std::to_string(b + 1); }, "#4a90d9");
+    chart(
+        2 * kLeft + kW + kGap / 2, "Round length", "seconds (15 s bins)", kBins,
+        [&](int b) { return lengths[std::size_t(b)]; }, maxLength,
+        [&](int b) { return std::to_string(int(b * kBinSeconds)); }, "#e07b39");
+    svg += "</svg>\n";
+    std::ofstream f(path);
+    f << svg;
+    return bool(f);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The balancing simulator: many headless rounds in one process, played through the real
+// start-up scene, menu, arena and end panel, with a summary a maintainer tunes the game by.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/headless_round.h"
+
+struct SimulatorOptions {
+    int rounds = 100;
+    std::uint64_t seed = 1;  // round i plays with seed + i
+    std::string scene = "Game0";
+    double roundLimit = 600.0;  // game seconds after which a round counts as unfinished
+    bool autoplay = true;
+    std::string dataDir;  // empty: a fresh temporary folder, removed at the end
+    std::string csvPath;
+    std::string plotPath;
+    bool progress = true;  // a progress bar on a terminal
+};
+
+struct SimulatedRound {
+    std::uint64_t seed = 0;
+    HeadlessRoundResult result;
+    int kills = 0;
+    int botsEaten = 0;
+    bool eaten = false;  // the player died by contact (else the zone, when it died at all)
+    std::uint64_t hash = 0;
+};
+
+struct SimulatorReport {
+    std::vector<SimulatedRound> rounds;
+    std::uint64_t hash = 0;  // of every event of the run
+};
+
+/// Plays the rounds; false (with a message on stderr) when the flow could not be played.
+bool runSimulator(const SimulatorOptions& options, SimulatorReport& report);
+
+/// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, hash.
+std::string formatSummary(const SimulatorOptions& options, const SimulatorReport& report);
+bool writeCsv(const std::string& path, const SimulatorReport& report);
+bool writePlot(const std::string& path, const SimulatorReport& report);

@@ -1,0 +1,22 @@
+#pragma once
+// The windowed game: the run loop of the desktop build.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/core/engine.h"
+
+struct WindowRunOptions {
+    std::string scene;       // empty: the start-up scene
+    long frames = 0;         // stop after this many frames; 0: no limit
+    double seconds = 0.0;    // stop after this many seconds of real time; 0: no limit
+    std::string screenshot;  // PNG of the last frame, written before exit
+    bool autoplay = false;   // the autopilot steers the player's creature
+    /// Seed, data folder and host of the game.
+    platform::EngineOptions engine;
+};
+
+/// Opens the window and plays until it is closed or a limit is reached. Returns the exit code, or
+/// nothing when no window can open (no display): the caller then runs headless.
+std::optional<int> runInWindow(const WindowRunOptions& options);

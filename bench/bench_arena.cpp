@@ -1,0 +1,74 @@
+// Cost of one arena frame: the frame tick with its physics ticks, on the full "Game0" scene with
+// every creature moving (the bots by their own goals, the player by the autopilot). The counters
+// give the frame's mean wall time and its share of a 60 Hz frame (16.7 ms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "creatures/autopilot.h"
+#include "platform/core/engine.h"
+#include "round/game_manager.h"
+
+namespace {
+
+constexpr double kFrame60HzMs = 1000.0 / 60.0;
+// Game seconds played before measuring, so that pickups, bot goals and contacts are under way.
+constexpr float kWarmUpSeconds = 3.0f;
+// A round is started afresh after this many game seconds, or when it has ended, so that the
+// measured frames keep a full arena.
+constexpr double kRoundSeconds = 30.0;
+
+struct Arena {
+    std::unique_ptr<platform::Engine> engine;
+    platform::Ref<GameManager> gm;
+    double startedAt = 0.0;
+
+    void start(std::uint64_t seed) {
+        platform::EngineOptions o;
+        o.seed = seed;
+        engine = std::make_unique<platform::Engine>(o);
+        platform::World& w = engine->world();
+        w.loadSceneNow("Game0");
+        gm = w.findComponent<GameManager>()->ref<GameManager>();
+        // The skill panel would freeze the round at every level-up of the player.
+        gm->ShowLevelSkills = false;
+        w.create("Autopilot").add<Autopilot>();
+        engine->runFor(kWarmUpSeconds);
+        startedAt = w.time().time;
+    }
+    bool stale() const {
+        return !gm || gm->gameFinished || engine->world().time().time - startedAt > kRoundSeconds;
+    }
+};
+
+void BM_ArenaFrame(benchmark::State& state) {
+    Arena arena;
+    std::uint64_t seed = 1;
+    arena.start(seed);
+    double measuredMs = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (arena.stale()) {
+            state.PauseTiming();
+            arena.start(++seed);
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        arena.engine->step();
+        measuredMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        ++frames;
+    }
+    const double meanMs = frames > 0 ? measuredMs / static_cast<double>(frames) : 0.0;
+    state.counters["frame_ms"] = meanMs;
+    state.counters["share_of_60Hz"] = meanMs / kFrame60HzMs;
+    state.counters["objects"] = static_cast<double>(arena.engine->world().objectCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,158 @@
+#include "platform/net/downloads.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTag = "Download";
+constexpr const char* kProtocols = "http,https";
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    for (std::size_t i = 0; prefix[i]; ++i)
+        if (i >= s.size() ||
+            std::tolower(static_cast<unsigned char>(s[i])) != static_cast<unsigned char>(prefix[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool isWebAddress(const std::string& url) {
+    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+}
+
+struct Downloads::Transfer {
+    CURL* easy = nullptr;
+    std::shared_ptr<Download> download;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
+
+    static std::size_t write(char* data, std::size_t size, std::size_t count, void* self) {
+        Download& d = *static_cast<Transfer*>(self)->download;
+        const std::size_t n = size * count;
+        if (d.bytes_.size() + n > d.maxBytes_) {
+            d.tooLarge_ = true;
+            return 0;  // curl ends the transfer with a write error
+        }
+        d.bytes_.insert(d.bytes_.end(), data, data + n);
+        return n;
+    }
+};
+
+Downloads::Downloads() {
+    globalInit();
+    multi_ = curl_multi_init();
+}
+
+Downloads::~Downloads() {
+    cancelAll();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+DownloadPtr Downloads::get(const std::string& url, const DownloadLimits& limits) {
+    auto download = std::make_shared<Download>();
+    download->url_ = url;
+    download->maxBytes_ = limits.maxBytes;
+    auto refuse = [&](const char* why) {
+        download->state_ = Download::State::Failed;
+        download->error_ = why;
+        log::warn(kTag, "{}: {}", why, url.substr(0, 200));
+        return download;
+    };
+    if (!isWebAddress(url)) return refuse("not an http(s) address");
+    if (!multi_) return refuse("no download engine");
+
+    auto t = std::make_unique<Transfer>();
+    t->download = download;
+    t->easy = curl_easy_init();
+    if (!t->easy) return refuse("no download handle");
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // what curl can decode; limits apply after
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK)
+        return refuse("download not started");
+    transfers_.push_back(std::move(t));
+    return download;
+}
+
+std::size_t Downloads::active() const {
+    return transfers_.size();
+}
+
+void Downloads::finish(Transfer& t, bool ok, std::string error) {
+    Download& d = *t.download;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &d.status_);
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    if (ok) {
+        d.state_ = Download::State::Done;
+        return;
+    }
+    d.state_ = Download::State::Failed;
+    d.bytes_.clear();
+    d.bytes_.shrink_to_fit();
+    d.error_ = d.tooLarge_ ? "over the size limit" : std::move(error);
+    log::warn(kTag, "{} failed: {}", d.url_.substr(0, 200), d.error_);
+}
+
+void Downloads::poll() {
+    if (!multi_ || transfers_.empty()) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (!t) continue;
+        const CURLcode code = msg->data.result;
+        if (code == CURLE_FILESIZE_EXCEEDED) t->download->tooLarge_ = true;
+        std::string why = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+        finish(*t, code == CURLE_OK, std::move(why));
+        t->download.reset();  // marks it for removal below
+    }
+    std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return !t->download; });
+}
+
+void Downloads::cancelAll() {
+    for (auto& t : transfers_)
+        if (t->download) finish(*t, false, "cancelled");
+    transfers_.clear();
+}
+
+void Downloads::waitForActivity(int ms) {
+    if (!multi_ || transfers_.empty()) return;
+    int events = 0;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &events);
+}
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/render/mesh_shapes.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr float kTau = 6.28318530718f;
+
+class Builder {
+  public:
+    std::uint16_t vertex(Vec3 p, Vec3 n) {
+        const Vec3 u = glm::normalize(n);
+        data_.vertices.insert(data_.vertices.end(), {p.x, p.y, p.z, u.x, u.y, u.z});
+        return static_cast<std::uint16_t>(count_++);
+    }
+    /// A triangle turned so that its right-hand normal agrees with the vertices' normals.
+    void triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+        const Vec3 pa = position(a), pb = position(b), pc = position(c);
+        const Vec3 facing = glm::cross(pb - pa, pc - pa);
+        const Vec3 outward = normal(a) + normal(b) + normal(c);
+        if (glm::dot(facing, outward) < 0.0f) std::swap(b, c);
+        data_.indices.insert(data_.indices.end(), {a, b, c});
+    }
+    void quad(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    }
+    MeshData take() { return std::move(data_); }
+
+  private:
+    Vec3 position(std::uint16_t i) const {
+        const float* v = &data_.vertices[std::size_t(i) * 6];
+        return {v[0], v[1], v[2]};
+    }
+    Vec3 normal(std::uint16_t i) const {
+        const float* v = &data_.vertices[std::size_t(i) * 6 + 3];
+        return {v[0], v[1], v[2]};
+    }
+    MeshData data_;
+    int count_ = 0;
+};
+
+Vec3 around(float angle) {
+    return {std::sin(angle), 0.0f, std::cos(angle)};
+}
+
+void box(Builder& b) {
+    const Vec3 axes[3] = {kRight, kUp, kForward};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 n = axes[axis] * side;
+            const Vec3 u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
+            const Vec3 c = n * 0.5f;
+            b.quad(b.vertex(c - u * 0.5f - v * 0.5f, n), b.vertex(c + u * 0.5f - v * 0.5f, n),
+                   b.vertex(c + u * 0.5f + v * 0.5f, n), b.vertex(c - u * 0.5f + v * 0.5f, n));
+        }
+}
+
+/// A flat disc of `radius` at height `y`, facing `up` (+1) or down (-1).
+void cap(Builder& b, int segments, float radius, float y, float up) {
+    const Vec3 n{0.0f, up, 0.0f};
+    const std::uint16_t centre = b.vertex({0.0f, y, 0.0f}, n);
+    std::uint16_t first = 0, prev = 0;
+    for (int i = 0; i <= segments; ++i) {
+        const std::uint16_t v = b.vertex(around(kTau * i / segments) * radius + Vec3(0, y, 0), n);
+        if (i == 0)
+            first = v;
+        else
+            b.triangle(centre, prev, v);
+        prev = v;
+    }
+    (void)first;
+}
+
+/// A band between two circles; `slope` tilts the normals (cones).
+void band(Builder& b, int segments, float r0, float y0, float r1, float y1, float facing) {
+    const float slope = (r0 - r1) / (y1 - y0);
+    std::uint16_t p0 = 0, p1 = 0;
+    for (int i = 0; i <= segments; ++i) {
+        const Vec3 dir = around(kTau * i / segments);
+        const Vec3 n = (dir + Vec3(0.0f, slope, 0.0f)) * facing;
+        const std::uint16_t a = b.vertex(dir * r0 + Vec3(0, y0, 0), n);
+        const std::uint16_t c = b.vertex(dir * r1 + Vec3(0, y1, 0), n);
+        if (i > 0) b.quad(p0, a, c, p1);
+        p0 = a;
+        p1 = c;
+    }
+}
+
+/// Rings of a sphere of `radius` between two latitudes (radians from the north pole), centred
+/// `lift` above the origin.
+void sphereZone(Builder& b, int segments, float radius, float lift, float from, float to,
+                int rings) {
+    std::vector<std::uint16_t> prev;
+    for (int r = 0; r <= rings; ++r) {
+        const float lat = from + (to - from) * r / rings;
+        std::vector<std::uint16_t> row;
+        for (int i = 0; i <= segments; ++i) {
+            const Vec3 n = around(kTau * i / segments) * std::sin(lat) + Vec3(0, std::cos(lat), 0);
+            row.push_back(b.vertex(n * radius + Vec3(0, lift, 0), n));
+        }
+        if (r > 0)
+            for (int i = 0; i < segments; ++i) {
+                // Skip the degenerate half of each quad at a pole.
+                if (std::sin(from + (to - from) * (r - 1) / rings) > 1e-4f)
+                    b.triangle(prev[i], prev[i + 1], row[i + 1]);
+                if (std::sin(lat) > 1e-4f) b.triangle(prev[i], row[i + 1], row[i]);
+            }
+        prev = std::move(row);
+    }
+}
+
+}  // namespace
+
+MeshData buildMesh(Mesh mesh, MeshDetail detail) {
+    Builder b;
+    const int seg = detail.segments;
+    const int rings = detail.rings;
+    const float half = kTau / 4.0f;
+    switch (mesh) {
+        case Mesh::Box:
+            box(b);
+            break;
+        case Mesh::Sphere:
+            sphereZone(b, seg, 0.5f, 0.0f, 0.0f, kTau / 2.0f, rings);
+            break;
+        case Mesh::Capsule:
+            sphereZone(b, seg, 0.5f, 0.5f, 0.0f, half, rings / 2);
+            band(b, seg, 0.5f, -0.5f, 0.5f, 0.5f, 1.0f);
+            sphereZone(b, seg, 0.5f, -0.5f, half, 2.0f * half, rings / 2);
+            break;
+        case Mesh::Cylinder:
+            band(b, seg, 0.5f, -1.0f, 0.5f, 1.0f, 1.0f);
+            cap(b, seg, 0.5f, 1.0f, 1.0f);
+            cap(b, seg, 0.5f, -1.0f, -1.0f);
+            break;
+        case Mesh::Cone:
+            band(b, seg, 0.5f, -0.5f, 0.0f, 0.5f, 1.0f);
+            cap(b, seg, 0.5f, -0.5f, -1.0f);
+            break;
+        case Mesh::Plane: {
+            const Vec3 n = kUp;
+            b.quad(b.vertex({-0.5f, 0, -0.5f}, n), b.vertex({0.5f, 0, -0.5f}, n),
+                   b.vertex({0.5f, 0, 0.5f}, n), b.vertex({-0.5f, 0, 0.5f}, n));
+            break;
+        }
+        case Mesh::Disc:
+            cap(b, seg, 0.5f, 0.0f, 1.0f);
+            break;
+        case Mesh::Ring:
+            // Outer and inner faces of one wall, so it reads from inside the zone and from outside.
+            band(b, seg, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+            band(b, seg, 1.0f, 0.0f, 1.0f, 1.0f, -1.0f);
+            break;
+    }
+    return b.take();
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// The renderer's GL side: programs with their uniform locations, the primitive meshes, the unit
+// quad, sprite and text textures. Internal to platform/render.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/render/gl_objects.h"
+#include "platform/render/renderer.h"
+#include "platform/render/text_cache.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/ui/sprite.h"
+
+namespace platform {
+
+/// Vertex attributes 2 to 10 carry one mesh instance (see `MeshInstance`).
+inline constexpr GLuint kFirstInstanceAttribute = 2;
+inline constexpr GLuint kLastInstanceAttribute = 10;
+
+/// One drawn mesh, as the instanced vertex stage reads it.
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float lit;
+};
+
+struct MeshProgram {
+    gl::Program program;
+    GLint viewProj = -1, shadow = -1;
+    GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
+};
+
+/// Quads in pixels (screen UI) or in the world facing the camera (labels); one fragment stage.
+struct QuadProgram {
+    gl::Program program;
+    GLint rect = -1, screen = -1, viewProj = -1, origin = -1, rightAxis = -1, upAxis = -1;
+    GLint uv = -1, texture = -1, useTexture = -1, color = -1, size = -1, radius = -1;
+    GLint fill = -1, fillAmount = -1, ringWidth = -1, innerAlpha = -1;
+};
+
+struct GpuMesh {
+    gl::VertexArray vao;
+    gl::Buffer vertices;
+    gl::Buffer indices;
+    GLsizei indexCount = 0;
+};
+
+struct SpriteTexture {
+    std::weak_ptr<const Texture> source;
+    gl::Texture texture;
+    std::uint64_t version = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+struct Renderer::Resources {
+    explicit Resources(const std::string& fontPath) : text(fontPath) {}
+    MeshProgram mesh;
+    QuadProgram ui;         // shaped: rounded corners, fills, rims
+    QuadProgram uiTexture;  // a texture (or white) times a colour
+    QuadProgram label;
+    gl::Texture white;  // 1 × 1, for plain rectangles on the texture program
+    /// Each primitive at three levels of detail, coarse to fine, picked by size on screen.
+    std::array<std::array<GpuMesh, 3>, 8> meshes;
+    GpuMesh quad;
+    gl::Buffer instances;  // refilled every frame
+    TextCache text;
+    std::map<const Texture*, SpriteTexture> sprites;
+    std::uint64_t frame = 0;
+
+    const GpuMesh& meshOf(Mesh m, int detail) const {
+        return meshes[static_cast<std::size_t>(m)][static_cast<std::size_t>(detail)];
+    }
+    /// The GL texture of a sprite's pixels, uploaded again when they changed; 0 without pixels.
+    GLuint spriteTexture(const SpritePtr& sprite);
+    void dropUnusedSprites();
+};
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+#include "platform/render/renderer.h"
+
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/render/mesh_shapes.h"
+#include "platform/render/render_resources.h"
+
+namespace platform {
+
+namespace {
+
+// Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
+// rasteriser of the smoke test pays for every instruction per pixel.
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProj;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec4 vColor;
+out vec2 vLocal;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
+    vColor = vec4(iColor.rgb * mix(vec3(1.0), light, iLit), iColor.a);
+    vLocal = aPosition.xz;
+    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec4 vColor;
+in vec2 vLocal;
+uniform float uShadow;
+out vec4 fragColor;
+void main() {
+    if (uShadow > 0.5) {
+        float r = length(vLocal) * 2.0;
+        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.3, 1.0, r)));
+    } else {
+        fragColor = vColor;
+    }
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uRect;
+uniform vec2 uScreen;
+uniform vec4 uUv;
+out vec2 vLocal;
+out vec2 vUv;
+void main() {
+    vLocal = aCorner;
+    vUv = mix(uUv.xy, uUv.zw, aCorner);
+    vec2 p = uRect.xy + aCorner * uRect.zw;
+    gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kLabelVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec3 uOrigin;
+uniform vec3 uRightAxis;
+uniform vec3 uUpAxis;
+uniform vec4 uUv;
+out vec2 vLocal;
+out vec2 vUv;
+void main() {
+    vLocal = aCorner;
+    vUv = mix(uUv.xy, uUv.zw, aCorner);
+    vec3 p = uOrigin + uRightAxis * (aCorner.x - 0.5) + uUpAxis * (0.5 - aCorner.y);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+// Fill: 1 horizontal from the left, 2 vertical from the bottom, 3 radial clockwise from the top.
+// Built twice: in full for shaped images, and with TEXTURE_ONLY for texts and plain rectangles,
+// which are most of the screen UI and should cost the rasteriser little.
+const char* kQuadFragment = R"(
+in vec2 vLocal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform float uUseTexture;
+uniform vec4 uColor;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform int uFill;
+uniform float uFillAmount;
+uniform float uRingWidth;
+uniform float uInnerAlpha;
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURE_ONLY
+    fragColor = uColor * texture(uTexture, vUv);
+#else
+    vec4 c = uColor;
+    if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
+    if (uFill == 1 && vLocal.x > uFillAmount) discard;
+    if (uFill == 2 && 1.0 - vLocal.y > uFillAmount) discard;
+    if (uFill == 3) {
+        vec2 d = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
+        float a = atan(d.x, d.y);
+        if (a < 0.0) a += 6.2831853;
+        if (a > uFillAmount * 6.2831853) discard;
+    }
+    if (uRadius > 0.0) {
+        vec2 p = (vLocal - 0.5) * uSize;
+        vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
+        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+        c.a *= clamp(0.5 - dist, 0.0, 1.0);
+        if (uRingWidth > 0.0) c.a *= mix(uInnerAlpha, 1.0, clamp(dist + uRingWidth + 0.5, 0.0, 1.0));
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+#endif
+}
+)";
+
+MeshProgram buildMeshProgram() {
+    MeshProgram p;
+    p.program = gl::buildProgram(kMeshVertex, kMeshFragment);
+    if (!p.program) return p;
+    const GLuint id = p.program.id();
+    p.viewProj = glGetUniformLocation(id, "uViewProj");
+    p.shadow = glGetUniformLocation(id, "uShadow");
+    p.sunDirection = glGetUniformLocation(id, "uSunDirection");
+    p.sunColor = glGetUniformLocation(id, "uSunColor");
+    p.skyAmbient = glGetUniformLocation(id, "uSkyAmbient");
+    p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
+    return p;
+}
+
+QuadProgram buildQuadProgram(const char* vertex, bool textureOnly) {
+    QuadProgram p;
+    const std::string fragment =
+        std::string(textureOnly ? "#define TEXTURE_ONLY\n" : "") + kQuadFragment;
+    p.program = gl::buildProgram(vertex, fragment.c_str());
+    if (!p.program) return p;
+    const GLuint id = p.program.id();
+    p.rect = glGetUniformLocation(id, "uRect");
+    p.screen = glGetUniformLocation(id, "uScreen");
+    p.viewProj = glGetUniformLocation(id, "uViewProj");
+    p.origin = glGetUniformLocation(id, "uOrigin");
+    p.rightAxis = glGetUniformLocation(id, "uRightAxis");
+    p.upAxis = glGetUniformLocation(id, "uUpAxis");
+    p.uv = glGetUniformLocation(id, "uUv");
+    p.texture = glGetUniformLocation(id, "uTexture");
+    p.useTexture = glGetUniformLocation(id, "uUseTexture");
+    p.color = glGetUniformLocation(id, "uColor");
+    p.size = glGetUniformLocation(id, "uSize");
+    p.radius = glGetUniformLocation(id, "uRadius");
+    p.fill = glGetUniformLocation(id, "uFill");
+    p.fillAmount = glGetUniformLocation(id, "uFillAmount");
+    p.ringWidth = glGetUniformLocation(id, "uRingWidth");
+    p.innerAlpha = glGetUniformLocation(id, "uInnerAlpha");
+    return p;
+}
+
+GpuMesh upload(const MeshData& data) {
+    GpuMesh m;
+    m.vao = gl::makeVertexArray();
+    m.vertices = gl::makeBuffer();
+    m.indices = gl::makeBuffer();
+    glBindVertexArray(m.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(float)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    // Per-instance attributes (pointers are set per batch): model matrix, normal matrix, colour,
+    // lit flag.
+    for (GLuint loc = kFirstInstanceAttribute; loc <= kLastInstanceAttribute; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    m.indexCount = GLsizei(data.indices.size());
+    return m;
+}
+
+GpuMesh unitQuad() {
+    // Corners in strip order; (0, 0) is the top left of a screen rectangle.
+    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    GpuMesh m;
+    m.vao = gl::makeVertexArray();
+    m.vertices = gl::makeBuffer();
+    glBindVertexArray(m.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    m.indexCount = 4;
+    return m;
+}
+
+}  // namespace
+
+GLuint Renderer::Resources::spriteTexture(const SpritePtr& sprite) {
+    if (!sprite || !sprite->texture) return 0;
+    const std::shared_ptr<const Texture>& tex = sprite->texture;
+    if (tex->width <= 0 || tex->height <= 0 ||
+        tex->rgba.size() < std::size_t(tex->width) * tex->height * 4)
+        return 0;
+    SpriteTexture& entry = sprites[tex.get()];
+    // A new texture may reuse the address of a dropped one: the weak handle tells them apart.
+    const bool stale = entry.source.lock() != tex;
+    if (stale || !entry.texture || entry.version != tex->version) {
+        entry.source = tex;
+        entry.texture = gl::uploadRgba(tex->width, tex->height, tex->rgba.data());
+        entry.version = tex->version;
+    }
+    entry.lastUsed = frame;
+    return entry.texture.id();
+}
+
+void Renderer::Resources::dropUnusedSprites() {
+    if (frame % 120 != 0) return;
+    for (auto it = sprites.begin(); it != sprites.end();)
+        it = (it->second.source.expired() || frame - it->second.lastUsed > 600) ? sprites.erase(it)
+                                                                                : std::next(it);
+}
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+std::string Renderer::defaultFontPath() {
+    return ARENA_FONT_PATH;
+}
+
+std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->res_ = std::make_unique<Resources>(fontPath);
+    Resources& res = *r->res_;
+    res.mesh = buildMeshProgram();
+    res.ui = buildQuadProgram(kUiVertex, false);
+    res.uiTexture = buildQuadProgram(kUiVertex, true);
+    res.label = buildQuadProgram(kLabelVertex, true);
+    if (!res.mesh.program || !res.ui.program || !res.uiTexture.program || !res.label.program) {
+        log::error("render", "no renderer: shaders did not build");
+        return nullptr;
+    }
+    const MeshDetail details[3] = {{8, 6}, {16, 10}, {32, 18}};
+    for (std::size_t i = 0; i < res.meshes.size(); ++i)
+        for (std::size_t d = 0; d < 3; ++d)
+            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), details[d]));
+    res.quad = unitQuad();
+    res.instances = gl::makeBuffer();
+    const unsigned char white[4] = {255, 255, 255, 255};
+    res.white = gl::uploadRgba(1, 1, white);
+    return r;
+}
+
+void Renderer::draw(World& world, Vec2 size) {
+    stats_ = RenderStats{};
+    ++res_->frame;
+    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    drawWorld(world, size);
+    drawUi(world, size);
+    res_->text.endFrame();
+    res_->dropUnusedSprites();
+}
+
+void Renderer::drawEmpty(Vec2 size, Vec4 color) {
+    stats_ = RenderStats{};
+    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    glClearColor(color.x, color.y, color.z, color.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// Draws a world into the current GL context: the main camera's view of the mesh renderers with
+// sun, ambient light and blob shadows, the world labels, then every active screen canvas over it.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class World;
+
+/// What the last frame drew, for the log and the benchmarks.
+struct RenderStats {
+    int meshes = 0;
+    int shadows = 0;
+    int labels = 0;
+    int uiElements = 0;
+};
+
+class Renderer {
+  public:
+    /// Needs the window's GL context current. Null, with a log line, when the shaders do not build.
+    static std::unique_ptr<Renderer> create(const std::string& fontPath = defaultFontPath());
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// One frame of `world` into a drawable of `size` pixels.
+    void draw(World& world, Vec2 size);
+    /// A frame with nothing but the clear colour (the baseline of the render benchmark).
+    void drawEmpty(Vec2 size, Vec4 color);
+    const RenderStats& stats() const { return stats_; }
+
+    /// The font with Chinese and Latin glyphs that the build was configured with.
+    static std::string defaultFontPath();
+
+    // Internal to platform/render: GL programs, meshes and textures; the screen UI painter.
+    struct Resources;
+    struct Canvas2d;
+
+  private:
+    Renderer();
+    void drawWorld(World& world, Vec2 size);
+    void drawUi(World& world, Vec2 size);
+
+    std::unique_ptr<Resources> res_;
+    RenderStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/render/text_cache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+constexpr int kMinPixels = 4;
+constexpr int kMaxPixels = 256;
+constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 frames per second
+
+int outlineFor(int pixelSize) {
+    return std::max(1, pixelSize / 14);
+}
+
+int wrappedAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Center:
+            return TTF_WRAPPED_ALIGN_CENTER;
+        case TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+SDL_Surface* toRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return out;
+}
+}  // namespace
+
+TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)) {
+    if (TTF_Init() != 0) {
+        log::error("text", "no font engine: {}", TTF_GetError());
+        return;
+    }
+    // The font file is read once; every size opens from memory, which spares a parse of the file
+    // from disk per size.
+    std::size_t size = 0;
+    if (void* bytes = SDL_LoadFile(path_.c_str(), &size)) {
+        fontData_.assign(static_cast<unsigned char*>(bytes),
+                         static_cast<unsigned char*>(bytes) + size);
+        SDL_free(bytes);
+    }
+    TTF_Font* probe = fontData_.empty() ? nullptr : open(16);
+    if (!probe) {
+        log::error("text", "font {} does not open: {}", path_, TTF_GetError());
+        TTF_Quit();
+        return;
+    }
+    fonts_[{16, 0}] = probe;
+    ready_ = true;
+}
+
+TextCache::~TextCache() {
+    entries_.clear();
+    for (auto& [key, f] : fonts_)
+        TTF_CloseFont(f);
+    if (ready_) TTF_Quit();
+}
+
+TTF_Font* TextCache::open(int pixelSize) {
+    return TTF_OpenFontRW(SDL_RWFromConstMem(fontData_.data(), int(fontData_.size())), 1,
+                          pixelSize);
+}
+
+TTF_Font* TextCache::font(int pixelSize, int outline) {
+    auto it = fonts_.find({pixelSize, outline});
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = open(pixelSize);
+    if (!f) return nullptr;
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+    fonts_[{pixelSize, outline}] = f;
+    return f;
+}
+
+int TextCache::measure(const std::string& text, int pixelSize) {
+    if (!ready_ || text.empty()) return 0;
+    TTF_Font* f = font(std::clamp(pixelSize, kMinPixels, kMaxPixels), 0);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+const TextImage* TextCache::get(const std::string& text, int pixelSize, TextAlign align,
+                                int wrapWidth, bool outline) {
+    if (!ready_ || text.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+    wrapWidth = std::max(0, wrapWidth);
+    std::string key = std::to_string(pixelSize) + '|' + std::to_string(int(outline)) + '|' +
+                      std::to_string(int(align)) + '|' + std::to_string(wrapWidth) + '|' + text;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* f = font(pixelSize, 0);
+    if (!f) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    TTF_SetFontWrappedAlign(f, wrappedAlign(align));
+    SDL_Surface* glyphs = toRgba(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapWidth));
+    if (!glyphs) return nullptr;
+    if (outline) {
+        // The same text, fattened and black, under the glyphs.
+        const int px = outlineFor(pixelSize);
+        TTF_Font* fat = font(pixelSize, px);
+        SDL_Surface* under = nullptr;
+        if (fat) {
+            TTF_SetFontWrappedAlign(fat, wrappedAlign(align));
+            under = toRgba(TTF_RenderUTF8_Blended_Wrapped(fat, text.c_str(),
+                                                          SDL_Color{0, 0, 0, 255}, wrapWidth));
+        }
+        if (under) {
+            SDL_Rect at{px, px, glyphs->w, glyphs->h};
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(glyphs, nullptr, under, &at);
+            SDL_FreeSurface(glyphs);
+            glyphs = under;
+        }
+    }
+    std::vector<unsigned char> pixels(std::size_t(glyphs->w) * glyphs->h * 4);
+    SDL_LockSurface(glyphs);
+    for (int y = 0; y < glyphs->h; ++y)
+        std::memcpy(
+            &pixels[std::size_t(y) * glyphs->w * 4],
+            static_cast<const unsigned char*>(glyphs->pixels) + std::size_t(y) * glyphs->pitch,
+            std::size_t(glyphs->w) * 4);
+    SDL_UnlockSurface(glyphs);
+    TextImage image;
+    image.width = glyphs->w;
+    image.height = glyphs->h;
+    image.lineSkip = TTF_FontLineSkip(f);
+    image.texture = gl::uploadRgba(image.width, image.height, pixels.data());
+    image.lastUsed = frame_;
+    SDL_FreeSurface(glyphs);
+    return &entries_.emplace(std::move(key), std::move(image)).first->second;
+}
+
+void TextCache::endFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? entries_.erase(it) : std::next(it);
+}
+
+}  // namespace platform

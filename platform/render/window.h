@@ -1,0 +1,64 @@
+#pragma once
+// The desktop window: an SDL2 window with a GL ES 3.0 (or GL 3.3 core) context, its events fed to
+// the engine's input, frame pacing and screenshots. Only the desktop build has one.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class Input;
+class SdlInput;
+
+struct WindowOptions {
+    std::string title = "Arena";
+    int width = 1280;   // window pixels
+    int height = 720;   // window pixels
+    bool vsync = true;  // off for benchmarks, which time raw frames
+    /// Frame rate cap used when the display does not pace swaps (no vsync), frames per second.
+    int fallbackFps = 60;
+};
+
+class Window {
+  public:
+    /// Opens the window; null with `error` set when there is no display or no usable GL.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Feeds pending events to `input` (pointer, keys, text, window size). False once the user
+    /// closed the window.
+    bool pollEvents(Input& input);
+    /// Follows the input's state after a frame (text input on while an entry field has focus).
+    void syncTextInput(const Input& input);
+
+    /// Size of the GL drawable, pixels.
+    Vec2 drawableSize() const;
+    /// Whether swaps wait for the display's refresh.
+    bool vsync() const { return vsync_; }
+    /// The GL context's version line, for the log.
+    const std::string& glVersion() const { return glVersion_; }
+
+    /// Shows the frame drawn since the last call, then waits out the frame cap when swaps are not
+    /// paced by the display.
+    void present();
+    /// Writes what has been drawn into the back buffer (call before `present`) as a PNG file.
+    bool saveScreenshot(const std::string& path) const;
+
+  private:
+    struct Handles;
+    Window();
+
+    std::unique_ptr<Handles> handles_;
+    std::unique_ptr<SdlInput> input_;
+    bool vsync_ = false;
+    double capSeconds_ = 1.0 / 60.0;
+    std::chrono::steady_clock::time_point lastPresent_;
+    std::string glVersion_;
+};
+
+}  // namespace platform

@@ -1,0 +1,241 @@
+// The 3D part of a frame: opaque meshes, blob shadows, see-through meshes back to front, labels.
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/render/render_resources.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/world_label.h"
+
+namespace platform {
+
+namespace {
+
+// The light of every scene: a warm sun high in the south-west, a sky-blue fill from above and a
+// darker bounce from the ground.
+const Vec3 kSunDirection = glm::normalize(Vec3(-0.35f, 0.85f, -0.4f));  // towards the sun
+const Vec3 kSunColor{0.62f, 0.58f, 0.52f};
+const Vec3 kSkyAmbient{0.52f, 0.56f, 0.62f};
+const Vec3 kGroundAmbient{0.34f, 0.32f, 0.30f};
+const Vec4 kShadowColor{0.0f, 0.0f, 0.0f, 0.38f};
+constexpr float kShadowLift = 0.02f;         // above the ground, world units
+constexpr float kShadowSpread = 1.25f;       // shadow diameter over the renderer's width
+constexpr float kShadowFadeHeight = 6.0f;    // fully faded at this height above the ground
+constexpr float kLabelRasterPixels = 48.0f;  // raster size of world label lines
+
+constexpr float kCoarseBelowPixels = 28.0f;  // meshes smaller than this on screen are cut coarsely
+constexpr float kFineAbovePixels = 140.0f;   // and larger than this finely
+
+struct Item {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    float distance;
+    int detail;
+};
+
+/// A run of instances of one mesh, drawn with one call.
+struct Batch {
+    Mesh mesh;
+    int detail;
+    std::size_t first;
+    std::size_t count;
+};
+
+/// Level of detail from the height on screen, in pixels, of a mesh `size` units across.
+int detailFor(float size, float distance, float pixelsPerUnitAtOne) {
+    const float pixels = distance > 1e-3f ? size * pixelsPerUnitAtOne / distance : 1e9f;
+    return pixels < kCoarseBelowPixels ? 0 : (pixels > kFineAbovePixels ? 2 : 1);
+}
+
+bool visibleTo(const Camera& cam, const GameObject& g) {
+    return (cam.cullingMask >> (unsigned(g.layer()) & 31u)) & 1u;
+}
+
+/// Appends an instance, joining the last batch when it is of the same mesh. False for a model
+/// flattened to nothing, which draws nothing.
+bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Mesh mesh, int detail,
+                 const Mat4& model, const Vec4& color, bool lit) {
+    const glm::mat3 linear(model);
+    if (std::fabs(glm::determinant(linear)) < 1e-12f) return false;
+    const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+    MeshInstance i;
+    std::copy_n(glm::value_ptr(model), 16, i.model);
+    std::copy_n(glm::value_ptr(normal), 9, i.normal);
+    std::copy_n(glm::value_ptr(color), 4, i.color);
+    i.lit = lit ? 1.0f : 0.0f;
+    if (batches.empty() || batches.back().mesh != mesh || batches.back().detail != detail)
+        batches.push_back(Batch{mesh, detail, out.size(), 0});
+    ++batches.back().count;
+    out.push_back(i);
+    return true;
+}
+
+void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
+                 std::size_t offset) {
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    for (const Batch& b : batches) {
+        const GpuMesh& m = res.meshOf(b.mesh, b.detail);
+        glBindVertexArray(m.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
+        const std::size_t base = (offset + b.first) * sizeof(MeshInstance);
+        auto at = [base](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kFirstInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(kFirstInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+        glVertexAttribPointer(kFirstInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, color)));
+        glVertexAttribPointer(kFirstInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, lit)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                GLsizei(b.count));
+    }
+}
+
+}  // namespace
+
+void Renderer::drawWorld(World& world, Vec2 size) {
+    Camera* cam = Camera::main(world);
+    const Vec4 clear = cam ? cam->clearColor : Vec4(0.08f, 0.08f, 0.1f, 1.0f);
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam || size.x <= 0 || size.y <= 0) return;
+    Resources& res = *res_;
+
+    const Vec3 eye = cam->transform().position();
+    const Mat4 viewProj = cam->projectionMatrix(size.x / size.y) * cam->viewMatrix();
+
+    // Pixels that one world unit spans at distance 1, vertically.
+    const float pixelsPerUnit = size.y / (2.0f * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
+    std::vector<Item> opaque, seeThrough, shadows;
+    for (MeshRenderer* m : world.findComponents<MeshRenderer>()) {
+        if (!m->enabled() || !visibleTo(*cam, m->gameObject())) continue;
+        const Transform& t = m->transform();
+        const Vec3 at = t.position();
+        const Vec3 scale = glm::abs(t.lossyScale());
+        const float across = std::max(scale.x, std::max(scale.y, scale.z));
+        const float distance = glm::distance(eye, at);
+        Item item{m, t.localToWorld(), distance, detailFor(across, distance, pixelsPerUnit)};
+        (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
+        if (m->blobShadow) shadows.push_back(item);
+    }
+    std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        return a.distance > b.distance;  // far ones first, so near ones blend over them
+    });
+
+    // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then by
+    // mesh), blob shadows, then see-through meshes in their blending order.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.renderer->mesh != b.renderer->mesh) return a.renderer->mesh < b.renderer->mesh;
+        return a.detail < b.detail;
+    });
+    std::vector<MeshInstance> instances;
+    instances.reserve(opaque.size() + shadows.size() + seeThrough.size());
+    std::vector<Batch> opaqueBatches, shadowBatches, seeThroughBatches;
+    for (const Item& i : opaque)
+        stats_.meshes += addInstance(instances, opaqueBatches, i.renderer->mesh, i.detail, i.model,
+                                     i.renderer->color, i.renderer->lit);
+    const std::size_t shadowStart = instances.size();
+    std::vector<MeshInstance> shadowInstances;
+    for (const Item& i : shadows) {
+        const Transform& t = i.renderer->transform();
+        const Vec3 at = t.position();
+        const Vec3 scale = t.lossyScale();
+        const float width = std::max(std::fabs(scale.x), std::fabs(scale.z)) * kShadowSpread;
+        const float fade = 1.0f - std::clamp(at.y / kShadowFadeHeight, 0.0f, 1.0f);
+        if (fade <= 0.0f || width <= 0.0f) continue;
+        const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(at.x, kShadowLift, at.z)),
+                                      Vec3(width, 1.0f, width));
+        stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, 1, model,
+                                      kShadowColor * Vec4(1, 1, 1, fade), false);
+    }
+    instances.insert(instances.end(), shadowInstances.begin(), shadowInstances.end());
+    const std::size_t seeThroughStart = instances.size();
+    std::vector<MeshInstance> seeThroughInstances;
+    for (const Item& i : seeThrough)
+        stats_.meshes += addInstance(seeThroughInstances, seeThroughBatches, i.renderer->mesh,
+                                     i.detail, i.model, i.renderer->color, i.renderer->lit);
+    instances.insert(instances.end(), seeThroughInstances.begin(), seeThroughInstances.end());
+
+    glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)),
+                 instances.data(), GL_STREAM_DRAW);
+
+    glUseProgram(res.mesh.program.id());
+    glUniformMatrix4fv(res.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(res.mesh.sunDirection, 1, glm::value_ptr(kSunDirection));
+    glUniform3fv(res.mesh.sunColor, 1, glm::value_ptr(kSunColor));
+    glUniform3fv(res.mesh.skyAmbient, 1, glm::value_ptr(kSkyAmbient));
+    glUniform3fv(res.mesh.groundAmbient, 1, glm::value_ptr(kGroundAmbient));
+    glUniform1f(res.mesh.shadow, 0.0f);
+
+    // The view mirrors x (see Camera::viewMatrix), so outward faces wind clockwise on screen.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawBatches(res, opaqueBatches, 0);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    glUniform1f(res.mesh.shadow, 1.0f);
+    drawBatches(res, shadowBatches, shadowStart);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUniform1f(res.mesh.shadow, 0.0f);
+    drawBatches(res, seeThroughBatches, seeThroughStart);
+
+    // Labels: over the world in their drawing order, facing the camera.
+    std::vector<std::pair<const WorldLabel*, float>> labels;
+    for (WorldLabel* l : world.findComponents<WorldLabel>())
+        if (l->enabled() && !l->text.empty() && visibleTo(*cam, l->gameObject()))
+            labels.emplace_back(l, glm::distance(eye, l->transform().position()));
+    if (labels.empty()) return;
+    std::stable_sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) {
+        if (a.first->sortingOrder != b.first->sortingOrder)
+            return a.first->sortingOrder < b.first->sortingOrder;
+        return a.second > b.second;
+    });
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    const QuadProgram& p = res.label;
+    glUseProgram(p.program.id());
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform4f(p.uv, 0.0f, 0.0f, 1.0f, 1.0f);
+    glUniform1i(p.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(res.quad.vao.id());
+    const Vec3 right = cam->transform().right();
+    const Vec3 up = cam->transform().up();
+    for (const auto& [l, distance] : labels) {
+        const TextImage* img =
+            res.text.get(l->text, int(kLabelRasterPixels), TextAlign::Center, 0, true);
+        if (!img || img->lineSkip <= 0) continue;
+        const float height = l->size * float(img->height) / float(img->lineSkip);
+        const float width = height * float(img->width) / float(img->height);
+        glUniform3fv(p.origin, 1, glm::value_ptr(l->transform().position()));
+        glUniform3fv(p.rightAxis, 1, glm::value_ptr(right * width));
+        glUniform3fv(p.upAxis, 1, glm::value_ptr(up * height));
+        glUniform4fv(p.color, 1, glm::value_ptr(l->color));
+        glBindTexture(GL_TEXTURE_2D, img->texture.id());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats_.labels;
+    }
+}
+
+}  // namespace platform

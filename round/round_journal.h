@@ -1,0 +1,48 @@
+#pragma once
+// A record of what happens in the rounds of a run: deaths with their time, place and cause,
+// level-ups, kills and payouts, folded into one hash. The balancing simulator reads the counts and
+// the determinism check compares the hashes; the game records only when the service is present.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+
+class RoundJournal {
+  public:
+    /// How a creature died.
+    enum class Cause { Eaten = 0, Zone = 1 };
+
+    /// Starts the counts of a new round (the hash runs on across rounds).
+    void beginRound();
+
+    void death(double time, int place, bool player, Cause cause, platform::Vec3 where);
+    void levelUp(double time, bool player, int level);
+    /// A creature ate another one by contact.
+    void kill(double time, bool byPlayer);
+    void payout(int gold);
+
+    /// Hash of every event since the journal was made, and of the current round alone.
+    std::uint64_t hash() const { return runHash_; }
+    std::uint64_t roundHash() const { return roundHash_; }
+
+    int playerKills() const { return playerKills_; }
+    /// Bots that died by contact this round.
+    int botsEaten() const { return botsEaten_; }
+    /// How the player died this round; meaningful only when `playerDied()`.
+    Cause playerCause() const { return playerCause_; }
+    bool playerDied() const { return playerDied_; }
+    int events() const { return events_; }
+
+  private:
+    void fold(std::string_view record);
+
+    std::uint64_t runHash_ = 14695981039346656037ull;  // FNV-1a offset basis
+    std::uint64_t roundHash_ = 14695981039346656037ull;
+    int playerKills_ = 0;
+    int botsEaten_ = 0;
+    bool playerDied_ = false;
+    Cause playerCause_ = Cause::Eaten;
+    int events_ = 0;
+};

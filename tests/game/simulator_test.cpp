@@ -1,0 +1,41 @@
+// The balancing simulator plays whole rounds through the menus and pins them with a hash.
+#include <gtest/gtest.h>
+
+#include "app/simulator.h"
+
+namespace {
+
+SimulatorReport simulate(std::uint64_t seed, int rounds) {
+    SimulatorOptions options;
+    options.rounds = rounds;
+    options.seed = seed;
+    options.roundLimit = 300.0;  // the autopilot plays: rounds last until one creature is left
+    options.progress = false;
+    SimulatorReport report;
+    EXPECT_TRUE(runSimulator(options, report));
+    return report;
+}
+
+}  // namespace
+
+TEST(Simulator, SameSeedSameHashOtherSeedsDiffer) {
+    const SimulatorReport a = simulate(5, 2);
+    const SimulatorReport b = simulate(5, 2);
+    const SimulatorReport c = simulate(6, 2);
+    ASSERT_EQ(a.rounds.size(), 2u);
+    EXPECT_EQ(a.hash, b.hash);
+    EXPECT_NE(a.hash, c.hash);
+    for (std::size_t i = 0; i < a.rounds.size(); ++i) {
+        EXPECT_TRUE(a.rounds[i].result.finished);
+        EXPECT_EQ(a.rounds[i].hash, b.rounds[i].hash);
+    }
+}
+
+TEST(Simulator, RoundCounterAdvancesAcrossTheRunsRounds) {
+    // The first round after a fresh install pays 500 whatever the place; the second pays the
+    // plain formula, 1100 for the last place.
+    const SimulatorReport r = simulate(3, 2);
+    ASSERT_EQ(r.rounds.size(), 2u);
+    EXPECT_EQ(r.rounds[0].result.gold, 500);
+    EXPECT_EQ(r.rounds[1].result.gold, 1000 + 100 * (21 - r.rounds[1].result.place));
+}

@@ -1,0 +1,198 @@
+// Downloads against a loopback server in the test: what is fetched, what is refused (another
+// scheme, a redirect to one, a body over the size limit, a server that never answers), and the
+// decoding of the fetched pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/host/ad_pictures.h"
+#include "platform/host/loopback_server.h"
+#include "platform/net/downloads.h"
+#include "platform/net/picture_decoder.h"
+
+using namespace platform;
+
+namespace {
+
+class DownloadsTest : public ::testing::Test {
+  protected:
+    DownloadsTest() : server([this](const std::string& path) { return route(path); }) {}
+
+    LoopbackServer::Response route(const std::string& path) {
+        requested.push_back(path);
+        LoopbackServer::Response r;
+        if (path == "/pic.png") {
+            r.body = encodePicture(drawAdPicture(1, 40, 30), PictureFormat::Png);
+        } else if (path == "/big") {
+            r.body.assign(64 * 1024, 'x');
+        } else if (path == "/big-unsized") {
+            r.body.assign(64 * 1024, 'x');
+            r.sendLength = false;
+        } else if (path == "/stall") {
+            r.stall = true;
+        } else if (path == "/to-file") {
+            r.status = 302;
+            r.location = "file:///etc/hostname";
+        } else if (path == "/to-pic") {
+            r.status = 302;
+            r.location = server.url("/pic.png");
+        } else {
+            r.status = 404;
+        }
+        return r;
+    }
+
+    /// Runs server and downloads until `d` finished; bounded, so a fault cannot hang the test.
+    void pump(const DownloadPtr& d) {
+        for (int i = 0; i < 2000 && !d->finished(); ++i) {
+            server.poll();
+            downloads.poll();
+            downloads.waitForActivity(5);
+        }
+        ASSERT_TRUE(d->finished()) << d->url();
+    }
+
+    LogCapture logs;
+    std::vector<std::string> requested;
+    LoopbackServer server;
+    Downloads downloads;
+};
+
+}  // namespace
+
+TEST_F(DownloadsTest, FetchesAPictureThatDecodesToItsSize) {
+    ASSERT_TRUE(server.listening());
+    DownloadPtr d = downloads.get(server.url("/pic.png"));
+    EXPECT_FALSE(d->finished());  // results come with a later poll, never inside the call
+    pump(d);
+    ASSERT_TRUE(d->ok()) << d->error();
+    EXPECT_EQ(d->status(), 200);
+    std::shared_ptr<Texture> t = decodePicture(d->bytes());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, 40);
+    EXPECT_EQ(t->height, 30);
+    EXPECT_EQ(t->rgba.size(), 40u * 30u * 4u);
+    EXPECT_EQ(downloads.active(), 0u);
+}
+
+TEST_F(DownloadsTest, OtherSchemesAreRefusedBeforeAnyTransfer) {
+    for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x.png", "gopher://x/1",
+                            "x.png", "", "httpx://127.0.0.1/a.png", "//127.0.0.1/a.png"}) {
+        DownloadPtr d = downloads.get(url);
+        EXPECT_TRUE(d->finished()) << url;
+        EXPECT_FALSE(d->ok()) << url;
+    }
+    EXPECT_EQ(downloads.active(), 0u);
+    EXPECT_TRUE(isWebAddress("HTTP://127.0.0.1/a.png"));
+    EXPECT_TRUE(isWebAddress("https://example.org/a.jpg"));
+}
+
+TEST_F(DownloadsTest, RedirectsFollowOnlyToHttp) {
+    DownloadPtr toFile = downloads.get(server.url("/to-file"));
+    pump(toFile);
+    EXPECT_FALSE(toFile->ok());
+    EXPECT_TRUE(toFile->bytes().empty());
+
+    DownloadPtr toPicture = downloads.get(server.url("/to-pic"));
+    pump(toPicture);
+    EXPECT_TRUE(toPicture->ok()) << toPicture->error();
+    EXPECT_EQ(requested.back(), "/pic.png");
+}
+
+TEST_F(DownloadsTest, BodiesOverTheSizeLimitFailWithNothingKept) {
+    DownloadLimits small;
+    small.maxBytes = 1000;
+    for (const char* path : {"/big", "/big-unsized"}) {
+        DownloadPtr d = downloads.get(server.url(path), small);
+        pump(d);
+        EXPECT_FALSE(d->ok()) << path;
+        EXPECT_EQ(d->error(), "over the size limit") << path;
+        EXPECT_TRUE(d->bytes().empty()) << path;
+    }
+    DownloadLimits enough;
+    enough.maxBytes = 64 * 1024;
+    DownloadPtr d = downloads.get(server.url("/big"), enough);
+    pump(d);
+    EXPECT_TRUE(d->ok());
+    EXPECT_EQ(d->bytes().size(), 64u * 1024u);
+}
+
+TEST_F(DownloadsTest, AServerThatNeverAnswersRunsIntoTheTimeLimit) {
+    DownloadLimits quick;
+    quick.timeoutMs = 150;
+    DownloadPtr d = downloads.get(server.url("/stall"), quick);
+    pump(d);
+    EXPECT_FALSE(d->ok());
+    EXPECT_FALSE(d->error().empty());
+}
+
+TEST_F(DownloadsTest, ErrorStatusesFail) {
+    DownloadPtr d = downloads.get(server.url("/missing.png"));
+    pump(d);
+    EXPECT_FALSE(d->ok());
+    EXPECT_TRUE(d->bytes().empty());
+}
+
+TEST_F(DownloadsTest, CancelledDownloadsEndFailed) {
+    DownloadPtr d = downloads.get(server.url("/stall"));
+    downloads.cancelAll();
+    EXPECT_TRUE(d->finished());
+    EXPECT_EQ(d->error(), "cancelled");
+}
+
+TEST(PictureDecoder, DecodesPngAndJpegOnly) {
+    const Texture picture = drawAdPicture(3, 64, 48);
+    for (PictureFormat f : {PictureFormat::Png, PictureFormat::Jpeg}) {
+        const std::string bytes = encodePicture(picture, f);
+        ASSERT_FALSE(bytes.empty());
+        std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           bytes.size());
+        const std::optional<PictureSize> header = readPictureHeader(span);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->format, f);
+        EXPECT_EQ(header->width, 64);
+        EXPECT_EQ(header->height, 48);
+        std::shared_ptr<Texture> t = decodePicture(span);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width, 64);
+        EXPECT_EQ(t->height, 48);
+        // Truncated data is refused, or (a JPEG decoder fills what is missing) keeps its size.
+        std::string error;
+        std::shared_ptr<Texture> cut = decodePicture(span.first(span.size() / 3), &error);
+        if (cut) {
+            EXPECT_EQ(cut->width * cut->height * 4, int(cut->rgba.size()));
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+    std::string error;
+    EXPECT_FALSE(decodePicture(gif, &error));
+    EXPECT_EQ(error, "not a PNG or JPEG picture");
+    EXPECT_FALSE(decodePicture(bmp));
+    EXPECT_FALSE(decodePicture({}));
+}
+
+TEST(PictureDecoder, RefusesPicturesOverTheSizeLimitFromTheirHeader) {
+    // A PNG signature and an IHDR announcing 5000 × 10 pixels; no pixel data follows.
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                     'I',  'H', 'D', 'R', 0,    0,    0x13, 0x88, 0, 0, 0, 10};
+    const std::optional<PictureSize> header = readPictureHeader(png);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 5000);
+    std::string error;
+    EXPECT_FALSE(decodePicture(png, &error));
+    EXPECT_EQ(error, "picture too large");
+    // A JPEG whose frame header says 8000 pixels high.
+    std::vector<std::uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xe0, 0, 4,  0, 0, 0xff, 0xc0, 0,
+                                      11,   8,    0x1f, 0x40, 0, 16, 1, 1, 0x11, 0};
+    const std::optional<PictureSize> jh = readPictureHeader(jpeg);
+    ASSERT_TRUE(jh);
+    EXPECT_EQ(jh->height, 8000);
+    EXPECT_EQ(jh->width, 16);
+    EXPECT_FALSE(decodePicture(jpeg, &error));
+    EXPECT_EQ(error, "picture too large");
+}

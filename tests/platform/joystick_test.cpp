@@ -1,0 +1,88 @@
+// The floating joystick: where it appears, what it reports, and keyboard steering.
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+#include "platform/ui/joystick.h"
+#include "ui_test_fixture.h"
+
+using namespace platform;
+using platform::testing::UiFixture;
+
+namespace {
+
+class FloatingJoystick : public UiFixture {
+  protected:
+    Joystick& stick = makeStick();
+    Joystick& makeStick() {
+        GameObject& g = world.create("Joystick", &canvas.transform());
+        return g.add<Joystick>();
+    }
+};
+
+TEST_F(FloatingJoystick, RestsBottomLeftUntilTouched) {
+    engine.step();
+    EXPECT_EQ(stick.basePosition(), stick.restPosition);
+    EXPECT_EQ(stick.knobPosition(), stick.restPosition);
+    EXPECT_FALSE(stick.held());
+    EXPECT_EQ(stick.axes(), Vec2(0.0f));
+}
+
+TEST_F(FloatingJoystick, AppearsWherePointerGoesDownAndSteersFromThere) {
+    frame(true, Vec2(500.0f, 300.0f));
+    EXPECT_EQ(stick.basePosition(), Vec2(500.0f, 300.0f));
+    EXPECT_TRUE(stick.held());
+    // Half the radius to the right and up (screen y grows down, "Vertical" grows up).
+    frame(true, Vec2(500.0f + stick.radius * 0.5f, 300.0f - stick.radius * 0.5f));
+    EXPECT_FLOAT_EQ(stick.axis("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(stick.axis("Vertical"), 0.5f);
+    EXPECT_EQ(stick.axis("Other"), 0.0f);
+    // Far beyond the rim: full deflection in that direction.
+    frame(true, Vec2(500.0f, 300.0f + stick.radius * 4.0f));
+    EXPECT_FLOAT_EQ(stick.axis("Vertical"), -1.0f);
+    EXPECT_FLOAT_EQ(stick.axis("Horizontal"), 0.0f);
+    EXPECT_EQ(stick.knobPosition(), Vec2(500.0f, 300.0f + stick.radius));
+    frame(false, Vec2(500.0f, 400.0f));
+    EXPECT_FALSE(stick.held());
+    EXPECT_EQ(stick.axes(), Vec2(0.0f));
+    EXPECT_EQ(stick.basePosition(), stick.restPosition);
+}
+
+TEST_F(FloatingJoystick, OnlyTheLeftTwoThirdsAndNotOverUi) {
+    frame(true, Vec2(900.0f, 300.0f));  // right third
+    EXPECT_FALSE(stick.held());
+    frame(false, Vec2(900.0f, 300.0f));
+
+    int clicks = 0;
+    button("Pause", canvas, Vec2(100.0f), Vec2(100.0f), clicks);
+    frame(true, Vec2(150.0f));
+    EXPECT_FALSE(stick.held()) << "a press on a button must not steer";
+    frame(true, Vec2(400.0f));  // dragging off the button still does not start steering
+    EXPECT_FALSE(stick.held());
+    frame(false, Vec2(400.0f));
+}
+
+TEST_F(FloatingJoystick, WorksInCanvasUnitsOnALetterboxedWindow) {
+    input.setScreenSize(Vec2(2560.0f, 1440.0f));  // twice the reference
+    frame(true, Vec2(1000.0f, 600.0f));
+    EXPECT_EQ(stick.basePosition(), Vec2(500.0f, 300.0f));
+    frame(true, Vec2(1000.0f + stick.radius, 600.0f));  // half the radius in canvas units
+    EXPECT_FLOAT_EQ(stick.axis("Horizontal"), 0.5f);
+}
+
+TEST_F(FloatingJoystick, KeyboardAxesSteerLikeAHeldPointer) {
+    input.setKeyAxes(Vec2(1.0f, 0.0f));
+    engine.step();
+    EXPECT_TRUE(stick.held());
+    EXPECT_FLOAT_EQ(stick.axis("Horizontal"), 1.0f);
+    // Two keys at once stay within the unit circle.
+    input.setKeyAxes(Vec2(1.0f, 1.0f));
+    engine.step();
+    EXPECT_NEAR(glm::length(stick.axes()), 1.0f, 1e-5f);
+    EXPECT_EQ(stick.basePosition(), stick.restPosition);
+    input.setKeyAxes(Vec2(0.0f));
+    engine.step();
+    EXPECT_FALSE(stick.held());
+    EXPECT_EQ(stick.axes(), Vec2(0.0f));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The primitive meshes: their documented sizes, and triangles that face outwards, which the
+// renderer's back-face culling depends on.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "platform/render/mesh_shapes.h"
+
+using namespace platform;
+
+namespace {
+
+struct Shape {
+    Mesh mesh;
+    const char* name;
+    Vec3 min, max;  // the documented bounds
+    bool closed;    // a solid whose faces all point away from its middle
+};
+
+const Shape kShapes[] = {
+    {Mesh::Box, "Box", Vec3(-0.5f), Vec3(0.5f), true},
+    {Mesh::Sphere, "Sphere", Vec3(-0.5f), Vec3(0.5f), true},
+    {Mesh::Capsule, "Capsule", Vec3(-0.5f, -1.0f, -0.5f), Vec3(0.5f, 1.0f, 0.5f), true},
+    {Mesh::Cylinder, "Cylinder", Vec3(-0.5f, -1.0f, -0.5f), Vec3(0.5f, 1.0f, 0.5f), true},
+    {Mesh::Cone, "Cone", Vec3(-0.5f), Vec3(0.5f), true},
+    {Mesh::Plane, "Plane", Vec3(-0.5f, 0.0f, -0.5f), Vec3(0.5f, 0.0f, 0.5f), false},
+    {Mesh::Disc, "Disc", Vec3(-0.5f, 0.0f, -0.5f), Vec3(0.5f, 0.0f, 0.5f), false},
+    {Mesh::Ring, "Ring", Vec3(-1.0f, 0.0f, -1.0f), Vec3(1.0f, 1.0f, 1.0f), false},
+};
+
+const MeshDetail kDetails[] = {{8, 6}, {16, 10}, {32, 18}};
+
+Vec3 position(const MeshData& m, std::uint16_t i) {
+    return {m.vertices[i * 6u], m.vertices[i * 6u + 1], m.vertices[i * 6u + 2]};
+}
+
+/// Right-hand normals of the triangles that are not degenerate, with their centres.
+std::vector<std::pair<Vec3, Vec3>> faces(const MeshData& m) {
+    std::vector<std::pair<Vec3, Vec3>> out;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 a = position(m, m.indices[t]), b = position(m, m.indices[t + 1]),
+                   c = position(m, m.indices[t + 2]);
+        const Vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) > 1e-7f) out.emplace_back(glm::normalize(n), (a + b + c) / 3.0f);
+    }
+    return out;
+}
+
+TEST(MeshShapes, FitTheirDocumentedSizes) {
+    for (const Shape& s : kShapes)
+        for (const MeshDetail& d : kDetails) {
+            const MeshData m = buildMesh(s.mesh, d);
+            ASSERT_FALSE(m.indices.empty()) << s.name;
+            ASSERT_EQ(m.indices.size() % 3, 0u) << s.name;
+            Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+            const std::size_t count = m.vertices.size() / 6;
+            for (std::uint16_t i : m.indices)
+                ASSERT_LT(i, count) << s.name;
+            for (std::size_t i = 0; i < count; ++i) {
+                lo = glm::min(lo, position(m, std::uint16_t(i)));
+                hi = glm::max(hi, position(m, std::uint16_t(i)));
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(lo[axis], s.min[axis], 1e-4f) << s.name << " axis " << axis;
+                EXPECT_NEAR(hi[axis], s.max[axis], 1e-4f) << s.name << " axis " << axis;
+            }
+        }
+}
+
+TEST(MeshShapes, SolidsFaceOutwards) {
+    for (const Shape& s : kShapes) {
+        if (!s.closed) continue;
+        for (const MeshDetail& d : kDetails) {
+            const MeshData m = buildMesh(s.mesh, d);
+            // Every primitive is convex about its middle, so a face turned inwards points at it.
+            const Vec3 middle = (s.min + s.max) * 0.5f;
+            for (const auto& [normal, centre] : faces(m))
+                ASSERT_GT(glm::dot(normal, centre - middle), 0.0f)
+                    << s.name << " has a face turned inwards at " << centre.x << ", " << centre.y
+                    << ", " << centre.z;
+        }
+    }
+}
+
+TEST(MeshShapes, FlatShapesFaceUpAndTheRingWallBothWays) {
+    for (Mesh flat : {Mesh::Plane, Mesh::Disc})
+        for (const auto& [normal, centre] : faces(buildMesh(flat)))
+            EXPECT_GT(normal.y, 0.99f) << int(flat);
+    int outward = 0, inward = 0;
+    for (const auto& [normal, centre] : faces(buildMesh(Mesh::Ring))) {
+        const float radial = glm::dot(normal, glm::normalize(Vec3(centre.x, 0.0f, centre.z)));
+        ASSERT_GT(std::fabs(radial), 0.99f);
+        (radial > 0.0f ? outward : inward)++;
+    }
+    EXPECT_GT(outward, 0);
+    EXPECT_EQ(outward, inward) << "the wall is seen from inside and from outside alike";
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Plays the Showcase scene in a window on a virtual display for a few seconds, takes a screenshot
+# and checks that it shows the sky, the ground and the HUD.
+# Usage: window_smoke.sh ARENA SCREENSHOT_CHECK OUT_DIR
+set -euo pipefail
+arena="$1"
+check="$2"
+out_dir="$3"
+
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "window smoke: xvfb-run is not installed; skipped"
+  exit 77
+fi
+
+shot="$out_dir/window_smoke.png"
+rm -f "$shot"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+
+# Mesa's software rasteriser, and the mixer on its null device so the sound path runs too.
+# Under the sanitizer build, leak checks stay off for this process: the system's GL and D-Bus
+# libraries that SDL loads keep allocations until exit, which LeakSanitizer reports (with stacks
+# it cannot unwind). The engine's own leaks are checked by the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+log="$(LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+  xvfb-run -a -s "-screen 0 1280x720x24" \
+  "$arena" --scene Showcase --seconds 3 --screenshot "$shot" --data-dir "$data" 2>&1)" || {
+  echo "$log"
+  echo "window smoke: the game failed"
+  exit 1
+}
+echo "$log"
+if ! grep -q "in a window" <<<"$log"; then
+  echo "window smoke: the game did not run in a window"
+  exit 1
+fi
+
+# Regions as fractions of the picture: left, top, right, bottom; the colour; the tolerance per
+# channel; the share of the region's pixels that must match.
+exec "$check" "$shot" \
+  "sky:0.66,0.01,0.88,0.07:115,179,242:12:0.9" \
+  "ground:0.40,0.90,0.60,0.98:96,166,76:28:0.6" \
+  "meter fill:0.032,0.118,0.18,0.14:77,217,89:12:0.9" \
+  "play button:0.81,0.86,0.825,0.94:51,140,242:12:0.9"
