@@ -9,12 +9,13 @@
 #                                           sanitizer build (default 200): live objects and memory
 #   scripts/reliability.sh all              fuzz 120, crash 500, rounds 200
 #
-# Fuzz corpora stay in build-fuzz/corpus/ between runs; a crashing input lands in
+# Fuzz corpora stay in build-fuzz/corpus/ between runs (seeded from fuzz/corpus/ where a target
+# has seeds); a crashing input lands in
 # build-fuzz/artifacts/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
-fuzz_targets=(fuzz_host_notices fuzz_nickname fuzz_settings_values)
+fuzz_targets=(fuzz_host_notices fuzz_nickname fuzz_settings_values fuzz_pictures)
 
 build_asan() {
   scripts/setup.sh build-asan -DARENA_SANITIZE=ON -DARENA_BENCHMARKS=OFF
@@ -44,6 +45,8 @@ run_fuzz() {
   local target log
   for target in "${fuzz_targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$target"
+    # Seed inputs kept in the repository join the corpus the runs grow.
+    if [ -d "fuzz/corpus/$target" ]; then cp -n fuzz/corpus/"$target"/* "build-fuzz/corpus/$target/"; fi
     log="build-fuzz/$target.log"
     if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
