@@ -24,3 +24,8 @@ if command -v clang++ >/dev/null 2>&1; then
 else
   echo "test: clang++ not found, fuzz run skipped"
 fi
+
+# Short forms of the reliability checks: a few seconds of each fuzz target (skipped without
+# clang) and a short chain of rounds under the sanitizers.
+scripts/reliability.sh fuzz 5
+scripts/reliability.sh rounds 20

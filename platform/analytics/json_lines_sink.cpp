@@ -26,9 +26,28 @@ class JsonLinesSink : public AnalyticsSink {
     DeliveryState poll() override { return state_; }
 
   private:
+    /// The offset just past the file's last newline (0 when it has none).
+    static off_t endOfLastLine(int fd) {
+        off_t end = ::lseek(fd, 0, SEEK_END);
+        char buf[4096];
+        while (end > 0) {
+            const off_t from = end > off_t(sizeof buf) ? end - off_t(sizeof buf) : 0;
+            const ssize_t n = ::pread(fd, buf, std::size_t(end - from), from);
+            if (n <= 0) return ::lseek(fd, 0, SEEK_END);  // unreadable: leave the file as it is
+            for (ssize_t i = n; i > 0; --i)
+                if (buf[i - 1] == '\n') return from + i;
+            end = from;
+        }
+        return 0;
+    }
+
     bool append(const std::string& text) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         bool ok = fd >= 0;
+        // A run killed in the middle of an append left part of a line: its events were never
+        // accepted and they go out again, so the part is cut off first.
+        const off_t start = ok ? endOfLastLine(fd) : 0;
+        ok = ok && ::ftruncate(fd, start) == 0;
         for (std::size_t done = 0; ok && done < text.size();) {
             const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
             if (n < 0 && errno == EINTR) continue;
@@ -38,6 +57,10 @@ class JsonLinesSink : public AnalyticsSink {
         // The queue drops the events once they are accepted, so they must be on disk first.
         ok = ok && ::fsync(fd) == 0;
         const int err = errno;
+        // A failed batch goes out again later: what a full disk took of it must not stay behind
+        // as a broken line.
+        if (!ok && fd >= 0 && ::ftruncate(fd, start) != 0)
+            log::warn("Analytics", "cannot cut a failed batch out of {}", path_);
         if (fd >= 0) ::close(fd);
         if (!ok) log::warn("Analytics", "cannot write events to {}: {}", path_, std::strerror(err));
         return ok;

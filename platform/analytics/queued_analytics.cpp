@@ -47,7 +47,15 @@ std::unique_ptr<QueuedAnalytics> QueuedAnalytics::inDataDir(const std::string& d
 
 void QueuedAnalytics::openQueue() {
     const std::string& path = options_.queuePath;
-    if (sqlite::open(path, db_) == SQLITE_OK && createQueue()) return;
+    if (sqlite::open(path, db_) == SQLITE_OK && createQueue()) {
+        if (sqlite3_db_readonly(db_.get(), "main") != 1) return;
+        // Nothing could leave a read-only queue: its events would go out again and again. The
+        // file stays as it is for a later run that can write it.
+        log::error(kTag, "event queue {} is read-only; events are kept for this run only", path);
+        db_.reset();
+        if (sqlite::open(":memory:", db_) != SQLITE_OK || !createQueue()) db_.reset();
+        return;
+    }
     const std::string reason = sqlite::lastError(db_.get());
     db_.reset();
     // A damaged queue only costs its events; the game carries on with a fresh one.
@@ -74,9 +82,10 @@ bool QueuedAnalytics::createQueue() {
     queued_ = static_cast<std::size_t>(count.columnInt(0));
     insert_ =
         sqlite::Statement(db, "INSERT INTO events (name, time_ms, params) VALUES (?1, ?2, ?3)");
-    oldest_ =
-        sqlite::Statement(db, "SELECT id, name, time_ms, params FROM events ORDER BY id LIMIT ?1");
-    removeRange_ = sqlite::Statement(db, "DELETE FROM events WHERE id BETWEEN ?1 AND ?2");
+    oldest_ = sqlite::Statement(db,
+                                "SELECT id, name, time_ms, params FROM events WHERE id > ?2 "
+                                "ORDER BY id LIMIT ?1");
+    removeRange_ = sqlite::Statement(db, "DELETE FROM events WHERE id <= ?1");
     dropOldest_ = sqlite::Statement(
         db, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT ?1)");
     return insert_.valid() && oldest_.valid() && removeRange_.valid() && dropOldest_.valid();
@@ -98,11 +107,11 @@ void QueuedAnalytics::report(const std::string& event, const AnalyticsParams& pa
         writeFailing_ = false;
         return;
     }
+    const std::string reason = sqlite::lastError(db_.get());
     // Rolled back: what the queue holds is what it held before.
     sqlite::Statement count(db_.get(), "SELECT count(*) FROM events");
     if (count.step() == SQLITE_ROW) queued_ = static_cast<std::size_t>(count.columnInt(0));
-    if (!writeFailing_)
-        log::error(kTag, "cannot queue event {}: {}", event, sqlite::lastError(db_.get()));
+    if (!writeFailing_) log::error(kTag, "cannot queue event {}: {}", event, reason);
     writeFailing_ = true;
 }
 
@@ -155,10 +164,9 @@ void QueuedAnalytics::startBatch() {
     std::vector<std::string> events;
     {
         sqlite::ResetOnExit done(oldest_);
-        oldest_.bind(1, static_cast<std::int64_t>(options_.batchSize));
+        oldest_.bind(1, static_cast<std::int64_t>(options_.batchSize)).bind(2, deliveredUpTo_);
         while (oldest_.step() == SQLITE_ROW) {
             const std::int64_t id = oldest_.columnInt(0);
-            if (events.empty()) batchFirst_ = id;
             batchLast_ = id;
             std::string e = fmt::format("{{\"id\":{},\"name\":", id);
             json::appendString(e, oldest_.columnText(1));
@@ -168,7 +176,10 @@ void QueuedAnalytics::startBatch() {
             events.push_back(std::move(e));
         }
     }
-    if (events.empty()) return;
+    if (events.empty()) {
+        draining_ = false;  // what is left went out already and waits for its removal
+        return;
+    }
     inFlight_ = true;
     sink_->start(std::move(events));
 }
@@ -176,8 +187,10 @@ void QueuedAnalytics::startBatch() {
 void QueuedAnalytics::batchAccepted() {
     retryDelay_ = 0.0;
     nextAttempt_ = 0.0;
-    removeRange_.bind(1, batchFirst_).bind(2, batchLast_);
-    // Should the removal fail, the batch goes out again later: twice rather than never.
+    // Should the removal fail (a full disk), this run sends the batch no more and removes it
+    // with a later one; a later run sends it again: twice rather than never.
+    deliveredUpTo_ = batchLast_;
+    removeRange_.bind(1, deliveredUpTo_);
     if (removeRange_.run() == SQLITE_DONE)
         queued_ -= std::min(queued_, static_cast<std::size_t>(sqlite3_changes(db_.get())));
     draining_ = queued_ > 0;

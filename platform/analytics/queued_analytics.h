@@ -75,8 +75,8 @@ class QueuedAnalytics : public Analytics, public System {
     bool full_ = false;
 
     bool inFlight_ = false;
-    std::int64_t batchFirst_ = 0;
     std::int64_t batchLast_ = 0;
+    std::int64_t deliveredUpTo_ = 0;  // the sink has every event up to this id
     bool flushRequested_ = false;
     bool draining_ = false;
     double nextPeriodic_ = 0.0;  // the first poll delivers what an earlier run left behind

@@ -6,7 +6,10 @@ namespace platform {
 
 Engine::Engine(const EngineOptions& options) : options_(options) {
     const bool onDisk = !options.dataDir.empty() && ensureDataDir(options.dataDir);
-    settings_ = SettingsStore::open(onDisk ? options.dataDir + "/settings.db" : ":memory:");
+    // A data folder that cannot be made saves nothing: its store then fails every write, rather
+    // than keep them in memory for the run as if they were saved.
+    settings_ = SettingsStore::open(options.dataDir.empty() ? ":memory:"
+                                                            : options.dataDir + "/settings.db");
     world_ = std::make_unique<World>(options.seed);
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
