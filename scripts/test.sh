@@ -5,11 +5,14 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
 scripts/setup.sh build
-(cd build && ctest --output-on-failure -j"$jobs")
+summary="build/test-summary.log"
+: > "$summary"
+(cd build && ctest --output-on-failure -j"$jobs") | tee -a "$summary"
 
 scripts/setup.sh build-asan -DARENA_SANITIZE=ON -DARENA_BENCHMARKS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs")
+  ctest --output-on-failure -j"$jobs") | tee -a "$summary"
+
 
 # A short run of the native-ad data fuzzer (libFuzzer); skipped where clang is not installed.
 if command -v clang++ >/dev/null 2>&1; then
@@ -29,3 +32,7 @@ fi
 # clang) and a short chain of rounds under the sanitizers.
 scripts/reliability.sh fuzz 5
 scripts/reliability.sh rounds 20
+
+# One line for both CTest runs (the normal and the sanitizer build); any failure stopped us above.
+grep -hoE "tests failed out of [0-9]+" "$summary" |
+  awk '{ total += $NF } END { printf "tests: %d passed, 0 failed\n", total }'
