@@ -8,7 +8,6 @@
 #include "platform/core/world.h"
 #include "platform/storage/settings_store.h"
 
-
 namespace {
 
 using platform::AnalyticsParams;
@@ -210,4 +209,3 @@ void Metrica::technical(const std::string& step_word) {
     dict.emplace_back("first_start", AnalyticsValue(firstStart));
     MetricaSender("technical", dict, true);
 }
-

@@ -12,7 +12,6 @@ namespace platform {
 class World;
 }
 
-
 class Metrica : public platform::Component {
   public:
     /// Name of the analytics host object; every caller finds the sender through it.
@@ -75,4 +74,3 @@ class Metrica : public platform::Component {
     void videoEvent(const char* eventName, const std::string& ad_type, const std::string& placement,
                     const std::string& result, bool connection);
 };
-

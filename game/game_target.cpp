@@ -1,4 +1,6 @@
 // Keeps the game library non-empty while its subsystems are being filled in.
 namespace game {
-int gameLibraryVersion() { return 1; }
+int gameLibraryVersion() {
+    return 1;
+}
 }  // namespace game

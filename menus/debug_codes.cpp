@@ -13,7 +13,6 @@
 #define ARENA_CODE_SHOWCASE ""
 #endif
 
-
 namespace {
 
 /// The number written after `word` in `text`: decimal, no sign, no leading zero, at most `max`.
@@ -44,4 +43,3 @@ std::optional<int> DebugCodes::selection(const std::string& text) const {
 std::optional<int> DebugCodes::showcase(const std::string& text) const {
     return numberAfter(showcaseWord, text, 1, kShowcases);
 }
-

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-
 struct DebugCodes {
     std::string progress;  // four digits + four letters: the round counter becomes 19
     std::string gold;      // the same digits + four other letters: gold becomes 9999999
@@ -28,4 +27,3 @@ struct DebugCodes {
     /// The showcase number of a showcase code (1 to 4), or nothing when `text` is not one.
     std::optional<int> showcase(const std::string& text) const;
 };
-

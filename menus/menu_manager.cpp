@@ -13,7 +13,6 @@
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
 
-
 namespace {
 
 constexpr const char* kMergeScene = "Merge";
@@ -121,4 +120,3 @@ void MenuManager::ChangeNickname() {
         world().loadScene(showcaseSceneName(*number));
     }
 }
-

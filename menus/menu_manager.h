@@ -16,7 +16,6 @@ class UiInputField;
 class UiText;
 }  // namespace platform
 
-
 class MenuManager : public platform::Component {
   public:
     /// Scene object names the menu relies on.
@@ -64,4 +63,3 @@ class MenuManager : public platform::Component {
     platform::Ref<platform::GameObject> mainMenu_;
     bool arenaRequested_ = false;
 };
-

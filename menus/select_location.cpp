@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "menus/settings_keys.h"
 #include "menus/menu_manager.h"
+#include "menus/settings_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_text.h"
-
 
 void SelectLocation::start() {
     const auto* settings = world().service<platform::SettingsStore>();
@@ -53,4 +52,3 @@ void SelectLocation::b_arrow(int step) {
     if (platform::GameObject* menu = world().find(MenuManager::kObjectName))
         if (auto* click = menu->get<platform::AudioSource>()) click->play();
 }
-

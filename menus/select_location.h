@@ -13,7 +13,6 @@ class GameObject;
 class UiText;
 }  // namespace platform
 
-
 class SelectLocation : public platform::Component {
   public:
     /// Rounds started per unlocked stage: stage n opens at 20 × n rounds.
@@ -39,4 +38,3 @@ class SelectLocation : public platform::Component {
   protected:
     void start() override;
 };
-

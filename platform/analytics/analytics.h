@@ -14,7 +14,7 @@ using AnalyticsValue = std::variant<std::int64_t, double, bool, std::string>;
 using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     /// Queues one event; parameters keep their order.
     virtual void report(const std::string& event, const AnalyticsParams& params) = 0;
@@ -24,7 +24,7 @@ public:
 
 /// Keeps every event in memory; tests read them.
 class RecordingAnalytics : public Analytics {
-public:
+  public:
     struct Event {
         std::string name;
         AnalyticsParams params;

@@ -10,13 +10,13 @@ namespace platform {
 
 /// Where plays go: the desktop mixer, or nothing headless.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void play(const std::string& clip, float volume) = 0;
 };
 
 class AudioSource : public Component {
-public:
+  public:
     AudioSource() = default;
     explicit AudioSource(std::string c) : clip(std::move(c)) {}
     std::string clip;
@@ -27,7 +27,7 @@ public:
     /// Plays since creation; tests read it.
     int playCount() const { return plays_; }
 
-private:
+  private:
     int plays_ = 0;
 };
 

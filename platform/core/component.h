@@ -21,7 +21,7 @@ struct Routine;
 /// A behaviour on a scene object. Override the lifecycle calls that the behaviour needs; the engine
 /// calls them in the order written down in `World` (see world.h).
 class Component : public Removable, public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -57,7 +57,7 @@ public:
         return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
     }
 
-protected:
+  protected:
     friend class World;
     friend class GameObject;
     friend class PhysicsWorld;
@@ -84,7 +84,7 @@ protected:
     /// When the object (or this component alone) is actually removed.
     virtual void onDestroy() {}
 
-private:
+  private:
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

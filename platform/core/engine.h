@@ -12,8 +12,8 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/recording_host.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics_world.h"
 #include "platform/net/downloads.h"
+#include "platform/physics/physics_world.h"
 #include "platform/storage/settings_store.h"
 
 namespace platform {

@@ -14,7 +14,8 @@ GameObject::~GameObject() {
         auto& siblings = transform_.parent_->children_;
         std::erase(siblings, &transform_);
     }
-    for (Transform* child : transform_.children_) child->parent_ = nullptr;
+    for (Transform* child : transform_.children_)
+        child->parent_ = nullptr;
 }
 
 void GameObject::setLayer(int layer) {
@@ -24,7 +25,8 @@ void GameObject::setLayer(int layer) {
 
 bool GameObject::survivesSceneChange() const {
     const Transform* t = &transform_;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return t->gameObject().survivesSceneChange_;
 }
 
@@ -43,10 +45,13 @@ void GameObject::refreshActive() {
     }
     // A callback may have re-parented children; walk a copy.
     const std::vector<Transform*> children = transform_.children_;
-    for (Transform* child : children) child->owner_.refreshActive();
+    for (Transform* child : children)
+        child->owner_.refreshActive();
 }
 
-void GameObject::onParentChanged() { refreshActive(); }
+void GameObject::onParentChanged() {
+    refreshActive();
+}
 
 void GameObject::attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
@@ -67,7 +72,8 @@ GameObject* GameObject::findChild(std::string_view nameOrPath) {
             }
         if (!next) return nullptr;
         at = next;
-        nameOrPath = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+        nameOrPath =
+            slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
     }
     return at == this ? nullptr : at;
 }

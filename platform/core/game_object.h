@@ -17,7 +17,7 @@ namespace platform {
 class World;
 
 class GameObject : public Removable, public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     GameObject(World& world, std::string name, std::uint64_t serial);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -86,7 +86,8 @@ public:
     template <class T>
     void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : getAll<T>()) out.push_back(t);
+        for (T* t : getAll<T>())
+            out.push_back(t);
         for (Transform* child : transform_.children())
             child->gameObject().getAllInChildren<T>(out, includeInactive);
     }
@@ -107,7 +108,7 @@ public:
 
     Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;

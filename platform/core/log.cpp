@@ -34,29 +34,36 @@ std::shared_ptr<spdlog::logger> deviceLogger() {
 namespace log {
 
 void write(LogLevel level, std::string_view tag, std::string_view text) {
-    for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(tag), std::string(text)});
+    for (LogCapture* c : captures())
+        c->lines_.push_back({level, std::string(tag), std::string(text)});
     if (level < consoleLevel()) return;
     static constexpr spdlog::level::level_enum kLevels[] = {
         spdlog::level::debug, spdlog::level::info, spdlog::level::warn, spdlog::level::err};
     deviceLogger()->log(kLevels[static_cast<int>(level)], "{}: {}", tag, text);
 }
 
-void setConsoleLevel(LogLevel level) { consoleLevel() = level; }
+void setConsoleLevel(LogLevel level) {
+    consoleLevel() = level;
+}
 
 }  // namespace log
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    captures().push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& list = captures();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
-    return static_cast<int>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const LogLine& l) { return l.text == text; }));
 }
 
 }  // namespace platform

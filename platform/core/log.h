@@ -46,7 +46,7 @@ void setConsoleLevel(LogLevel level);
 
 /// Records every log line written while it lives (nested captures each see every line).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -59,7 +59,7 @@ public:
     int count(std::string_view text) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend void log::write(LogLevel, std::string_view, std::string_view);
     std::vector<LogLine> lines_;
 };

@@ -21,7 +21,8 @@ static float wrapDegrees(float d) {
 }
 
 Vec3 eulerFromQuat(const Quat& q) {
-    // Rotation matrix of yaw * pitch * roll: m[2][1] (row 1, column 2 in maths notation) = -sin(pitch).
+    // Rotation matrix of yaw * pitch * roll: m[2][1] (row 1, column 2 in maths notation) =
+    // -sin(pitch).
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float sinPitch = std::clamp(-m[2][1], -1.0f, 1.0f);
     float pitch = std::asin(sinPitch);

@@ -1,7 +1,7 @@
 #pragma once
 // Vector and rotation types of the engine, in the GLSL style.
-// Axes: +x right, +y up, +z forward. Euler angles are degrees; yaw turns about +y, so heading 0 looks
-// along +z and heading 90 along +x.
+// Axes: +x right, +y up, +z forward. Euler angles are degrees; yaw turns about +y, so heading 0
+// looks along +z and heading 90 along +x.
 
 #ifndef GLM_FORCE_XYZW_ONLY
 #define GLM_FORCE_XYZW_ONLY
@@ -23,7 +23,9 @@ inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 
 /// The identity rotation.
-inline Quat identityRotation() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat identityRotation() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 /// Rotation from Euler angles in degrees, applied roll (z) first, then pitch (x), then yaw (y).
 Quat quatFromEuler(const Vec3& degrees);

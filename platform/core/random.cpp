@@ -11,10 +11,13 @@ static std::uint64_t splitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+static std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 void Random::reseed(std::uint64_t seed) {
-    for (auto& s : s_) s = splitMix(seed);
+    for (auto& s : s_)
+        s = splitMix(seed);
 }
 
 // xoshiro256** by Blackman and Vigna.
@@ -45,7 +48,8 @@ int Random::range(int a, int b) {
     // Rejection keeps the draw unbiased.
     const std::uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
     std::uint64_t x;
-    do x = nextU64();
+    do
+        x = nextU64();
     while (x >= limit);
     return static_cast<int>(std::int64_t(a) + std::int64_t(x % span));
 }

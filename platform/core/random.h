@@ -8,7 +8,7 @@
 namespace platform {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
 
@@ -25,7 +25,7 @@ public:
         return v[static_cast<std::size_t>(range(0, static_cast<int>(v.size())))];
     }
 
-private:
+  private:
     std::uint64_t s_[4];
 };
 

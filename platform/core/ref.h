@@ -8,12 +8,12 @@ namespace platform {
 
 /// Anything that can be removed from the world and is referred to weakly.
 class Removable {
-public:
+  public:
     virtual ~Removable() = default;
     /// True once the engine has removed this object or component.
     bool removed() const { return removed_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     bool removed_ = false;
@@ -22,7 +22,7 @@ private:
 /// A weak handle to a `GameObject` or a `Component` subclass.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
@@ -43,7 +43,7 @@ public:
     const std::weak_ptr<T>& weak() const { return ptr_; }
     void reset() { ptr_.reset(); }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
 };
 

@@ -26,8 +26,9 @@ struct Routine {
     struct promise_type {
         enum class Wait { None, Seconds, Frame, Until };
         Wait wait = Wait::None;
-        double untilTime = 0.0;   // for Seconds: scaled time at which the wait ends
-        float waitSeconds = 0.0f; // for Seconds: set by the awaiter, turned into untilTime by the world
+        double untilTime = 0.0;  // for Seconds: scaled time at which the wait ends
+        float waitSeconds =
+            0.0f;  // for Seconds: set by the awaiter, turned into untilTime by the world
         bool waitArmed = false;
         std::function<bool()> condition;
 

@@ -12,7 +12,7 @@ class GameObject;
 /// The pose of one scene object. Local values are relative to the parent; world values are derived
 /// and setting one converts it to local. Scale is taken per axis (no shear).
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -59,7 +59,7 @@ public:
     /// the local values are kept (a copy placed "with the template's own local pose").
     void setParent(Transform* parent, bool keepWorldPose = true);
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject& owner_;

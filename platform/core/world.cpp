@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// --- scene registry --------------------------------------------------------------------------------
+// --- scene registry
+// --------------------------------------------------------------------------------
 
 SceneRegistry& SceneRegistry::global() {
     static SceneRegistry registry;
@@ -31,11 +32,13 @@ const SceneBuilder* SceneRegistry::find(std::string_view name) const {
 
 std::vector<std::string> SceneRegistry::names() const {
     std::vector<std::string> out;
-    for (const auto& [n, b] : scenes_) out.push_back(n);
+    for (const auto& [n, b] : scenes_)
+        out.push_back(n);
     return out;
 }
 
-// --- world -----------------------------------------------------------------------------------------
+// --- world
+// -----------------------------------------------------------------------------------------
 
 World::World(std::uint64_t seed) : random_(seed) {}
 
@@ -164,7 +167,9 @@ void World::destroy(Component& c) {
     pendingComponentRemoval_.push_back(c.weak_from_this());
 }
 
-void World::removeSystem(System* s) { std::erase(systems_, s); }
+void World::removeSystem(System* s) {
+    std::erase(systems_, s);
+}
 
 GameObject* World::find(std::string_view name) const {
     for (const auto& o : objects_)
@@ -198,11 +203,13 @@ bool World::sendMessage(std::string_view objectName, std::string_view method,
         if (!c->removed() && c->receiveMessage(method, arg)) delivered = true;
     }
     if (!delivered)
-        log::warn("Bridge", "message {} for object {} has no receiver, dropped", method, objectName);
+        log::warn("Bridge", "message {} for object {} has no receiver, dropped", method,
+                  objectName);
     return delivered;
 }
 
-// --- the frame -------------------------------------------------------------------------------------
+// --- the frame
+// -------------------------------------------------------------------------------------
 
 void World::step(float unscaledSeconds) {
     float dt = std::clamp(unscaledSeconds, 0.0f, time_.maxDeltaTime);
@@ -213,7 +220,8 @@ void World::step(float unscaledSeconds) {
     time_.deltaTime = scaled;
     time_.time += scaled;
 
-    for (System* s : systems_) s->beginFrame(*this);
+    for (System* s : systems_)
+        s->beginFrame(*this);
     runStarts();
 
     accumulator_ += scaled;
@@ -223,7 +231,8 @@ void World::step(float unscaledSeconds) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         runFixed();
-        for (System* s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
+        for (System* s : systems_)
+            s->physicsStep(*this, time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
@@ -238,7 +247,8 @@ void World::step(float unscaledSeconds) {
         pendingScene_.reset();
         performSceneLoad(name);
     }
-    for (System* s : systems_) s->endFrame(*this);
+    for (System* s : systems_)
+        s->endFrame(*this);
 }
 
 void World::runStarts() {
@@ -358,7 +368,8 @@ void World::removeNow(GameObject& obj) {
     }
     obj.removed_ = true;
     const std::vector<Transform*> children = obj.transform_.children_;
-    for (Transform* child : children) removeNow(child->gameObject());
+    for (Transform* child : children)
+        removeNow(child->gameObject());
 }
 
 void World::removeDue() {
@@ -396,16 +407,20 @@ void World::dropRemoved() {
     for (const auto& o : objects_) {
         if (!o->removed()) continue;
         Transform* parent = o->transform_.parent_;
-        if (parent && !parent->gameObject().removed()) std::erase(parent->children_, &o->transform_);
+        if (parent && !parent->gameObject().removed())
+            std::erase(parent->children_, &o->transform_);
         o->transform_.parent_ = nullptr;
         o->transform_.children_.clear();
     }
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removed(); });
 }
 
-// --- scenes ----------------------------------------------------------------------------------------
+// --- scenes
+// ----------------------------------------------------------------------------------------
 
-void World::loadScene(std::string name) { pendingScene_ = std::move(name); }
+void World::loadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
 
 bool World::loadSceneNow(const std::string& name) {
     const SceneRegistry& reg = registry_ ? *registry_ : SceneRegistry::global();

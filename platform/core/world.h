@@ -34,16 +34,16 @@ struct FrameTime {
     float unscaledDeltaTime = 0.0f;  // real seconds of this frame, capped
     float fixedDeltaTime = 0.02f;    // the physics step, scaled seconds
     float timeScale = 1.0f;
-    float maxDeltaTime = 0.1f;       // cap on one frame's time, so a stall cannot make a jump
-    double time = 0.0;               // scaled seconds since the world began
-    double unscaledTime = 0.0;       // real seconds since the world began
+    float maxDeltaTime = 0.1f;  // cap on one frame's time, so a stall cannot make a jump
+    double time = 0.0;          // scaled seconds since the world began
+    double unscaledTime = 0.0;  // real seconds since the world began
     std::uint64_t frameCount = 0;
     bool inFixedStep = false;
 };
 
 /// Engine work that hooks into the frame: physics, input, the host bridge, audio.
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void beginFrame(World&) {}
     /// One physics step of `dt` scaled seconds, after the fixedUpdates; delivers its reports.
@@ -59,17 +59,18 @@ using SceneBuilder = std::function<void(World&)>;
 
 /// The registry of scene builders by name.
 class SceneRegistry {
-public:
+  public:
     static SceneRegistry& global();
     void add(std::string name, SceneBuilder builder);
     const SceneBuilder* find(std::string_view name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::vector<std::pair<std::string, SceneBuilder>> scenes_;
 };
 
-/// Registers a scene builder at static initialisation: `static SceneRegistration reg("Menu", build);`
+/// Registers a scene builder at static initialisation: `static SceneRegistration reg("Menu",
+/// build);`
 struct SceneRegistration {
     SceneRegistration(std::string name, SceneBuilder builder) {
         SceneRegistry::global().add(std::move(name), std::move(builder));
@@ -77,7 +78,7 @@ struct SceneRegistration {
 };
 
 class World {
-public:
+  public:
     explicit World(std::uint64_t seed = 1);
     ~World();
     World(const World&) = delete;
@@ -91,20 +92,20 @@ public:
     /// Batches creation calls: objects made inside get theirs when the outermost scope closes, so
     /// a builder can set design-time values before any behaviour wakes up.
     class ConstructionScope {
-    public:
+      public:
         explicit ConstructionScope(World& w) : world_(w) { ++world_.constructionDepth_; }
         ~ConstructionScope();
         ConstructionScope(const ConstructionScope&) = delete;
         ConstructionScope& operator=(const ConstructionScope&) = delete;
 
-    private:
+      private:
         World& world_;
     };
     ConstructionScope constructing() { return ConstructionScope(*this); }
 
     /// Copies a template. The pose is applied to the root before its creation calls run. With
-    /// `keepLocalPose`, the root keeps the template's own local position and rotation under `parent`
-    /// (position and rotation are then ignored).
+    /// `keepLocalPose`, the root keeps the template's own local position and rotation under
+    /// `parent` (position and rotation are then ignored).
     GameObject& instantiate(const Template& t, std::optional<Vec3> position = std::nullopt,
                             std::optional<Quat> rotation = std::nullopt,
                             Transform* parent = nullptr, bool keepLocalPose = false);
@@ -134,7 +135,8 @@ public:
         std::vector<T*> out;
         for (const auto& o : objects_)
             if (!o->removed() && o->activeInHierarchy())
-                for (T* t : o->getAll<T>()) out.push_back(t);
+                for (T* t : o->getAll<T>())
+                    out.push_back(t);
         return out;
     }
     /// Live objects, in creation order (removed ones are gone at the end of their frame).
@@ -169,8 +171,8 @@ public:
 
     Random& random() { return random_; }
 
-    /// Engine services by type (physics, input, stored settings, the host bridge...). The world does
-    /// not own them.
+    /// Engine services by type (physics, input, stored settings, the host bridge...). The world
+    /// does not own them.
     template <class T>
     void setService(T* s) {
         for (auto& [type, ptr] : services_)
@@ -194,7 +196,7 @@ public:
     /// such object or no component accepting `method` exists.
     bool sendMessage(std::string_view objectName, std::string_view method, const std::string& arg);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

@@ -10,7 +10,7 @@
 namespace platform {
 
 class Animator : public Component {
-public:
+  public:
     void setInteger(const std::string& name, int value);
     /// 0 for a parameter never set.
     int getInteger(const std::string& name) const;
@@ -19,10 +19,10 @@ public:
     /// Time of the running cycle, for walk and breathing poses.
     float phase() const { return phase_; }
 
-protected:
+  protected:
     void update() override;
 
-private:
+  private:
     std::vector<std::pair<std::string, int>> params_;
     float sinceChange_ = 0.0f;
     float phase_ = 0.0f;

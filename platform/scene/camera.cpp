@@ -16,7 +16,8 @@ Mat4 Camera::viewMatrix() const {
     // therefore treats clockwise triangles as front faces.
     const Transform& t = transform();
     const Vec3 eye = t.position();
-    return glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f)) * glm::lookAt(eye, eye + t.forward(), t.up());
+    return glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f)) *
+           glm::lookAt(eye, eye + t.forward(), t.up());
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {

@@ -9,7 +9,7 @@
 namespace platform {
 
 class Camera : public Component {
-public:
+  public:
     /// Vertical field of view in degrees.
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;

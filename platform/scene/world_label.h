@@ -9,7 +9,7 @@
 namespace platform {
 
 class WorldLabel : public Component {
-public:
+  public:
     std::string text;
     Vec4 color{1.0f};
     /// Height of a line in world units.

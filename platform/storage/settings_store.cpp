@@ -149,8 +149,9 @@ OpenResult SqliteSettingsStore::checkFile(std::string& reason) {
     int rc = check.step();
     if (rc != SQLITE_ROW) {
         reason = sqlite::lastError(db);
-        return sqlite::isNotADatabase(check.valid() ? rc : check.prepareResult()) ? OpenResult::NotOurStore
-                                                                       : OpenResult::Failed;
+        return sqlite::isNotADatabase(check.valid() ? rc : check.prepareResult())
+                   ? OpenResult::NotOurStore
+                   : OpenResult::Failed;
     }
     if (check.columnText(0) != "ok") {
         reason = "damaged: " + check.columnText(0);

@@ -10,7 +10,7 @@
 namespace platform {
 
 class UiButton : public Component {
-public:
+  public:
     std::function<void()> onClick;
     bool interactable = true;
     /// Tints applied to the button's image in each state.
@@ -30,7 +30,7 @@ public:
     bool pressed() const { return pressed_; }
     bool hovered() const { return hovered_; }
 
-private:
+  private:
     friend class Input;
     bool pressed_ = false;
     bool hovered_ = false;

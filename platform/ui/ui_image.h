@@ -10,7 +10,7 @@ namespace platform {
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class UiImage : public Component {
-public:
+  public:
     UiImage() = default;
     explicit UiImage(Vec4 c) : color(c) {}
     Vec4 color{1.0f};

@@ -42,7 +42,9 @@ void UiInputField::endEdit() {
     if (onEndEdit) onEndEdit(text_);
 }
 
-void UiInputField::type(const std::string& utf8) { setText(text_ + utf8); }
+void UiInputField::type(const std::string& utf8) {
+    setText(text_ + utf8);
+}
 
 void UiInputField::backspace() {
     if (text_.empty()) return;

@@ -11,7 +11,7 @@ namespace platform {
 enum class TextAlign { Left, Center, Right };
 
 class UiText : public Component {
-public:
+  public:
     UiText() = default;
     explicit UiText(std::string t, float s = 28.0f) : text(std::move(t)), fontSize(s) {}
     std::string text;
