@@ -19,11 +19,11 @@ struct Region {
     float share;
 };
 
-bool parse(const std::string& spec, Region& out) {
-    const std::size_t colon = spec.find(':');
+bool parse(const std::string& text, Region& out) {
+    const std::size_t colon = text.find(':');
     if (colon == std::string::npos) return false;
-    out.name = spec.substr(0, colon);
-    return std::sscanf(spec.c_str() + colon + 1, "%f,%f,%f,%f:%d,%d,%d:%d:%f", &out.left, &out.top,
+    out.name = text.substr(0, colon);
+    return std::sscanf(text.c_str() + colon + 1, "%f,%f,%f,%f:%d,%d,%d:%d:%f", &out.left, &out.top,
                        &out.right, &out.bottom, &out.r, &out.g, &out.b, &out.tolerance,
                        &out.share) == 9;
 }
