@@ -25,6 +25,13 @@ void CameraMovement::start() {
     if (Camera* cam = camera()) cam->fieldOfView = view + kZoomStep * float(zoom);
 }
 
+void CameraMovement::update() {
+    if (!openOnHero || opened_) return;
+    opened_ = true;
+    if (GameObject* h = hero.get())
+        transform().setPosition(h->transform().position() + vectorCorrection);
+}
+
 void CameraMovement::fixedUpdate() {
     const float step = world().time().fixedDeltaTime;
 

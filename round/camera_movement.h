@@ -32,6 +32,9 @@ class CameraMovement : public platform::Component {
     bool doview = false;
     /// Direction and rate factor of the change; exactly 1 means widening.
     float correct = 0.0f;
+    /// Opens on the followed creature in the first frame instead of gliding there from where the
+    /// scene put the camera (the arena's spawn point is drawn only when the round starts).
+    bool openOnHero = false;
 
     /// Raises the target field of view by `x` degrees (capped at `kMaxView`) and starts moving
     /// towards it with rate factor `c`.
@@ -39,8 +42,10 @@ class CameraMovement : public platform::Component {
 
   protected:
     void start() override;
+    void update() override;
     void fixedUpdate() override;
 
   private:
+    bool opened_ = false;
     platform::Camera* camera() const;
 };

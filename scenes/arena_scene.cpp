@@ -241,6 +241,7 @@ CameraMovement& buildCamera(World& w, const Stage& stage) {
     follow.speed = kCameraSpeed;
     follow.vectorCorrection = kCameraOffset;
     follow.view = kCameraView;
+    follow.openOnHero = true;
     return follow;
 }
 
