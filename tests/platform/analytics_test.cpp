@@ -21,27 +21,12 @@
 #include "platform/analytics/json.h"
 #include "platform/analytics/queued_analytics.h"
 #include "platform/core/log.h"
+#include "tests/support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "analytics-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-  private:
-    fs::path path_;
-};
 
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path);

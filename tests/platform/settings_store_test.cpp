@@ -19,27 +19,12 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "settings-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 int settingsLines(const LogCapture& capture) {
     int n = 0;

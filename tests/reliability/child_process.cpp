@@ -14,16 +14,6 @@ namespace fs = std::filesystem;
 
 namespace reliability {
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "arena-reliability-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
 void giveToNobody(const fs::path& path) {
     if (::geteuid() != 0) return;
     if (::lchown(path.c_str(), kNobody, kNobody) != 0) return;

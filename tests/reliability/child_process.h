@@ -10,22 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace reliability {
 
+using ::TempDir;
+
 /// A fresh folder under the temporary directory, removed with everything in it at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 /// The unprivileged user a root test runner drops to, since root ignores file permissions.
 inline constexpr uid_t kNobody = 65534;
 
