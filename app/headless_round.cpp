@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "creatures/autopilot.h"
-#include "creatures/controll.h"
+#include "game/arena/creatures/autopilot.h"
+#include "game/arena/creatures/controll.h"
+#include "game/arena/round/game_manager.h"
+#include "game/arena/skills/skill_panel_pilot.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui_rect.h"
-#include "round/game_manager.h"
 #include "scenes/arena_templates.h"
-#include "skills/skill_panel_pilot.h"
 
 namespace {
 

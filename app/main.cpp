@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "ads/ad_manager.h"
 #include "app/headless_host.h"
 #include "app/headless_round.h"
 #include "app/simulator.h"
 #include "app/window_run.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #ifdef ARENA_HAS_JNI

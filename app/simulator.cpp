@@ -11,11 +11,11 @@
 #include <random>
 
 #include "app/headless_host.h"
-#include "menus/settings_keys.h"
+#include "game/arena/round/game_manager.h"
+#include "game/common/round_journal.h"
+#include "game/common/settings_keys.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
-#include "round/game_manager.h"
-#include "round/round_journal.h"
 
 namespace {
 

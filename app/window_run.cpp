@@ -9,12 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "game/arena/skills/skill_panel_pilot.h"
 #include "platform/audio/sdl/sdl_mixer_audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "skills/skill_panel_pilot.h"
 
 namespace {
 // The scene a window opens with when none is asked for.

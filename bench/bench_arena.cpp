@@ -6,9 +6,9 @@
 #include <chrono>
 #include <memory>
 
-#include "creatures/autopilot.h"
+#include "game/arena/creatures/autopilot.h"
+#include "game/arena/round/game_manager.h"
 #include "platform/core/engine.h"
-#include "round/game_manager.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_manager.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "menus/menu_manager.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/menus/menu_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -1,16 +1,16 @@
 // The ad manager's and language manager's objects, and the menu's ad and host-page objects.
 #include "scenes/ad_scene_objects.h"
 
-#include "ads/ad_manager.h"
-#include "ads/adgg_type.h"
-#include "ads/chinese_show.h"
-#include "ads/guoneishow.h"
-#include "ads/language_manager.h"
-#include "ads/loading_enable.h"
-#include "ads/more_script.h"
-#include "ads/native_selfad.h"
-#include "ads/vivo_script.h"
-#include "ads/yszc_scripte.h"
+#include "game/services/ads/ad_manager.h"
+#include "game/services/ads/adgg_type.h"
+#include "game/services/ads/chinese_show.h"
+#include "game/services/ads/guoneishow.h"
+#include "game/services/ads/loading_enable.h"
+#include "game/services/ads/more_script.h"
+#include "game/services/ads/native_selfad.h"
+#include "game/services/ads/vivo_script.h"
+#include "game/services/ads/yszc_scripte.h"
+#include "game/services/language/language_manager.h"
 #include "scenes/ui_sheet.h"
 
 namespace scenes {

@@ -3,9 +3,9 @@
 // the centre, the zone warning under the top edge, skill icons down the left side, the joystick.
 #include <string>
 
-#include "hud/info_text.h"
-#include "hud/shkala.h"
-#include "hud/shkala_food_red.h"
+#include "game/arena/hud/info_text.h"
+#include "game/arena/hud/shkala.h"
+#include "game/arena/hud/shkala_food_red.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"

@@ -3,9 +3,9 @@
 // panel over the whole screen, and the coin offer, which the pause panel opens.
 #include <string>
 
-#include "menus/menu_control.h"
-#include "menus/moin_coin_control.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/menus/menu_control.h"
+#include "game/menus/moin_coin_control.h"
 #include "platform/storage/settings_store.h"
 #include "scenes/arena_templates.h"
 #include "scenes/coin_offer.h"

@@ -2,15 +2,15 @@
 #include <cmath>
 #include <string>
 
-#include "ads/translate_object.h"
-#include "creatures/bot_pivots_move.h"
+#include "game/arena/creatures/bot_pivots_move.h"
+#include "game/arena/round/camera_movement.h"
+#include "game/arena/round/food_respawn.h"
+#include "game/arena/round/game_manager.h"
+#include "game/services/language/translate_object.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
-#include "round/camera_movement.h"
-#include "round/food_respawn.h"
-#include "round/game_manager.h"
 #include "scenes/arena_templates.h"
 
 namespace scenes {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/language_manager.h"
+#include "game/services/language/language_manager.h"
 #include "platform/core/math.h"
 #include "platform/ui/sprite_picture.h"
 #include "scenes/ad_scene_objects.h"

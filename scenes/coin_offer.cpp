@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "menus/moin_coin_control.h"
+#include "game/menus/moin_coin_control.h"
 #include "scenes/arena_templates.h"
 #include "scenes/ui_sheet.h"
 

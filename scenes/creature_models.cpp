@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "creatures/creature_animation.h"
-#include "creatures/on_model_effect.h"
+#include "game/arena/creatures/creature_animation.h"
+#include "game/arena/creatures/on_model_effect.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/animator.h"
 #include "scenes/arena_templates.h"

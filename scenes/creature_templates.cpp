@@ -1,8 +1,8 @@
 // The player's creature, the bot template and the corpse they leave.
-#include "creatures/controll.h"
-#include "creatures/on_bot_trigger.h"
-#include "hud/on_arrow.h"
-#include "hud/on_character_ui.h"
+#include "game/arena/creatures/controll.h"
+#include "game/arena/creatures/on_bot_trigger.h"
+#include "game/arena/hud/on_arrow.h"
+#include "game/arena/hud/on_character_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"

@@ -1,7 +1,7 @@
 // Visual effects placed by the round manager; each removes itself.
 #include <cmath>
 
-#include "hud/destroy_sec.h"
+#include "game/arena/hud/destroy_sec.h"
 #include "platform/core/game_object.h"
 #include "scenes/arena_templates.h"
 

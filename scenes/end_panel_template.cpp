@@ -3,10 +3,10 @@
 // left, the payout, the progress circles and the buttons on the right.
 #include <string>
 
-#include "ads/translate_object.h"
-#include "hud/game_finish.h"
-#include "hud/player_lables.h"
-#include "hud/player_text_finish.h"
+#include "game/arena/hud/game_finish.h"
+#include "game/arena/hud/player_lables.h"
+#include "game/arena/hud/player_text_finish.h"
+#include "game/services/language/translate_object.h"
 #include "platform/core/game_object.h"
 #include "scenes/arena_templates.h"
 #include "scenes/ui_sheet.h"

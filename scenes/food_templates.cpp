@@ -1,13 +1,13 @@
 // Pickups of the arena: plant food, meat, corpses and evolution orbs, with the sparkle they leave.
 #include <cmath>
 
-#include "hud/destroy_sec.h"
-#include "hud/rotate.h"
-#include "hud/scale_zero_pos.h"
+#include "game/arena/hud/destroy_sec.h"
+#include "game/arena/hud/rotate.h"
+#include "game/arena/hud/scale_zero_pos.h"
+#include "game/arena/round/on_evo.h"
+#include "game/arena/round/on_food.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
-#include "round/on_evo.h"
-#include "round/on_food.h"
 #include "scenes/arena_templates.h"
 
 namespace scenes {

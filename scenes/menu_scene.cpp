@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/language_manager.h"
-#include "ads/translate_object.h"
-#include "menus/menu_manager.h"
-#include "menus/select_location.h"
+#include "game/menus/menu_manager.h"
+#include "game/menus/select_location.h"
+#include "game/services/language/language_manager.h"
+#include "game/services/language/translate_object.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"

@@ -3,22 +3,22 @@
 // play button on the right. The screen UI carries the home button and the gold label at the top,
 // the stats bottom right and the hint at the bottom; the coin offer lies over everything.
 #include "scenes/merge_scene.h"
-#include "ads/translate_object.h"
+#include "game/services/language/translate_object.h"
 
 #include <cmath>
 #include <string>
 
-#include "hud/destroy_sec.h"
-#include "hud/rotate.h"
-#include "menus/merge_system.h"
-#include "menus/moin_coin_control.h"
-#include "menus/on_cell.h"
+#include "game/arena/hud/destroy_sec.h"
+#include "game/arena/hud/rotate.h"
+#include "game/arena/round/game_manager.h"
+#include "game/menus/merge_system.h"
+#include "game/menus/moin_coin_control.h"
+#include "game/menus/on_cell.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/world_label.h"
-#include "round/game_manager.h"
 #include "scenes/arena_templates.h"
 #include "scenes/coin_offer.h"
 #include "scenes/ui_sheet.h"

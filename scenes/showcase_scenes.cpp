@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "ads/translate_object.h"
-#include "menus/debug_codes.h"
-#include "menus/menu_manager.h"
+#include "game/menus/debug_codes.h"
+#include "game/menus/menu_manager.h"
+#include "game/services/language/translate_object.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "scenes/menu_scene.h"

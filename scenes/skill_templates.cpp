@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 
+#include "game/arena/skills/on_skill.h"
+#include "game/arena/skills/select_skills.h"
+#include "game/arena/skills/skill_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
@@ -11,9 +14,6 @@
 #include "platform/ui/ui_text.h"
 #include "scenes/arena_templates.h"
 #include "scenes/ui_sheet.h"
-#include "skills/on_skill.h"
-#include "skills/select_skills.h"
-#include "skills/skill_manager.h"
 
 namespace scenes {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ads/translate_object.h"
-#include "analytics/metrica.h"
+#include "game/services/analytics/metrica.h"
+#include "game/services/language/translate_object.h"
 #include "platform/scene/camera.h"
 #include "scenes/ad_scene_objects.h"
 #include "scenes/ui_sheet.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/guoneishow.h"
-#include "ads/inert_enable.h"
-#include "ads/language_manager.h"
-#include "ads/native_selfad.h"
-#include "ads/vivo_script.h"
+#include "game/services/ads/guoneishow.h"
+#include "game/services/ads/inert_enable.h"
+#include "game/services/ads/native_selfad.h"
+#include "game/services/ads/vivo_script.h"
+#include "game/services/language/language_manager.h"
 #include "platform/host/ad_pictures.h"
 #include "platform/host/loopback_server.h"
 #include "tests/game/ad_fixture.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/ad_manager.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"

@@ -2,13 +2,13 @@
 // buttons of the screens.
 #include <gtest/gtest.h>
 
-#include "ads/ad_popup_control.h"
-#include "ads/adgg_type.h"
-#include "ads/loading_enable.h"
-#include "ads/more_script.h"
-#include "ads/native_ad_popup.h"
-#include "ads/yszc_scripte.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/services/ads/ad_popup_control.h"
+#include "game/services/ads/adgg_type.h"
+#include "game/services/ads/loading_enable.h"
+#include "game/services/ads/more_script.h"
+#include "game/services/ads/native_ad_popup.h"
+#include "game/services/ads/yszc_scripte.h"
 #include "tests/game/ad_components_fixture.h"
 
 using namespace adtest;

@@ -3,8 +3,8 @@
 // sprite, click) against the host's own loopback picture server.
 #include <gtest/gtest.h>
 
-#include "ads/language_manager.h"
-#include "ads/native_selfad.h"
+#include "game/services/ads/native_selfad.h"
+#include "game/services/language/language_manager.h"
 #include "platform/ui/ui_button.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"

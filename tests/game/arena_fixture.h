@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "creatures/controll.h"
-#include "menus/settings_keys.h"
+#include "game/arena/creatures/controll.h"
+#include "game/arena/round/game_manager.h"
+#include "game/common/settings_keys.h"
 #include "platform/core/engine.h"
-#include "round/game_manager.h"
 
 class ArenaTest : public ::testing::Test {
   protected:

@@ -1,9 +1,9 @@
 // The autopilot: it steers through the joystick towards pickups and prey, away from danger and
 // back into the zone, stands aside while the round is frozen, and plays whole rounds that end.
-#include "creatures/autopilot.h"
+#include "game/arena/creatures/autopilot.h"
 #include "app/headless_round.h"
+#include "game/arena/round/on_evo.h"
 #include "platform/input/input.h"
-#include "round/on_evo.h"
 #include "scenes/arena_templates.h"
 #include "tests/game/arena_fixture.h"
 

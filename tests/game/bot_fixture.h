@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "creatures/bot_pivots_move.h"
-#include "creatures/controll.h"
-#include "creatures/on_bot_trigger.h"
-#include "creatures/on_model_effect.h"
-#include "hud/on_arrow.h"
+#include "game/arena/creatures/bot_pivots_move.h"
+#include "game/arena/creatures/controll.h"
+#include "game/arena/creatures/on_bot_trigger.h"
+#include "game/arena/creatures/on_model_effect.h"
+#include "game/arena/hud/on_arrow.h"
+#include "game/arena/round/game_manager.h"
+#include "game/arena/round/on_food.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
-#include "round/game_manager.h"
-#include "round/on_food.h"
 #include "scenes/arena_templates.h"
 
 class BotWorldTest : public ::testing::Test {

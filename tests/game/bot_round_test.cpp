@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "creatures/autopilot.h"
+#include "game/arena/creatures/autopilot.h"
 #include "tests/game/arena_fixture.h"
 
 using platform::GameObject;

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "game/arena/round/camera_movement.h"
 #include "platform/core/engine.h"
 #include "platform/scene/camera.h"
-#include "round/camera_movement.h"
 
 using namespace platform;
 

@@ -2,8 +2,8 @@
 // drop, poison and the player's reward.
 #include <array>
 
-#include "hud/info_text.h"
-#include "hud/shkala.h"
+#include "game/arena/hud/info_text.h"
+#include "game/arena/hud/shkala.h"
 #include "platform/ui/ui_text.h"
 #include "tests/game/arena_fixture.h"
 

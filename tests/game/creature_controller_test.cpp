@@ -1,7 +1,7 @@
 // The creature controller on the real arena scene: start, levels and growth, the food-rate cycle,
 // the play-zone countdown and death.
-#include "creatures/on_model_effect.h"
-#include "hud/shkala.h"
+#include "game/arena/creatures/on_model_effect.h"
+#include "game/arena/hud/shkala.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/arena_templates.h"

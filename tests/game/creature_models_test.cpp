@@ -4,7 +4,7 @@
 #include <set>
 #include <tuple>
 
-#include "creatures/on_model_effect.h"
+#include "game/arena/creatures/on_model_effect.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/animator.h"
 #include "platform/scene/mesh_renderer.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "hud/game_finish.h"
-#include "hud/player_lables.h"
-#include "round/game_manager.h"
+#include "game/arena/hud/game_finish.h"
+#include "game/arena/hud/player_lables.h"
+#include "game/arena/round/game_manager.h"
 #include "scenes/arena_templates.h"
 #include "scenes/ui_sheet.h"
 #include "tests/game/screen_fixture.h"

@@ -2,14 +2,14 @@
 // makes, the respawn delay, the zone check and who may eat an orb.
 #include <gtest/gtest.h>
 
-#include "creatures/controll.h"
+#include "game/arena/creatures/controll.h"
+#include "game/arena/round/food_respawn.h"
+#include "game/arena/round/game_manager.h"
+#include "game/arena/round/on_evo.h"
+#include "game/arena/round/on_food.h"
 #include "platform/core/engine.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
-#include "round/food_respawn.h"
-#include "round/game_manager.h"
-#include "round/on_evo.h"
-#include "round/on_food.h"
 #include "scenes/arena_templates.h"
 
 using platform::GameObject;

@@ -3,9 +3,9 @@
 
 #include "app/headless_host.h"
 #include "app/headless_round.h"
-#include "hud/player_lables.h"
-#include "menus/settings_keys.h"
-#include "round/game_manager.h"
+#include "game/arena/hud/player_lables.h"
+#include "game/arena/round/game_manager.h"
+#include "game/common/settings_keys.h"
 #include "tests/game/arena_fixture.h"
 
 namespace {

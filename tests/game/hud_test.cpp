@@ -1,10 +1,10 @@
 // The HUD meters, the trailing bar, the message line and timed removal, on small fixtures.
 #include <gtest/gtest.h>
 
-#include "hud/destroy_sec.h"
-#include "hud/info_text.h"
-#include "hud/shkala.h"
-#include "hud/shkala_food_red.h"
+#include "game/arena/hud/destroy_sec.h"
+#include "game/arena/hud/info_text.h"
+#include "game/arena/hud/shkala.h"
+#include "game/arena/hud/shkala_food_red.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_text.h"
 

@@ -2,11 +2,11 @@
 // components that show objects by language.
 #include <gtest/gtest.h>
 
-#include "ads/chinese_show.h"
-#include "ads/item_transalte.h"
-#include "ads/language_config.h"
-#include "ads/translate_object.h"
-#include "ads/translate_object_enable.h"
+#include "game/services/ads/chinese_show.h"
+#include "game/services/language/item_transalte.h"
+#include "game/services/language/language_config.h"
+#include "game/services/language/translate_object.h"
+#include "game/services/language/translate_object_enable.h"
 #include "platform/ui/sprite_picture.h"
 #include "platform/ui/ui_button.h"
 #include "tests/game/ad_components_fixture.h"

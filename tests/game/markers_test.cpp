@@ -3,8 +3,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "hud/on_arrow.h"
-#include "hud/on_text_layer.h"
+#include "game/arena/hud/on_arrow.h"
+#include "game/arena/hud/on_text_layer.h"
 #include "platform/core/engine.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/world_label.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_control.h"
-#include "menus/moin_coin_control.h"
+#include "game/menus/menu_control.h"
+#include "game/menus/moin_coin_control.h"
 #include "platform/core/log.h"
 #include "scenes/arena_templates.h"
 #include "scenes/coin_offer.h"

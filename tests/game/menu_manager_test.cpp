@@ -5,8 +5,8 @@
 #include <cctype>
 #include <string>
 
-#include "menus/menu_manager.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/menus/menu_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_button.h"

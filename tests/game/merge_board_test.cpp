@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_manager.h"
-#include "menus/button_click_effect.h"
+#include "game/arena/round/game_manager.h"
+#include "game/menus/button_click_effect.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/physics/collider.h"
-#include "round/game_manager.h"
 #include "scenes/arena_templates.h"
 #include "tests/game/ad_fixture.h"
 #include "tests/game/merge_fixture.h"

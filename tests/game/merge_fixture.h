@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "analytics/metrica.h"
-#include "menus/merge_system.h"
-#include "menus/on_cell.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/menus/merge_system.h"
+#include "game/menus/on_cell.h"
+#include "game/services/analytics/metrica.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/camera.h"
 #include "platform/ui/ui_rect.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "analytics/metrica.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/services/analytics/metrica.h"
 #include "tests/game/game_fixture.h"
 
 using platform::AnalyticsParams;

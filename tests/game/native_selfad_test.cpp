@@ -1,7 +1,7 @@
 // Self-rendered native ads: the data text, which pictures load from it, and which ad is visible.
 #include <gtest/gtest.h>
 
-#include "ads/native_ad_data.h"
+#include "game/services/ads/native_ad_data.h"
 #include "tests/game/ad_components_fixture.h"
 
 using namespace adtest;

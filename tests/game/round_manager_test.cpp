@@ -1,9 +1,9 @@
 // The round manager on the real arena scene: spawning, zone, ranking, payout and round end.
 #include <set>
 
+#include "game/arena/round/bot_nicknames.h"
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
-#include "round/bot_nicknames.h"
 #include "tests/game/arena_fixture.h"
 
 using platform::GameObject;

@@ -6,9 +6,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "hud/button_zfix.h"
-#include "hud/rotate.h"
-#include "hud/scale_zero_pos.h"
+#include "game/arena/hud/button_zfix.h"
+#include "game/arena/hud/rotate.h"
+#include "game/arena/hud/scale_zero_pos.h"
 #include "platform/core/engine.h"
 
 using namespace platform;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/headless_round.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
 #include "platform/core/engine.h"
 #include "tests/game/ad_fixture.h"
 

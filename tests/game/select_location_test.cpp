@@ -2,9 +2,9 @@
 // of the arrows.
 #include <gtest/gtest.h>
 
-#include "menus/menu_manager.h"
-#include "menus/select_location.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/menus/menu_manager.h"
+#include "game/menus/select_location.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_text.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "hud/shkala.h"
+#include "game/arena/hud/shkala.h"
+#include "game/arena/round/camera_movement.h"
+#include "game/arena/skills/skill_manager.h"
 #include "platform/scene/camera.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
-#include "round/camera_movement.h"
-#include "skills/skill_manager.h"
 #include "tests/game/arena_fixture.h"
 
 using platform::GameObject;

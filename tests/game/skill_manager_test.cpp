@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "hud/info_text.h"
+#include "game/arena/hud/info_text.h"
+#include "game/arena/skills/select_skills.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_text.h"
-#include "skills/select_skills.h"
 #include "tests/game/arena_fixture.h"
 #include "tests/game/skill_test_helpers.h"
 

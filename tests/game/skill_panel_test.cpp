@@ -4,14 +4,14 @@
 #include <map>
 #include <vector>
 
+#include "game/arena/skills/on_skill.h"
+#include "game/arena/skills/select_skills.h"
+#include "game/arena/skills/skill_panel_pilot.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
-#include "skills/on_skill.h"
-#include "skills/select_skills.h"
-#include "skills/skill_panel_pilot.h"
 #include "tests/game/arena_fixture.h"
 #include "tests/game/skill_test_helpers.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "creatures/controll.h"
-#include "skills/skill_manager.h"
+#include "game/arena/creatures/controll.h"
+#include "game/arena/skills/skill_manager.h"
 
 namespace skill_tests {
 

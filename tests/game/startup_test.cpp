@@ -2,9 +2,9 @@
 // once per run, 4.6 seconds of scaled time after it starts.
 #include <gtest/gtest.h>
 
-#include "analytics/metrica.h"
-#include "menus/menu_manager.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
+#include "game/menus/menu_manager.h"
+#include "game/services/analytics/metrica.h"
 #include "platform/ui/ui_input_field.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"

@@ -20,7 +20,7 @@
 
 #include "app/headless_host.h"
 #include "app/headless_round.h"
-#include "menus/settings_keys.h"
+#include "game/common/settings_keys.h"
 #include "platform/analytics/queued_analytics.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/native_ad_data.h"
+#include "game/services/ads/native_ad_data.h"
 
 namespace {
 

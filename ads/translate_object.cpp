@@ -1,7 +1,0 @@
-#include "ads/translate_object.h"
-
-#include "ads/language_manager.h"
-
-void TranslateObject::start() {
-    if (LanguageManager* m = LanguageManager::_instance.get()) m->changeTextPart(gameObject());
-}

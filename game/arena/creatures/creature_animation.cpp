@@ -1,0 +1,68 @@
+#include "game/arena/creatures/creature_animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+
+using platform::GameObject;
+using platform::Vec3;
+
+namespace {
+constexpr float kTau = 6.2831853f;
+constexpr int kLegs = 4;
+}  // namespace
+
+void CreatureAnimation::start() {
+    GameObject& root = gameObject();
+    if (auto* a = root.get<platform::Animator>()) animator_ = a->ref<platform::Animator>();
+    restRotation_ = transform().localRotation();
+    for (int i = 0; i < kLegs; ++i) {
+        GameObject* leg = root.findChild("leg" + std::to_string(i));
+        if (!leg) continue;
+        const platform::Transform& t = leg->transform();
+        // A leg part is a cylinder standing on its centre: its hip is half its height above.
+        const float half = t.localScale().y;
+        // Front left with back right, front right with back left.
+        const bool diagonal = (i == 0 || i == 3);
+        legs_.push_back({leg->ref(), t.localPosition() + Vec3(0.0f, half, 0.0f), half,
+                         diagonal ? 0.0f : kTau * 0.5f});
+    }
+    if (GameObject* body = root.findChild("body")) {
+        body_ = body->ref();
+        bodyScale_ = body->transform().localScale();
+    }
+}
+
+void CreatureAnimation::update() {
+    const platform::Animator* a = animator_.get();
+    if (!a) return;
+    const float dt = world().deltaTime();
+    if (a->getInteger("Idle") == -1) {
+        fallen_ = std::min(fallen_ + dt, fallSeconds);
+        const float t = fallSeconds > 0.0f ? fallen_ / fallSeconds : 1.0f;
+        transform().setLocalRotation(restRotation_ *
+                                     platform::quatFromEuler(Vec3(0.0f, 0.0f, fallDegrees * t)));
+        return;
+    }
+    cycle_ += dt;
+    const bool walking = a->getInteger("Move") == 2;
+    for (Leg& leg : legs_) {
+        GameObject* part = leg.part.get();
+        if (!part) continue;
+        const float swing = walking ? glm::radians(strideDegrees) *
+                                          std::sin(kTau * stepsPerSecond * cycle_ + leg.phase)
+                                    : 0.0f;
+        // Turning about the hip, so the foot swings and the hip stays put.
+        const Vec3 toCentre(0.0f, -leg.halfLength * std::cos(swing),
+                            -leg.halfLength * std::sin(swing));
+        part->transform().setLocalPosition(leg.hip + toCentre);
+        part->transform().setLocalRotation(glm::angleAxis(swing, platform::kRight));
+    }
+    if (GameObject* body = body_.get()) {
+        const float swell = walking ? 0.0f : breath * std::sin(kTau * breathsPerSecond * cycle_);
+        body->transform().setLocalScale(bodyScale_ * Vec3(1.0f + swell * 0.5f, 1.0f + swell, 1.0f));
+    }
+}

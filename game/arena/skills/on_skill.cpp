@@ -1,0 +1,33 @@
+#include "game/arena/skills/on_skill.h"
+
+#include "game/arena/round/game_manager.h"
+#include "game/arena/skills/select_skills.h"
+#include "game/arena/skills/skill_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+
+using platform::GameObject;
+
+namespace {
+
+SelectSkills* panelOf(platform::Transform& button) {
+    platform::Transform* slot = button.parent();
+    platform::Transform* panel = slot ? slot->parent() : nullptr;
+    return panel ? panel->gameObject().get<SelectSkills>() : nullptr;
+}
+
+}  // namespace
+
+void OnSkill::B_SelectSkill() {
+    SelectSkills* panel = panelOf(transform());
+    // A panel closed by an earlier press this frame is only waiting for its removal.
+    if (panel && panel->closed()) return;
+    platform::World& w = world();
+    GameObject* player = nullptr;
+    if (GameObject* g = w.find("GameManager"))
+        if (auto* gm = g->get<GameManager>()) player = gm->Player.get();
+    if (player)
+        if (GameObject* g = w.find("SkillManager"))
+            if (auto* sm = g->get<SkillManager>()) sm->ApplySkill(skillnum, *player);
+    if (panel) panel->B_Selected();
+}

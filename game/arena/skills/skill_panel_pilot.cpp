@@ -1,0 +1,61 @@
+#include "game/arena/skills/skill_panel_pilot.h"
+
+#include <vector>
+
+#include "game/arena/skills/select_skills.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_rect.h"
+
+using platform::GameObject;
+
+namespace {
+
+// The button placed in `slot`, if the slot holds a live, pressable one.
+platform::UiButton* buttonIn(const platform::Ref<GameObject>& slot) {
+    GameObject* s = slot.get();
+    if (!s) return nullptr;
+    auto* b = s->getInChildren<platform::UiButton>();
+    return (b && b->interactable && b->isActiveAndEnabled()) ? b : nullptr;
+}
+
+}  // namespace
+
+bool SkillPanelPilot::drive(platform::World& world, platform::Input& input) {
+    if (holding_) {
+        // Lift the finger where it went down: the release over the button is the press.
+        input.setPointer(false, where_);
+        holding_ = false;
+        ++presses_;
+        return true;
+    }
+    // Panels open under the screen UI root; later ones draw over earlier ones, so the last open
+    // one is the one a finger reaches. Looking there only keeps this cheap on every frame.
+    std::vector<SelectSkills*> panels;
+    if (GameObject* canvas = world.find("Canvas"))
+        for (platform::Transform* child : canvas->transform().children())
+            if (auto* panel = child->gameObject().get<SelectSkills>();
+                panel && child->gameObject().activeInHierarchy())
+                panels.push_back(panel);
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        SelectSkills* panel = *it;
+        if (panel->closed()) continue;
+        const platform::Ref<GameObject> slots[] = {panel->sk1, panel->sk2, panel->sk3};
+        const int first = ((slot % 3) + 3) % 3;
+        for (int i = 0; i < 3; ++i) {
+            platform::UiButton* b = buttonIn(slots[(first + i) % 3]);
+            const auto* rect = b ? b->gameObject().get<platform::UiRect>() : nullptr;
+            if (!rect) continue;
+            if (input.pointerHeld()) {
+                // A finger still down (steering) must lift first, or no new press begins.
+                input.setPointer(false, input.pointerPosition());
+                return true;
+            }
+            where_ = input.canvasToScreen(rect->box().center());
+            input.setPointer(true, where_);
+            holding_ = true;
+            return true;
+        }
+    }
+    return false;
+}

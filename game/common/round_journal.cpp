@@ -1,0 +1,58 @@
+#include "game/common/round_journal.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+
+// Times in whole milliseconds and places in centimetres, so that the hash reads the same on
+// every machine that runs the same float operations.
+long long millis(double t) {
+    return std::llround(t * 1000.0);
+}
+long long centi(float v) {
+    return std::llround(double(v) * 100.0);
+}
+
+}  // namespace
+
+void RoundJournal::beginRound() {
+    roundHash_ = 14695981039346656037ull;
+    playerKills_ = 0;
+    botsEaten_ = 0;
+    playerDied_ = false;
+    playerCause_ = Cause::Eaten;
+}
+
+void RoundJournal::fold(std::string_view record) {
+    for (unsigned char c : record) {
+        runHash_ = (runHash_ ^ c) * 1099511628211ull;
+        roundHash_ = (roundHash_ ^ c) * 1099511628211ull;
+    }
+    ++events_;
+}
+
+void RoundJournal::death(double time, int place, bool player, Cause cause, platform::Vec3 where) {
+    if (player) {
+        playerDied_ = true;
+        playerCause_ = cause;
+    } else if (cause == Cause::Eaten) {
+        ++botsEaten_;
+    }
+    fold(fmt::format("death {} {} {} {} {} {}\n", millis(time), place, player ? 1 : 0,
+                     static_cast<int>(cause), centi(where.x), centi(where.z)));
+}
+
+void RoundJournal::levelUp(double time, bool player, int level) {
+    fold(fmt::format("level {} {} {}\n", millis(time), player ? 1 : 0, level));
+}
+
+void RoundJournal::kill(double time, bool byPlayer) {
+    if (byPlayer) ++playerKills_;
+    fold(fmt::format("kill {} {}\n", millis(time), byPlayer ? 1 : 0));
+}
+
+void RoundJournal::payout(int gold) {
+    fold(fmt::format("payout {}\n", gold));
+}

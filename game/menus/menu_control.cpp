@@ -1,0 +1,85 @@
+#include "game/menus/menu_control.h"
+
+#include "game/services/ads/ad_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace {
+
+constexpr const char* kMenuScene = "Menu";
+// The popups compare the label's text only: a count that jumps over a value skips its popup.
+constexpr const char* kFirstKillCount = "10";
+constexpr const char* kSecondKillCount = "4";
+
+void askForInsert(float seconds) {
+    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(seconds);
+}
+
+void setActive(const platform::Ref<platform::GameObject>& g, bool on) {
+    if (platform::GameObject* o = g.get()) o->setActive(on);
+}
+
+}  // namespace
+
+void MenuControl::onEnable() {
+    // Delayed calls of a removed component are dropped, so `this` is safe here.
+    invoke(
+        kStartPopupDelay, [this] { OpenStartPopup(); }, "OpenStartPopup");
+}
+
+void MenuControl::OpenStartPopup() {
+    setActive(StartPopup, true);
+    askForInsert(kStartPopupInsertDelay);
+    platform::log::info("MenuControl", "插屏1");
+}
+
+void MenuControl::update() {
+    // On the desktop, Escape does what the pause button does, and closes the pause panel again.
+    // It leaves a frozen round alone: the skill choice is answered by its buttons.
+    if (auto* input = world().service<platform::Input>(); input && input->escapePressed()) {
+        const platform::GameObject* panel = PausePanel.get();
+        if (panel && panel->activeSelf())
+            Resume();
+        else if (world().timeScale() > 0.0f)
+            OpenPausePanel();
+    }
+    const platform::UiText* left = LeftNum.get();
+    if (!left) return;
+    if (left->text == kFirstKillCount && justPopup1) {
+        setActive(KillPopup1, true);
+        askForInsert(kInsertDelay);
+        justPopup1 = false;
+    }
+    if (left->text == kSecondKillCount && justPopup2) {
+        setActive(KillPopup2, true);
+        askForInsert(kInsertDelay);
+        justPopup2 = false;
+    }
+}
+
+void MenuControl::OpenPausePanel() {
+    askForInsert(kInsertDelay);
+    setActive(PausePanel, true);
+    world().setTimeScale(0.0f);
+}
+
+void MenuControl::closePause() {
+    setActive(PausePanel, false);
+    world().setTimeScale(1.0f);
+}
+
+void MenuControl::Resume() {
+    closePause();
+}
+
+void MenuControl::Restart() {
+    closePause();
+    world().reloadScene();
+}
+
+void MenuControl::Home() {
+    closePause();
+    world().loadScene(kMenuScene);
+    askForInsert(kInsertDelay);
+}

@@ -1,0 +1,122 @@
+#include "game/menus/menu_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/common/settings_keys.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_input_field.h"
+#include "platform/ui/ui_text.h"
+
+namespace {
+
+constexpr const char* kMergeScene = "Merge";
+constexpr const char* kArenaScenePrefix = "Game";
+constexpr const char* kShowcaseScenePrefix = "Showcase";
+constexpr float kFadePerSecond = 2.0f;  // both fades take half a second
+constexpr float kLeavingFadeStart = 0.01f;
+constexpr int kProgressCodeRounds = 19;
+constexpr int kGoldCodeAmount = 9999999;
+
+}  // namespace
+
+std::string MenuManager::arenaSceneName(int stage) {
+    return kArenaScenePrefix + std::to_string(stage);
+}
+
+std::string MenuManager::showcaseSceneName(int number) {
+    return kShowcaseScenePrefix + std::to_string(number);
+}
+
+bool MenuManager::isBlankNickname(const std::string& text) {
+    return text.size() <= kMaxBlankSpaces &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+void MenuManager::awake() {
+    // The first opening after install gives the player a nickname; later openings write nothing.
+    if (auto* settings = world().service<platform::SettingsStore>();
+        settings && settings->getInt(keys::kFirstStart) != 1) {
+        settings->setInt(keys::kFirstStart, 1);
+        settings->setString(keys::kNickname, kDefaultNickname);
+    }
+    if (platform::GameObject* field = world().find(kInputFieldName))
+        if (auto* f = field->get<platform::UiInputField>())
+            inputField_ = f->ref<platform::UiInputField>();
+    if (platform::GameObject* root = world().find(kMainMenuName)) mainMenu_ = root->ref();
+    if (!inputField_)
+        platform::log::error("Menu", "the menu has no entry field \"{}\"", kInputFieldName);
+    if (!mainMenu_) platform::log::error("Menu", "the menu has no \"{}\" root", kMainMenuName);
+}
+
+void MenuManager::start() {
+    timerWhite = 1.0f;
+    const auto* settings = world().service<platform::SettingsStore>();
+    if (gold) gold->text = std::to_string(settings ? settings->getInt(keys::kGold) : 0);
+}
+
+void MenuManager::update() {
+    const float dt = world().deltaTime();
+    if (timerWhite > 0.0f) {
+        timerWhite -= kFadePerSecond * dt;
+        setWhite(timerWhite);
+    } else if (timerWhite2 == 0.0f) {
+        if (whiteBg) whiteBg->setEnabled(false);
+    }
+    if (timerWhite2 > 0.0f) {
+        timerWhite2 += kFadePerSecond * dt;
+        setWhite(timerWhite2);
+        if (timerWhite2 > 1.0f) {
+            timerWhite2 = 1.0f;
+            if (!arenaRequested_) {
+                arenaRequested_ = true;
+                const auto* settings = world().service<platform::SettingsStore>();
+                world().loadScene(arenaSceneName(settings ? settings->getInt(keys::kStageNum) : 0));
+            }
+        }
+    }
+}
+
+void MenuManager::setWhite(float opacity) {
+    if (whiteBg) whiteBg->color = platform::Vec4(1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f));
+}
+
+void MenuManager::playClick() {
+    if (auto* click = gameObject().get<platform::AudioSource>()) click->play();
+}
+
+void MenuManager::B_Play() {
+    if (whiteBg) whiteBg->setEnabled(true);
+    playClick();
+    if (mainMenu_) world().destroy(*mainMenu_);
+    timerWhite2 = kLeavingFadeStart;
+}
+
+void MenuManager::B_Merge() {
+    playClick();
+    world().loadScene(kMergeScene);
+}
+
+void MenuManager::ChangeNickname() {
+    if (!inputField_) return;
+    auto* settings = world().service<platform::SettingsStore>();
+    if (!settings) return;
+    const std::string text = inputField_->text();
+    if (codes.isProgress(text)) settings->setInt(keys::kLvlCount, kProgressCodeRounds);
+    // The label keeps the old amount until the menu opens again.
+    if (codes.isGold(text)) settings->setInt(keys::kGold, kGoldCodeAmount);
+    if (auto rank = codes.selection(text)) settings->setInt(keys::kCurSkin, *rank);
+    if (isBlankNickname(text))
+        inputField_->setText(settings->getString(keys::kNickname));
+    else
+        settings->setString(keys::kNickname, text);
+    if (auto number = codes.showcase(text)) {
+        settings->setString(keys::kNickname, kShowcaseNickname);
+        world().loadScene(showcaseSceneName(*number));
+    }
+}

@@ -1,0 +1,248 @@
+#include "game/menus/merge_system.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/arena/round/game_manager.h"
+#include "game/common/settings_keys.h"
+#include "game/menus/button_click_effect.h"
+#include "game/menus/on_cell.h"
+#include "game/services/ads/ad_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/scene/camera.h"
+#include "platform/storage/settings_store.h"
+
+namespace {
+
+constexpr const char* kTag = "Merge";
+constexpr const char* kMenuScene = "Menu";
+
+// Analytics values of a newly reached rank.
+constexpr const char* kSkinType = "hero";
+constexpr const char* kSkinRarity = "common";
+constexpr const char* kUnlockType = "specific_currency";
+
+}  // namespace
+
+void MergeSystem::awake() {
+    auto* settings = world().service<platform::SettingsStore>();
+    if (settings && settings->getInt(keys::kFirstSettings) != 1) {
+        // A fresh board: two rank-0 creatures and the player's creature back at rank 0.
+        settings->setInt(keys::kCurSkin, 0);
+        settings->setInt(keys::skinCellKey("1"), 0);
+        settings->setInt(keys::skinCellKey("2"), 0);
+        for (int n = 3; n <= kSetupCells; ++n)
+            settings->setInt(keys::skinCellKey(std::to_string(n)), OnCell::kEmpty);
+        settings->setInt(keys::kFirstSettings, 1);
+    } else if (platform::GameObject* hint = tutorial.get()) {
+        hint->setActive(false);
+    }
+    if (platform::GameObject* g = world().find(OnCell::kGameManagerName))
+        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
+    if (!GM) platform::log::error(kTag, "the board has no \"{}\"", OnCell::kGameManagerName);
+}
+
+void MergeSystem::start() {
+    if (Metrica* m = Metrica::find(world())) metrica = m->ref<Metrica>();
+    showGold();
+    RefreshCells(false);
+}
+
+std::vector<OnCell*> MergeSystem::cells() const {
+    std::vector<OnCell*> out;
+    for (platform::Transform* child : transform().children())
+        if (auto* cell = child->gameObject().get<OnCell>()) out.push_back(cell);
+    return out;
+}
+
+int MergeSystem::newCellRank(int c) {
+    if (c <= 2) return 0;
+    int below = 0;
+    if (c >= 22)
+        below = 7;
+    else if (c >= 19)
+        below = 6;
+    else if (c >= 15)
+        below = 5;
+    else if (c >= 9)
+        below = 4;
+    else
+        below = 3;
+    return std::max(0, c - below);
+}
+
+void MergeSystem::RefreshCells(bool makenew) {
+    auto* settings = world().service<platform::SettingsStore>();
+    if (!settings) return;
+    bestSkin = 0;
+    bool anyEmpty = false;
+    for (OnCell* cell : cells()) {
+        // Any negative rank is an empty cell, so that a damaged key still takes a purchase.
+        if (cell->numSkin < 0 && makenew) {
+            if (new_effect)
+                world().instantiate(new_effect, cell->transform().position() +
+                                                    platform::Vec3(0.0f, kEffectRise, 0.0f));
+            cell->SetNumSkin(newCellRank(settings->getInt(keys::kCurSkin)));
+            makenew = false;
+        }
+        cell->StartCell();
+        // Emptiness is judged on the rank just loaded rather than the one held before, so that the
+        // buy button never shows over a full board (a purchase would then take gold for nothing).
+        if (cell->numSkin < 0) anyEmpty = true;
+        if (cell->numSkin > bestSkin) {
+            bestSkin = cell->numSkin;
+            if (settings->getInt(keys::kCurSkin) < bestSkin) {
+                settings->setInt(keys::kCurSkin, bestSkin);
+                if (Metrica* m = metrica.get())
+                    m->skin_unlock(kSkinType, std::to_string(bestSkin), kSkinRarity, kUnlockType);
+            }
+        }
+    }
+
+    const int c = settings->getInt(keys::kCurSkin);
+    if (platform::GameObject* stand = skinRespawn.get()) {
+        const std::vector<platform::Transform*> shown = stand->transform().children();
+        for (platform::Transform* child : shown)
+            world().destroy(child->gameObject());
+        const GameManager* gm = GM.get();
+        if (gm && !gm->skins.empty()) {
+            // A stored value outside the list (a foreign or damaged store) must not index past it.
+            const int index = std::clamp(c, 0, static_cast<int>(gm->skins.size()) - 1);
+            platform::GameObject& preview =
+                world().instantiate(gm->skins[static_cast<std::size_t>(index)], std::nullopt,
+                                    std::nullopt, &stand->transform(), /*keepLocalPose=*/true);
+            preview.transform().setLocalScale(preview.transform().localScale() * kPreviewScale);
+        }
+    }
+    if (platform::GameObject* buy = b_buy.get()) buy->setActive(anyEmpty);
+    if (platform::UiText* t = t_speed.get()) t->text = "+" + std::to_string(c + 5) + "%";
+    if (platform::UiText* t = t_grow.get()) t->text = "+" + std::to_string(2 * c + 3) + "%";
+}
+
+void MergeSystem::TryBuy(int g) {
+    auto* settings = world().service<platform::SettingsStore>();
+    if (!settings) return;
+    if (settings->getInt(keys::kGold) < g) {
+        if (platform::GameObject* offer = MoreCoinPanel.get()) offer->setActive(true);
+        if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+        return;
+    }
+    const std::vector<OnCell*> all = cells();
+    if (std::none_of(all.begin(), all.end(), [](const OnCell* c) { return c->numSkin < 0; })) {
+        platform::log::warn(kTag, "no empty cell for a purchase; nothing is charged");
+        return;
+    }
+    settings->setInt(keys::kGold, settings->getInt(keys::kGold) - g);
+    showGold();
+    RefreshCells(true);
+    playSound(kBuySound);
+}
+
+void MergeSystem::b_home() {
+    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+    world().loadScene(kMenuScene);
+}
+
+void MergeSystem::update() {
+    const auto* input = world().service<platform::Input>();
+    if (!input) return;
+    const std::optional<platform::RaycastHit> hit = pointerHit();
+
+    // A press that began on the screen UI (the home button, the coin offer) is not for the board.
+    if (input->pointerDown() && !input->pointerOverUi() && hit) {
+        platform::GameObject& target = *hit->object;
+        if (target.tag() == OnCell::kTag)
+            pickUp(*hit);
+        else if (target.tag() == kButtonTag)
+            pressButton(target);
+    }
+
+    if (input->pointerHeld() && hit)
+        if (platform::GameObject* held = model.get()) held->transform().setPosition(hit->point);
+
+    if (input->pointerUp()) drop(hit);
+}
+
+std::optional<platform::RaycastHit> MergeSystem::pointerHit() const {
+    const auto* input = world().service<platform::Input>();
+    auto* physics = world().service<platform::PhysicsWorld>();
+    const platform::Camera* camera = platform::Camera::main(world());
+    if (!input || !physics || !camera) return std::nullopt;
+    return physics->screenRaycast(*camera, input->pointerPosition(), input->screenSize(),
+                                  kRayLength, pointerMask);
+}
+
+void MergeSystem::pickUp(const platform::RaycastHit& hit) {
+    OnCell* cell = hit.object->get<OnCell>();
+    if (!cell || cell->numSkin < 0 || !cell->model) return;
+    model = cell->model;
+    pickSkin = cell->numSkin;
+    curCell = cell->ref<OnCell>();
+    curCellObj = cell->gameObject().ref();
+    if (platform::GameObject* hint = tutorial.get()) hint->setActive(false);
+}
+
+void MergeSystem::pressButton(platform::GameObject& button) {
+    if (button.name() == kPlayButton) {
+        playClick();
+        const auto* settings = world().service<platform::SettingsStore>();
+        world().loadScene(keys::arenaSceneName(settings ? settings->getInt(keys::kStageNum) : 0));
+        button.add<ButtonClickEffect>();
+    } else if (button.name() == kBuyButton) {
+        TryBuy(kPrice);
+        button.add<ButtonClickEffect>();
+    }
+}
+
+void MergeSystem::drop(const std::optional<platform::RaycastHit>& hit) {
+    OnCell* source = curCell.get();
+    if (hit && model && source) {
+        platform::GameObject& target = *hit->object;
+        if (target.tag() == OnCell::kTag) {
+            if (OnCell* cell = target.get<OnCell>()) {
+                if (cell->numSkin == pickSkin && cell != source) {
+                    cell->SetNumSkin(pickSkin + 1);
+                    source->SetNumSkin(OnCell::kEmpty);
+                    if (merge_effect)
+                        world().instantiate(
+                            merge_effect,
+                            cell->transform().position() + platform::Vec3(0.0f, kEffectRise, 0.0f));
+                    playSound(kMergeSound);
+                } else {
+                    source->SetNumSkin(cell->numSkin);
+                    cell->SetNumSkin(pickSkin);
+                }
+            }
+        } else if (target.tag() == kDeleteTag) {
+            // The player's current creature stays on the board.
+            const auto* settings = world().service<platform::SettingsStore>();
+            if (settings && source->numSkin != settings->getInt(keys::kCurSkin))
+                source->SetNumSkin(OnCell::kEmpty);
+            playSound(kDeleteSound);
+        }
+    }
+    RefreshCells(false);
+    playClick();
+    curCell.reset();
+    pickSkin = -1;
+    model.reset();
+    curCellObj.reset();
+}
+
+void MergeSystem::showGold() {
+    const auto* settings = world().service<platform::SettingsStore>();
+    if (platform::UiText* t = gold.get())
+        t->text = std::to_string(settings ? settings->getInt(keys::kGold) : 0);
+}
+
+void MergeSystem::playSound(const char* objectName) const {
+    if (platform::GameObject* g = world().find(objectName))
+        if (auto* s = g->get<platform::AudioSource>()) s->play();
+}
+
+void MergeSystem::playClick() const {
+    if (auto* s = gameObject().get<platform::AudioSource>()) s->play();
+}

@@ -1,0 +1,31 @@
+#include "game/menus/moin_coin_control.h"
+
+#include <string>
+
+#include "game/common/gold.h"
+#include "game/services/ads/ad_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/storage/settings_store.h"
+
+void MoinCoinControl::OpenMoreCoin() {
+    gameObject().setActive(true);
+    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+}
+
+void MoinCoinControl::AddMoreCoinVideo() {
+    ADManager* ads = ADManager::_instance.get();
+    if (!ads) return;
+    // The action may come after a late host notice: hold the offer weakly.
+    ads->showVideo([self = ref<MoinCoinControl>()] {
+        if (MoinCoinControl* m = self.get()) m->GiveReward();
+    });
+}
+
+void MoinCoinControl::GiveReward() {
+    gameObject().setActive(false);
+    auto* store = world().service<platform::SettingsStore>();
+    if (!store) return;
+    const int total = gold::add(*store, kRewardGold);
+    if (platform::UiText* t = gold.get()) t->text = std::to_string(total);
+}

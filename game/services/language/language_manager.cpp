@@ -1,0 +1,116 @@
+#include "game/services/language/language_manager.h"
+
+#include <fmt/format.h>
+
+#include "game/services/ads/ad_manager.h"
+#include "game/services/language/language_config.h"
+#include "platform/bridge/java_bridge.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/ui/sprite_picture.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_text.h"
+
+namespace {
+constexpr const char* kTag = "LanguageManager";
+constexpr int kChinese = 1;
+constexpr int kEnglish = 2;
+}  // namespace
+
+platform::Ref<LanguageManager> LanguageManager::_instance;
+
+const std::vector<std::string>& LanguageManager::chineseFolders() {
+    static const std::vector<std::string> folders = {
+        "chinese/Textures", "chinese/Textures/LevelIcon", "chinese/UI 2.0", "chinese/UI 2.0/2.0"};
+    return folders;
+}
+
+void LanguageManager::awake() {
+    if (_instance) {
+        duplicate_ = true;
+        world().destroy(gameObject());
+        return;
+    }
+    _instance = ref<LanguageManager>();
+    gameObject().keepAcrossScenes();
+    if (isChinese) changeType = kChinese;
+
+    ht.clear();
+    std::optional<int> answer;
+    if (auto* bridge = world().service<platform::JavaBridge>())
+        answer = bridge->callActivityInt("getLanguageType");
+    languagType = answer.value_or(0);
+
+    for (const std::string& folder : chineseFolders()) {
+        spriteArr = platform::SpriteFolders::global().loadAll(folder);
+        for (const platform::SpritePtr& s : spriteArr)
+            if (s) ht.emplace(s->name, s);  // keeps the first of a name
+    }
+}
+
+void LanguageManager::onDestroy() {
+    if (!duplicate_ && _instance.is(this)) _instance.reset();
+}
+
+int LanguageManager::getLanguageType() {
+    const ADManager* ads = ADManager::_instance.get();
+    const bool domestic = ads && ads->isGuoNei;
+    if (LanguageManager* m = _instance.get()) m->languagType = domestic ? 1 : 0;
+    return domestic ? kChinese : kEnglish;
+}
+
+std::string LanguageManager::getLanguageText(const std::string& text) {
+    const int target = getLanguageType();
+    const std::size_t from = changeType == kChinese ? 1 : 2;
+    for (const LanguageConfig::Row& row : LanguageConfig::languageArray)
+        if (row[from] == text) return std::string(row[std::size_t(target)]);
+    return text;
+}
+
+std::string LanguageManager::spriteKey(const platform::Sprite& sprite) {
+    // Shortest decimal forms: 200, 80.5.
+    return fmt::format("{}_{}_{}", sprite.name, static_cast<float>(sprite.width()),
+                       static_cast<float>(sprite.height()));
+}
+
+void LanguageManager::changeTextPart(platform::GameObject& root) {
+    const int source = changeType == kEnglish ? kEnglish : kChinese;
+    const int target = getLanguageType();
+    platform::log::info(kTag, "{}+{}", target, source);
+    if (target == source) return;
+    translate(root);
+}
+
+void LanguageManager::translate(platform::GameObject& object) {
+    if (auto* text = object.get<platform::UiText>()) {
+        text->font = font;
+        text->text = getLanguageText(text->text);
+    } else if (auto* image = object.get<platform::UiImage>()) {
+        changeEnglishImage(*image);
+    } else if (auto* button = object.get<platform::UiButton>()) {
+        for (platform::SpritePtr* state :
+             {&button->highlightedSprite, &button->pressedSprite, &button->disabledSprite}) {
+            if (!*state) continue;
+            auto it = ht.find(spriteKey(**state));
+            if (it != ht.end()) *state = it->second;
+        }
+    }
+    // A copy: nothing here re-parents, but the walk must not depend on that.
+    const std::vector<platform::Transform*> children = object.transform().children();
+    for (platform::Transform* child : children)
+        translate(child->gameObject());
+}
+
+void LanguageManager::changeText() {
+    if (platform::GameObject* canvas = world().find("Canvas")) changeTextPart(*canvas);
+}
+
+void LanguageManager::changeEnglishImage(platform::UiImage& image) {
+    if (!image.sprite) return;
+    for (const platform::SpritePtr& s : spriteArr)
+        if (s && s->name == image.sprite->name) {
+            image.sprite = s;
+            return;
+        }
+}

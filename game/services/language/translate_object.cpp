@@ -1,0 +1,7 @@
+#include "game/services/language/translate_object.h"
+
+#include "game/services/language/language_manager.h"
+
+void TranslateObject::start() {
+    if (LanguageManager* m = LanguageManager::_instance.get()) m->changeTextPart(gameObject());
+}

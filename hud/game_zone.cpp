@@ -1,3 +1,0 @@
-// The zone marker carries no code; this file keeps one source per behaviour and checks that the
-// header stands on its own.
-#include "hud/game_zone.h"
