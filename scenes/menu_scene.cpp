@@ -112,6 +112,7 @@ void buildMenuScene(World& w) {
     camera.transform().setEulerAngles(kCameraAngles);
     auto& cam = camera.add<platform::Camera>();
     cam.fieldOfView = kCameraFov;
+    cam.fitAboveBanner = true;  // the stage lies under the screen UI, clear of the banner
     cam.clearColor = kSky;
 
     GameObject& strip = stageStrip(w);

@@ -155,6 +155,7 @@ void buildMergeScene(World& w) {
     camera.transform().setEulerAngles(kCameraAngles);
     auto& cam = camera.add<Camera>();
     cam.fieldOfView = kCameraFov;
+    cam.fitAboveBanner = true;  // the stage lies under the screen UI, clear of the banner
     cam.clearColor = kSky;
 
     // Only the templates: with `menu` set the round logic stays off, so the cells (tagged

@@ -18,7 +18,7 @@ const Vec4 kWhite{1.0f};
 const Vec4 kButtonColour{0.2f, 0.55f, 0.95f, 1.0f};
 const Vec4 kCancelColour{0.6f, 0.62f, 0.66f, 1.0f};
 const Vec4 kCloseColour{0.3f, 0.3f, 0.32f, 0.9f};
-const Vec2 kBannerSize{728.0f, 90.0f};
+const Vec2 kBannerSize{728.0f, Canvas::kBannerStrip};
 const Vec2 kCardSize{640.0f, 400.0f};
 const Vec2 kPageSize{900.0f, 560.0f};
 const Vec2 kDialogSize{560.0f, 300.0f};
@@ -74,7 +74,9 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions) {
     HostOverlay o;
     GameObject& root = w.create(kRootName);
     root.keepAcrossScenes();
-    root.add<Canvas>().sortingOrder = kSortingOrder;
+    auto& canvas = root.add<Canvas>();
+    canvas.sortingOrder = kSortingOrder;
+    canvas.reserveBannerStrip = false;  // the banner itself lies in the strip
     o.root = root.ref();
 
     {  // a strip along the bottom edge
