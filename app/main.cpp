@@ -6,6 +6,7 @@
 
 #include "app/headless_host.h"
 #include "app/headless_round.h"
+#include "app/screen_stager.h"
 #include "app/simulator.h"
 #include "app/window_run.h"
 #include "game/services/ads/ad_manager.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string hostKind = "built-in";
     std::string javaClassPath;
+    std::string popup;
+    bool printTexts = false;
+    bool verbose = false;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -60,7 +64,17 @@ int main(int argc, char** argv) {
                    "virtual machine)")
         ->check(CLI::IsMember({"built-in", "java"}));
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
+    app.add_option("--popup", popup,
+                   "open the scene after the start-up scene, then this popup of it: StartPopup, "
+                   "KillPopup1, KillPopup2, Skills, Pause, CoinOffer, End, Win, GameCentre, or "
+                   "none");
+    app.add_flag("--print-texts", printTexts,
+                 "with --headless and --frames: print every visible text with the path of its "
+                 "object after the run (the scene opens after the start-up scene)");
+    app.add_flag("--verbose", verbose, "the console shows every log line, not only warnings");
     CLI11_PARSE(app, argc, argv);
+    // The device log file keeps every line; the console only what needs attention.
+    platform::log::setConsoleLevel(verbose ? platform::LogLevel::Debug : platform::LogLevel::Warn);
 
     if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
     platform::EngineOptions options;
@@ -68,6 +82,8 @@ int main(int argc, char** argv) {
     // Headless runs without --data-dir keep everything in memory, so tests and simulations never
     // touch the player's saved game; a played game keeps its progress in the data folder.
     options.dataDir = !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir());
+    if (!options.dataDir.empty() && rounds == 0)
+        platform::log::setFile(options.dataDir + "/device.log");
     options.analyticsUrl = analyticsUrl;
     options.desktopHost = !headless;
     options.host.adType = hostAds == "on" ? 2 : 0;
@@ -108,6 +124,7 @@ int main(int argc, char** argv) {
         windowed.seconds = seconds;
         windowed.screenshot = screenshot;
         windowed.autoplay = autoplay;
+        windowed.popup = popup;
         windowed.engine = options;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
         // No display: play one round headless instead, without touching the saved game.
@@ -155,13 +172,29 @@ int main(int argc, char** argv) {
     platform::Engine engine(options);
     scriptHeadlessHost(engine);
     platform::World& world = engine.world();
-    if (!scene.empty() && !world.loadSceneNow(scene)) {
+    const bool staged = printTexts || !popup.empty();
+    if (staged && scene.empty()) scene = "Startup";
+    if (!scene.empty() && (staged ? !openScene(world, scene) : !world.loadSceneNow(scene))) {
         std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
         return 2;
     }
     const long total = frames > 0 ? frames : static_cast<long>(seconds / options.frameTime + 0.5);
     for (long i = 0; i < total; ++i)
         engine.step();
+    if (!popup.empty() && popup != "none") {
+        std::string why;
+        if (!openPopup(world, popup, &why)) {
+            std::fprintf(stderr, "arena: popup %s not opened (%s)\n", popup.c_str(), why.c_str());
+            return 2;
+        }
+        engine.step();  // the popup starts and translates itself
+        engine.step();
+    }
+    if (printTexts) {
+        for (const VisibleText& t : visibleTexts(world))
+            std::printf("%s\t%s\n", t.path.c_str(), t.text.c_str());
+        return 0;
+    }
     std::printf("ran %ld frames of scene %s\n", total, world.sceneName().c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include "app/headless_round.h"
+#include "app/screen_stager.h"
 
 #include <cstdio>
 
@@ -19,6 +20,8 @@
 namespace {
 // The scene a window opens with when none is asked for.
 constexpr const char* kDefaultScene = "Startup";
+// The frame at which a popup asked for on the command line opens: the scene has started.
+constexpr long kPopupFrame = 20;
 
 }  // namespace
 
@@ -43,7 +46,8 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     platform::Engine engine(options.engine);
 
     const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
-    if (!engine.world().loadSceneNow(scene)) {
+    const bool staged = !options.popup.empty();
+    if (staged ? !openScene(engine.world(), scene) : !engine.world().loadSceneNow(scene)) {
         std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
         return 2;
     }
@@ -64,6 +68,12 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         world.step(std::chrono::duration<float>(now - last).count());
         last = now;
         window->syncTextInput(engine.input());
+        if (staged && options.popup != "none" && frame + 1 == kPopupFrame) {
+            std::string why;
+            if (!openPopup(world, options.popup, &why))
+                std::fprintf(stderr, "arena: popup %s not opened (%s)\n", options.popup.c_str(),
+                             why.c_str());
+        }
         renderer->draw(world, window->drawableSize());
         ++frame;
         const double elapsed = std::chrono::duration<double>(Clock::now() - loopStart).count();

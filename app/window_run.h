@@ -13,6 +13,9 @@ struct WindowRunOptions {
     double seconds = 0.0;    // stop after this many seconds of real time; 0: no limit
     std::string screenshot;  // PNG of the last frame, written before exit
     bool autoplay = false;   // the autopilot steers the player's creature
+    /// Set: the scene opens after the start-up scene (as in play), and this popup of it opens
+    /// once the scene runs ("none": no popup; see screen_stager.h).
+    std::string popup;
     /// Seed, data folder and host of the game.
     platform::EngineOptions engine;
 };

@@ -123,10 +123,15 @@ void buildArenaMenus(World& w, GameObject& canvas, GameObject& ui, Ref<UiText> l
     control.StartPopup = buildPopup(w, ui, kStartPopup).ref();
     control.KillPopup1 = buildPopup(w, ui, kKillPopup1).ref();
     control.KillPopup2 = buildPopup(w, ui, kKillPopup2).ref();
-    ui::button(w, "PauseButton", ui, kPauseButtonCentre, kPauseButtonSize, kPauseFace, "II", 34.0f)
-        .onClick = [self] {
+    UiButton& pauseButton = ui::button(w, "PauseButton", ui, kPauseButtonCentre, kPauseButtonSize,
+                                       kPauseFace, "", 34.0f);
+    pauseButton.onClick = [self] {
         if (MenuControl* m = self.get()) m->OpenPausePanel();
     };
+    // The pause sign: two upright bars, the same in every language.
+    for (float x : {kPauseButtonSize.x * 0.5f - 9.0f, kPauseButtonSize.x * 0.5f + 9.0f})
+        ui::panel(w, "PauseBar", pauseButton.gameObject(), {x, kPauseButtonSize.y * 0.5f},
+                  {10.0f, 30.0f}, Vec4(1.0f), 3.0f);
 
     Ref<UiText> goldLabel;
     UiButton* coinsButton = nullptr;

@@ -112,6 +112,7 @@ GameObject& control3d(World& w, const std::string& name, const std::string& tag,
     l.text = caption;
     l.size = 0.7f;
     l.sortingOrder = 1;
+    label.add<TranslateObject>();  // world captions are not under the canvas
     return g;
 }
 

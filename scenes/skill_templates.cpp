@@ -7,6 +7,7 @@
 #include "game/arena/skills/on_skill.h"
 #include "game/arena/skills/select_skills.h"
 #include "game/arena/skills/skill_manager.h"
+#include "game/services/language/translate_object.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
@@ -89,6 +90,7 @@ Template skillButton(int id) {
             .outline = true;
         ui::text(w, "t_description", root, Vec2(cx, 210.0f), Vec2(kSlotSize.x - 24.0f, 60.0f),
                  sheet.description, kDescriptionSize, kDescriptionColour);
+        root.add<TranslateObject>();  // copied into an open panel, after the canvas was translated
         return root;
     };
 }
@@ -110,6 +112,7 @@ Template choicePanel() {
             *slots[i] =
                 ui::node(w, "sk" + std::to_string(i + 1), root, Vec2(x, kSlotsY), kSlotSize).ref();
         }
+        root.add<TranslateObject>();
         return root;
     };
 }

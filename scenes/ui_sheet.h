@@ -73,9 +73,8 @@ inline platform::GameObject& node(platform::World& w, const std::string& name,
     }
     const platform::Vec2 anchor{anchorFor(center.x, kReferenceWidth),
                                 anchorFor(center.y, kReferenceHeight)};
-    platform::UiRect::place(r, anchor,
-                            center - anchor * platform::Vec2(kReferenceWidth, kReferenceHeight),
-                            size);
+    platform::UiRect::place(
+        r, anchor, center - anchor * platform::Vec2(kReferenceWidth, kReferenceHeight), size);
     return g;
 }
 

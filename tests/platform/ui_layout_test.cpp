@@ -68,17 +68,18 @@ struct FitCase {
 
 TEST(CanvasFit, ScalesSoTheReferenceAndTheBannerStripFitAndCoversTheWindow) {
     const FitCase cases[] = {
-        {{1280.0f, 810.0f}, 1.0f, {1280.0f, 810.0f}},     // the reference and the strip
-        {{2560.0f, 1620.0f}, 2.0f, {1280.0f, 810.0f}},    // same aspect, twice as big
+        {{1280.0f, 810.0f}, 1.0f, {1280.0f, 810.0f}},             // the reference and the strip
+        {{2560.0f, 1620.0f}, 2.0f, {1280.0f, 810.0f}},            // same aspect, twice as big
         {{1280.0f, 720.0f}, 720.0f / 810.0f, {1440.0f, 810.0f}},  // 16:9: a little wider
-        {{1920.0f, 810.0f}, 1.0f, {1920.0f, 810.0f}},     // wider: more room left and right
-        {{1280.0f, 1024.0f}, 1.0f, {1280.0f, 1024.0f}},   // taller: more room top and bottom
-        {{640.0f, 720.0f}, 0.5f, {1280.0f, 1440.0f}},     // narrow window: half size
+        {{1920.0f, 810.0f}, 1.0f, {1920.0f, 810.0f}},             // wider: more room left and right
+        {{1280.0f, 1024.0f}, 1.0f, {1280.0f, 1024.0f}},  // taller: more room top and bottom
+        {{640.0f, 720.0f}, 0.5f, {1280.0f, 1440.0f}},    // narrow window: half size
     };
     for (const FitCase& c : cases) {
         Input in;
         in.setScreenSize(c.screen);
-        const std::string what = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
+        const std::string what =
+            std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
         EXPECT_FLOAT_EQ(in.canvasScale(), c.scale) << what;
         EXPECT_NEAR(in.canvasSize().x, c.canvas.x, 1e-2f) << what;
         EXPECT_NEAR(in.canvasSize().y, c.canvas.y, 1e-2f) << what;
