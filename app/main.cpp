@@ -71,6 +71,16 @@ int main(int argc, char** argv) {
     app.add_flag("--print-texts", printTexts,
                  "with --headless and --frames: print every visible text with the path of its "
                  "object after the run (the scene opens after the start-up scene)");
+    std::string windowSize = "1280x720";
+    app.add_option("--window-size", windowSize, "window size in pixels, WIDTHxHEIGHT")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0;
+            return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w >= 64 &&
+                           h >= 64 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("WIDTHxHEIGHT, each 64 to 8192");
+        });
     app.add_flag("--verbose", verbose, "the console shows every log line, not only warnings");
     CLI11_PARSE(app, argc, argv);
     // The device log file keeps every line; the console only what needs attention.
@@ -125,6 +135,7 @@ int main(int argc, char** argv) {
         windowed.screenshot = screenshot;
         windowed.autoplay = autoplay;
         windowed.popup = popup;
+        std::sscanf(windowSize.c_str(), "%dx%d", &windowed.width, &windowed.height);
         windowed.engine = options;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
         // No display: play one round headless instead, without touching the saved game.

@@ -7,6 +7,8 @@
 #include "game/arena/skills/skill_manager.h"
 #include "game/menus/menu_control.h"
 #include "game/menus/moin_coin_control.h"
+#include "game/services/ads/ad_manager.h"
+#include "game/services/ads/guoneishow.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/world_label.h"
 #include "platform/ui/ui_input_field.h"
@@ -80,14 +82,18 @@ bool popupFits(const std::string& scene, const std::string& popup) {
 bool openScene(World& world, const std::string& scene) {
     if (!world.loadSceneNow(scenes::kStartupScene)) return false;
     world.step(1.0f / 60.0f);
-    return scene == scenes::kStartupScene || world.loadSceneNow(scene);
+    if (scene == scenes::kStartupScene) return true;
+    // The domestic splash belongs to the start-up screen; the other screens are shown without it.
+    // Likewise the loading cover of the first menu of a launch.
+    if (ADManager* ads = ADManager::_instance.get()) ads->logo();
+    guoneishow::hasshow = true;
+    return world.loadSceneNow(scene);
 }
 
 bool openPopup(World& world, const std::string& popup, std::string* why) {
-    // The round opens with a skill choice; other popups are shown on their own.
-    if (popup != "Skills")
-        for (SelectSkills* panel : world.findComponents<SelectSkills>())
-            panel->B_Selected();
+    // The round opens with a skill choice; each popup is shown on its own.
+    for (SelectSkills* panel : world.findComponents<SelectSkills>())
+        panel->B_Selected();
     if (popup == "End" || popup == "Win") {
         GameManager* gm = first<GameManager>(world);
         if (!gm || gm->menu) return fail(why, "no round here");

@@ -29,7 +29,8 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     std::string error;
-    std::unique_ptr<platform::Window> window = platform::Window::open({}, &error);
+    std::unique_ptr<platform::Window> window =
+        platform::Window::open({.width = options.width, .height = options.height}, &error);
     if (!window) {
         std::fprintf(stderr, "arena: no display (%s); running headless\n", error.c_str());
         return std::nullopt;

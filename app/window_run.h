@@ -16,6 +16,8 @@ struct WindowRunOptions {
     /// Set: the scene opens after the start-up scene (as in play), and this popup of it opens
     /// once the scene runs ("none": no popup; see screen_stager.h).
     std::string popup;
+    int width = 1280;  // window pixels
+    int height = 720;
     /// Seed, data folder and host of the game.
     platform::EngineOptions engine;
 };

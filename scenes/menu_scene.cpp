@@ -145,9 +145,9 @@ void buildMenuScene(World& w) {
     auto& stageLabel =
         ui::text(w, "StageName", mainMenu, {640, 150}, {500, 70}, kStageNames[0], 56);
     stageLabel.outline = true;
-    auto& back = ui::button(w, "ArrowBack", mainMenu, {330, 360}, {110, 140}, kArrowFace, "<", 72);
+    auto& back = ui::button(w, "ArrowBack", mainMenu, {190, 360}, {110, 140}, kArrowFace, "<", 72);
     auto& forward =
-        ui::button(w, "ArrowForward", mainMenu, {950, 360}, {110, 140}, kArrowFace, ">", 72);
+        ui::button(w, "ArrowForward", mainMenu, {1090, 360}, {110, 140}, kArrowFace, ">", 72);
     GameObject& lock = ui::panel(w, "Lock", mainMenu, {640, 390}, {520, 260}, kLockShade, 24);
     ui::text(w, "LockCaption", lock, {260, 80}, {480, 60}, "LOCKED", 52).outline = true;
     ui::text(w, "LockHint", lock, {260, 140}, {480, 40}, "Rounds played", 28);

@@ -7,26 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_stager.h"
-#include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
+#include "tests/game/staged_screen.h"
 
 namespace {
-
-struct Screen {
-    std::string scene;
-    std::string popup;  // "none": the scene as it opens
-};
-
-std::vector<Screen> everyScreen() {
-    std::vector<Screen> out;
-    for (const std::string& scene : screenScenes()) {
-        out.push_back({scene, "none"});
-        for (const std::string& popup : popupNames())
-            if (popupFits(scene, popup)) out.push_back({scene, popup});
-    }
-    return out;
-}
 
 /// Texts that are names the player or the game's bots carry, never translated.
 bool isNickname(const std::string& path) {
@@ -65,41 +48,15 @@ bool hasChinese(const std::string& s) {
     return false;
 }
 
-class ScreenTexts : public ::testing::Test {
-  protected:
-    void TearDown() override { ADManager::marketOverride.reset(); }
-
-    /// The texts of one screen, as `arena --headless --print-texts` lists them.
-    std::vector<VisibleText> textsOf(gnhw market, const Screen& s) {
-        ADManager::marketOverride = market;
-        platform::EngineOptions o;
-        o.host.languageType = market == gnhw::CN ? 1 : 2;
-        auto engine = std::make_unique<platform::Engine>(o);
-        EXPECT_TRUE(openScene(engine->world(), s.scene)) << s.scene;
-        for (int i = 0; i < 30; ++i)
-            engine->step();
-        if (s.popup != "none") {
-            std::string why;
-            const bool opened = openPopup(engine->world(), s.popup, &why);
-            // Only the game centre depends on the market.
-            if (!opened && s.popup == "GameCentre" && market == gnhw::EN) return {};
-            EXPECT_TRUE(opened) << s.scene << " " << s.popup << ": " << why;
-            engine->step();
-            engine->step();
-        }
-        return visibleTexts(engine->world());
-    }
-};
+class ScreenTexts : public StagedScreenTest {};
 
 TEST_F(ScreenTexts, DomesticScreensShowNoEnglishAndOverseasScreensNoChinese) {
     for (const gnhw market : {gnhw::CN, gnhw::EN}) {
         const bool cn = market == gnhw::CN;
-        for (const Screen& s : everyScreen()) {
-            const std::vector<VisibleText> texts = textsOf(market, s);
-            if (s.popup == "GameCentre" && !cn) {
-                EXPECT_TRUE(texts.empty());
-                continue;
-            }
+        for (const StagedScreen& s : everyScreen()) {
+            const auto engine = stage(market, s);
+            if (!engine) continue;
+            const std::vector<VisibleText> texts = visibleTexts(engine->world());
             EXPECT_FALSE(texts.empty()) << s.scene << " " << s.popup;
             for (const VisibleText& t : texts) {
                 if (isNickname(t.path)) continue;
