@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "game/menus/button_click_effect.h"
 #include "game/menus/on_cell.h"
@@ -40,9 +41,7 @@ void MergeSystem::awake() {
     } else if (platform::GameObject* hint = tutorial.get()) {
         hint->setActive(false);
     }
-    if (platform::GameObject* g = world().find(OnCell::kGameManagerName))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
-    if (!GM) platform::log::error(kTag, "the board has no \"{}\"", OnCell::kGameManagerName);
+    GM = game::requireRef<GameManager>(*this, OnCell::kGameManagerName);
 }
 
 void MergeSystem::start() {
@@ -239,8 +238,7 @@ void MergeSystem::showGold() {
 }
 
 void MergeSystem::playSound(const char* objectName) const {
-    if (platform::GameObject* g = world().find(objectName))
-        if (auto* s = g->get<platform::AudioSource>()) s->play();
+    if (auto* s = game::require<platform::AudioSource>(*this, objectName)) s->play();
 }
 
 void MergeSystem::playClick() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/common/scene_names.h"
 #include "platform/bridge/java_bridge.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -282,7 +283,8 @@ void ADManager::onVideoShow() {
 }
 
 void ADManager::onVideoComplete() {
-    GameObject* self = world().find("ADManager");
+    // The notice is only honoured while the ad manager's object is the live one by its name.
+    GameObject* self = world().find(names::kAdManager);
     if (!self) {
         platform::log::info(kTag, "ADManager");
         return;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/scene_names.h"
 #include "game/services/ads/ad_manager.h"
 #include "game/services/language/language_config.h"
 #include "platform/bridge/java_bridge.h"
@@ -103,7 +104,9 @@ void LanguageManager::translate(platform::GameObject& object) {
 }
 
 void LanguageManager::changeText() {
-    if (platform::GameObject* canvas = world().find("Canvas")) changeTextPart(*canvas);
+    // The language manager outlives every scene; a scene without a screen UI has nothing to
+    // translate.
+    if (platform::GameObject* canvas = world().find(names::kCanvas)) changeTextPart(*canvas);
 }
 
 void LanguageManager::changeEnglishImage(platform::UiImage& image) {
