@@ -126,7 +126,7 @@ void MergeSystem::TryBuy(int g) {
     if (!settings) return;
     if (settings->getInt(keys::kGold) < g) {
         if (platform::GameObject* offer = MoreCoinPanel.get()) offer->setActive(true);
-        if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+        if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
         return;
     }
     const std::vector<OnCell*> all = cells();
@@ -141,7 +141,7 @@ void MergeSystem::TryBuy(int g) {
 }
 
 void MergeSystem::b_home() {
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+    if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
     world().loadScene(kMenuScene);
 }
 

@@ -13,7 +13,9 @@
 using platform::GameObject;
 using platform::JavaArgs;
 
-platform::Ref<ADManager> ADManager::_instance;
+ADManager::RunState& ADManager::run(platform::World& world) {
+    return world.state<RunState>();
+}
 
 namespace {
 
@@ -37,8 +39,9 @@ constexpr const char* kGameCentrePath = "Canvas_AD/ADTest/gameCenterDialog";
 // --- lifecycle -----------------------------------------------------------------------------------
 
 void ADManager::awake() {
-    if (!_instance) {
-        _instance = ref<ADManager>();
+    RunState& state = run(world());
+    if (!state._instance) {
+        state._instance = ref<ADManager>();
         acceptMessage("onVideoShow", [this](const std::string&) { onVideoShow(); });
         acceptMessage("onVideoComplete", [this](const std::string&) { onVideoComplete(); });
         acceptMessage("onVideoClose", [this](const std::string&) { onVideoClose(); });
@@ -53,7 +56,7 @@ void ADManager::awake() {
         world().destroy(gameObject());
     }
     gameObject().keepAcrossScenes();
-    if (marketOverride) Locale_area = *marketOverride;
+    if (state.marketOverride) Locale_area = *state.marketOverride;
     isGuoNei = Locale_area != gnhw::EN;
     getGGType();
 }
