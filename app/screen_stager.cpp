@@ -85,8 +85,8 @@ bool openScene(World& world, const std::string& scene) {
     if (scene == scenes::kStartupScene) return true;
     // The domestic splash belongs to the start-up screen; the other screens are shown without it.
     // Likewise the loading cover of the first menu of a launch.
-    if (ADManager* ads = ADManager::_instance.get()) ads->logo();
-    guoneishow::hasshow = true;
+    if (ADManager* ads = ADManager::instance(world)) ads->logo();
+    guoneishow::run(world).hasshow = true;
     return world.loadSceneNow(scene);
 }
 

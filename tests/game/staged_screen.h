@@ -11,7 +11,7 @@
 
 #include "app/screen_stager.h"
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 
 struct StagedScreen {
@@ -29,17 +29,14 @@ inline std::vector<StagedScreen> everyScreen() {
     return out;
 }
 
-/// Resets the market the tests below choose.
 class StagedScreenTest : public ::testing::Test {
   protected:
-    void TearDown() override { ADManager::marketOverride.reset(); }
-
     /// The engine with the screen open; null when the screen does not exist in that market (the
     /// game centre only exists in the domestic one).
     std::unique_ptr<platform::Engine> stage(gnhw market, const StagedScreen& s,
                                             platform::Vec2 window = {1280.0f, 720.0f}) {
-        ADManager::marketOverride = market;
         platform::EngineOptions o;
+        o.prepareWorld = [market](platform::World& w) { ADManager::run(w).marketOverride = market; };
         o.host.languageType = market == gnhw::CN ? 1 : 2;
         auto engine = std::make_unique<platform::Engine>(o);
         engine->input().setScreenSize(window);

@@ -106,9 +106,9 @@ void LanguageManager::translate(platform::GameObject& object) {
     // Beside the cases above: an entry field's placeholder (its typed text is the player's), and
     // the captions that stand in the world (the merge board's controls).
     if (auto* field = object.get<platform::UiInputField>())
-        field->placeholder = getLanguageText(field->placeholder);
+        field->placeholder = getLanguageText(world(), field->placeholder);
     if (auto* label = object.get<platform::WorldLabel>())
-        label->text = getLanguageText(label->text);
+        label->text = getLanguageText(world(), label->text);
     // A copy: nothing here re-parents, but the walk must not depend on that.
     const std::vector<platform::Transform*> children = object.transform().children();
     for (platform::Transform* child : children)
