@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/arena/creatures/controll.h"
 #include "game/arena/round/game_manager.h"
 #include "game/arena/skills/select_skills.h"
 #include "game/arena/skills/skill_manager.h"
@@ -97,6 +98,15 @@ bool openPopup(World& world, const std::string& popup, std::string* why) {
     if (popup == "End" || popup == "Win") {
         GameManager* gm = first<GameManager>(world);
         if (!gm || gm->menu) return fail(why, "no round here");
+        // As in play: the player leaves the zone too long, or every bot does.
+        if (popup == "End") {
+            GameObject* player = gm->Player.get();
+            if (Controll* c = player ? player->get<Controll>() : nullptr) c->Death(1);
+        } else {
+            for (const auto& enemy : gm->Enemys)
+                if (GameObject* bot = enemy.get())
+                    if (Controll* c = bot->get<Controll>()) c->Death(1);
+        }
         gm->GameEnd(popup == "Win");
         return true;
     }

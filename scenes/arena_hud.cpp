@@ -144,10 +144,10 @@ UiText& buildCounts(World& w, GameObject& ui) {
 
 void buildLevel(World& w, GameObject& ui) {
     GameObject& caption =
-        uiNode(w, ui, "lvlCaption", kTopLeft, kTopLeft, Vec2(24.0f, 124.0f), Vec2(60.0f, 40.0f));
+        uiNode(w, ui, "lvlCaption", kTopLeft, kTopLeft, Vec2(24.0f, 124.0f), Vec2(80.0f, 40.0f));
     text(caption, "LV", 30.0f, kLevelColor, TextAlign::Left);
     GameObject& lvl =
-        uiNode(w, ui, "t_lvl", kTopLeft, kTopLeft, Vec2(80.0f, 120.0f), Vec2(100.0f, 44.0f));
+        uiNode(w, ui, "t_lvl", kTopLeft, kTopLeft, Vec2(104.0f, 120.0f), Vec2(100.0f, 44.0f));
     text(lvl, "1", 38.0f, kLevelColor, TextAlign::Left);
 }
 

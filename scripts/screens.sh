@@ -45,7 +45,7 @@ for market in cn en; do
       shot="$dir/$scene-$popup.png"
       rm -rf "$data/store" && mkdir -p "$data/store"
       LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 ${size}x24" \
-        "$arena" --scene "$scene" --popup "$popup" --market "$market" --frames 45 --seed 1 \
+        "$arena" --scene "$scene" --popup "$popup" --market "$market" --frames 26 --seed 1 \
         --window-size "$size" \
         --data-dir "$data/store" --screenshot "$shot" >/dev/null 2>"$data/err" ||
         { cat "$data/err" >&2; echo "screens: $market $size $scene $popup failed" >&2; exit 1; }
