@@ -12,8 +12,8 @@
 
 #include "game/arena/skills/skill_panel_pilot.h"
 #include "platform/audio/sdl/sdl_mixer_audio.h"
-#include "platform/engine/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 

@@ -62,6 +62,6 @@ for market in cn en; do
     done
   done
   montage "${tiles[@]}" -tile 4x -geometry 480x270+6+6 -background '#202428' -fill white \
-    -pointsize 14 "$out/sheet-$market.png"
+    -font DejaVu-Sans -pointsize 14 "$out/sheet-$market.png"
   echo "screens: $out/sheet-$market.png"
 done

@@ -36,7 +36,9 @@ class StagedScreenTest : public ::testing::Test {
     std::unique_ptr<platform::Engine> stage(gnhw market, const StagedScreen& s,
                                             platform::Vec2 window = {1280.0f, 720.0f}) {
         platform::EngineOptions o;
-        o.prepareWorld = [market](platform::World& w) { ADManager::run(w).marketOverride = market; };
+        o.prepareWorld = [market](platform::World& w) {
+            ADManager::run(w).marketOverride = market;
+        };
         o.host.languageType = market == gnhw::CN ? 1 : 2;
         auto engine = std::make_unique<platform::Engine>(o);
         engine->input().setScreenSize(window);
