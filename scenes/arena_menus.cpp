@@ -59,6 +59,20 @@ class GoldLabel : public Component {
     }
 };
 
+/// Hides another object while its own object is shown: the message line under the pause panel.
+class HidesWhileShown : public Component {
+  public:
+    Ref<GameObject> target;
+
+  protected:
+    void onEnable() override {
+        if (GameObject* g = target.get()) g->setActive(false);
+    }
+    void onDisable() override {
+        if (GameObject* g = target.get()) g->setActive(true);
+    }
+};
+
 GameObject& buildPopup(World& w, GameObject& ui, const Popup& p) {
     GameObject& popup = ui::panel(w, p.name, ui, kPopupCentre, kPopupSize, kPopupColor, 16.0f);
     ui::text(w, "Title", popup, {220.0f, 38.0f}, {400.0f, 44.0f}, p.title, 36.0f, kPopupTitleColor)
@@ -110,6 +124,8 @@ GameObject& buildPausePanel(World& w, GameObject& canvas, const Ref<MenuControl>
             .onClick = [control, op = e.op] {
             if (MenuControl* m = control.get()) (m->*op)();
         };
+    if (GameObject* info = canvas.findChild("InfoText"))
+        pause.add<HidesWhileShown>().target = info->ref();
     pause.setActive(false);
     return pause;
 }
