@@ -1,5 +1,5 @@
-// Threat at a glance in a real arena: a bot's drawn size follows its level, whatever skin it
-// drew, and its level label stands clear of its markers.
+// Threats at a glance in a real arena: a bot's drawn size follows its level, whatever skin it
+// drew, its level label stands clear of its markers, and a hidden player's eye shows over it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,9 +11,9 @@
 
 namespace {
 
-class BotSize : public StagedScreenTest {};
+class ThreatMarkers : public StagedScreenTest {};
 
-TEST_F(BotSize, BotsOfOneLevelDrawTheSameSizeAndTheirLevelClearOfTheMarkers) {
+TEST_F(ThreatMarkers, BotsOfOneLevelDrawTheSameSizeAndTheirLevelClearOfTheMarkers) {
     const auto engine = stage(gnhw::EN, {"Game0", "none"});
     ASSERT_TRUE(engine);
     std::set<std::string> skins;
@@ -47,6 +47,35 @@ TEST_F(BotSize, BotsOfOneLevelDrawTheSameSizeAndTheirLevelClearOfTheMarkers) {
     // A higher level draws bigger.
     for (auto it = lengthAtLevel.begin(); std::next(it) != lengthAtLevel.end(); ++it)
         EXPECT_LT(it->second, std::next(it)->second) << "level " << it->first;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThreatMarkers, TheEyeMarkerStandsAboveTheHiddenPlayer) {
+    const auto engine = stage(gnhw::EN, {"Game0", "Pause"});  // paused: no bot comes near
+    ASSERT_TRUE(engine);
+    platform::World& w = engine->world();
+    w.setTimeScale(1.0f);
+    Controll* me = nullptr;
+    for (Controll* c : w.findComponents<Controll>())
+        if (!c->Bot) me = c;
+    ASSERT_NE(me, nullptr);
+    const auto grass = w.findAllWithTag("Grass");
+    ASSERT_FALSE(grass.empty());
+    me->camouflage = true;
+    me->transform().setPosition(grass.front()->transform().position());
+    for (int i = 0; i < 5; ++i)
+        engine->step();
+    ASSERT_TRUE(me->hidden);
+    platform::GameObject* eye = me->eyeHidden.get();
+    ASSERT_TRUE(eye && eye->activeInHierarchy());
+    const platform::Vec3 at = me->transform().position();
+    const platform::Vec3 shown = eye->findChild("eye")->transform().position();
+    EXPECT_NEAR(shown.x, at.x, 1e-3f);
+    EXPECT_NEAR(shown.z, at.z, 1e-3f);
+    EXPECT_GT(shown.y, at.y + 2.0f) << "the eye must clear the creature's body";
 }
 
 }  // namespace
