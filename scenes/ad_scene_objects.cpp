@@ -94,6 +94,7 @@ void buildAdCard(World& w, GameObject& canvas) {
 void buildGameCentre(World& w, GameObject& canvas) {
     // The phone maker's game centre only exists on domestic phones.
     GameObject& root = ui::group(w, "GameCentre", canvas);
+    root.get<platform::UiRect>()->fullWindow = true;  // its layer dims the whole window
     root.add<Chinese_show>().chinaShow = showType::chinese_show;
     auto& vivo = root.add<VivoScript>();
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_overlay.h"
 #include "platform/scene/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"
@@ -58,22 +59,31 @@ bool overlap(const UiBox& a, const UiBox& b) {
 /// and panels, without the shades and fades that cover the whole window.
 std::vector<Element> elementsOf(platform::World& world) {
     std::vector<Element> out;
+    const Vec2 window = world.service<platform::Input>()->canvasSize();
     for (const auto& o : world.objects()) {
         GameObject& g = *o;
         if (!g.activeInHierarchy()) continue;
         const auto* rect = g.get<platform::UiRect>();
         const auto* canvas = g.getInParent<platform::Canvas>();
-        if (!rect || !canvas || !canvas->reserveBannerStrip || g.get<platform::Canvas>()) continue;
+        if (!rect || !canvas || g.get<platform::Canvas>() ||
+            canvas->gameObject().name() == platform::HostOverlay::kRootName)
+            continue;
         const auto* button = g.get<platform::UiButton>();
         const auto* field = g.get<platform::UiInputField>();
         const auto* image = g.get<platform::UiImage>();
         const bool control = (button && button->enabled()) || (field && field->enabled());
         if (!control && !(image && image->enabled())) continue;
+        // A modal layer: a shade over the whole window that takes the presses under it.
         const GameObject* layer = nullptr;
         for (const GameObject* up = &g; up && !layer;
-             up = up->transform().parent() ? &up->transform().parent()->gameObject() : nullptr)
-            if (const auto* r = up->get<platform::UiRect>(); r && r->fullWindow) layer = up;
-        if (!control && layer == &g) continue;  // the shade itself
+             up = up->transform().parent() ? &up->transform().parent()->gameObject() : nullptr) {
+            const auto* r = up->get<platform::UiRect>();
+            const auto* shade = up->get<platform::UiImage>();
+            if (r && shade && shade->enabled() && shade->raycastTarget &&
+                r->box().min == Vec2(0.0f) && r->box().max == window)
+                layer = up;
+        }
+        if (!control && (layer == &g || rect->fullWindow)) continue;  // shades and backgrounds
         out.push_back({&g, pathOf(g), rect->box(), control, layer});
     }
     return out;
