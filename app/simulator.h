@@ -18,6 +18,8 @@ struct SimulatorOptions {
     std::string csvPath;
     std::string plotPath;
     bool progress = true;  // a progress bar on a terminal
+    /// When set, every round is recorded into this replay folder (the last ten are kept).
+    std::string replayFolder;
 };
 
 struct SimulatedRound {
