@@ -41,13 +41,6 @@ constexpr std::uint8_t kScreen = 32;
 constexpr std::uint8_t kNotices = 64;
 constexpr std::uint8_t kRepeats = 128;
 
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 class Writer {
   public:
     void raw(const void* p, std::size_t n) { out_.append(static_cast<const char*>(p), n); }
@@ -163,6 +156,21 @@ class Reader {
     std::string error_;
 };
 
+// A text from the file, fit for a one-line message: control bytes escaped, long texts cut.
+std::string printable(std::string_view s) {
+    constexpr std::size_t kShown = 40;
+    std::string out;
+    for (std::size_t i = 0; i < s.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f)
+            out += fmt::format("\\x{:02x}", c);
+        else
+            out.push_back(static_cast<char>(c));
+    }
+    if (s.size() > kShown) out += "...";
+    return out;
+}
+
 bool same(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
@@ -235,6 +243,13 @@ std::string_view gameVersion() {
     return ARENA_GAME_VERSION;
 }
 
+std::uint64_t replayChecksum(std::string_view body) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : body)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
 std::uint64_t Replay::frameCount() const {
     std::uint64_t n = 0;
     for (const ReplayFrame& f : frames)
@@ -296,7 +311,7 @@ std::string encodeReplay(const Replay& replay) {
     w.signedInt(r.botsEaten);
     w.fixed(r.hash, 8);
 
-    w.fixed(fnv1a(w.bytes()), 8);
+    w.fixed(replayChecksum(w.bytes()), 8);
     return std::move(w.bytes());
 }
 
@@ -324,7 +339,7 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     std::uint64_t stored = 0;
     for (std::size_t i = 0; i < kChecksumBytes; ++i)
         stored |= std::uint64_t(static_cast<unsigned char>(bytes[body.size() + i])) << (8 * i);
-    if (stored != fnv1a(body)) {
+    if (stored != replayChecksum(body)) {
         error = "damaged or truncated (the checksum does not match)";
         return false;
     }
@@ -333,12 +348,13 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     ReplayStart& s = out.start;
     s.gameVersion = r.text(kMaxKey, "game version");
     if (r.ok() && s.gameVersion != gameVersion()) {
-        error = fmt::format("recorded by game version {}, this is version {}", s.gameVersion,
-                            gameVersion());
+        error = fmt::format("recorded by game version {}, this is version {}",
+                            printable(s.gameVersion), gameVersion());
         return false;
     }
     s.scene = r.text(kMaxKey, "scene name");
-    if (r.ok() && s.scene.rfind("Game", 0) != 0) r.fail("not an arena scene: " + s.scene);
+    if (r.ok() && s.scene.rfind("Game", 0) != 0)
+        r.fail("not an arena scene: " + printable(s.scene));
     s.seed = r.fixed(8);
     for (std::uint64_t& v : s.random)
         v = r.fixed(8);

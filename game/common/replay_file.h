@@ -91,6 +91,8 @@ struct Replay {
 };
 
 std::string encodeReplay(const Replay& replay);
+/// The checksum that closes a file over the bytes before it (FNV-1a 64, stored little-endian).
+std::uint64_t replayChecksum(std::string_view body);
 /// False with a one-line reason (another version, truncated, damaged, impossible values).
 bool decodeReplay(std::string_view bytes, Replay& out, std::string& error);
 bool readReplayFile(const std::string& path, Replay& out, std::string& error);
