@@ -12,7 +12,7 @@
 #include "game/arena/round/round_recorder.h"
 #include "game/arena/skills/skill_panel_pilot.h"
 #include "game/common/replay_store.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/arena_templates.h"
 

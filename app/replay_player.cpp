@@ -39,7 +39,7 @@ bool ReplayPlayer::start(std::string& error) {
         host.keepAcrossScenes();
     }
     if (s.survivors & kSurvivorAds) {
-        ADManager::marketOverride = static_cast<gnhw>(s.market);
+        ADManager::run(world).marketOverride = static_cast<gnhw>(s.market);
         scenes::buildAdManagerObject(world).keepAcrossScenes();
     }
     if (s.survivors & kSurvivorLanguage)

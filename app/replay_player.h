@@ -9,7 +9,7 @@
 
 #include "game/arena/round/round_recorder.h"
 #include "game/common/replay_file.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 class ReplayPlayer : public platform::InputTap, public platform::NoticeTap {
   public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/common/replay_file.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 struct WindowRunOptions {
     std::string scene;       // empty: the start-up scene
