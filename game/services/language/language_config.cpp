@@ -167,5 +167,4 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
      "Drag a creature onto one of the same kind to merge them"},
     {"1.0", "回放", "REPLAY"},
     {"1.0", "观看回放", "WATCH REPLAY"},
-    {"1.0", "查看详情", "View details"},
 }};
