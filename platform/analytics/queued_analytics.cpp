@@ -144,7 +144,13 @@ void QueuedAnalytics::openQueue() {
     std::string reason;
     QueueFile found = openFile(path, reason);
     if (found == QueueFile::Ours) {
-        if (sqlite3_db_readonly(db_.get(), "main") != 1) return;
+        if (sqlite3_db_readonly(db_.get(), "main") != 1) {
+            // Ids follow the wall clock from run to run, so none repeats one that a queue kept in
+            // memory gave out while this file could not be written. Should the raise fail (a
+            // full disk), the ids simply go on from the file's own.
+            raiseIds(clockFloor());
+            return;
+        }
         // Nothing could leave a read-only queue: its events would go out again and again. The
         // file stays as it is for a later run that can write it.
         log::error(kTag, "event queue {} is read-only; events are kept for this run only", path);
@@ -182,7 +188,8 @@ void QueuedAnalytics::openInMemory(std::int64_t seen) {
 
 std::int64_t QueuedAnalytics::clockFloor() const {
     // A thousand ids per millisecond of wall-clock time: above every id of a queue that began
-    // earlier, short of counting that fast, and still exact as a JSON number.
+    // earlier, short of reporting that fast, and still exact as a JSON number until long after
+    // the year 2200.
     return options_.clock() * 1000;
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,6 +273,121 @@ TEST(QueuedAnalytics, DamagedQueueFileIsMovedAsideAndANewQueueStarts) {
     EXPECT_TRUE(fs::exists(dir.file("analytics.db.corrupt-1")));
     a.report("e", {});
     EXPECT_EQ(a.queued(), 1u);
+}
+
+namespace {
+
+std::int64_t idOf(const std::string& line) {
+    const auto at = line.find("\"id\":");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 5));
+}
+
+std::string sql(const std::string& path, const char* statement) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, statement, -1, &s, nullptr);
+    std::string out;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + ";";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+TEST(QueuedAnalytics, AForeignDatabaseIsMovedAsideUntouchedAndAnOldUnmarkedQueueIsKept) {
+    TempDir dir;
+    const std::string queue = dir.file("analytics.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(queue.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE notes (what TEXT); INSERT INTO notes VALUES ('mine');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    {
+        QueuedAnalytics a(makeJsonLinesSink(dir.file("events.jsonl")), fixedClock(queue));
+        a.report("e", {});
+        EXPECT_EQ(a.queued(), 1u);
+    }
+    const std::string aside = queue + ".corrupt-1";
+    EXPECT_EQ(sql(aside, "SELECT what FROM notes"), "mine;");
+    EXPECT_EQ(sql(aside, "SELECT name FROM sqlite_master"), "notes;");  // no table added
+    EXPECT_EQ(sql(aside, "PRAGMA journal_mode"), "delete;");
+    EXPECT_EQ(sql(queue, "PRAGMA application_id"), "1095913041;");
+
+    // A queue made before files were marked: our table and nothing else. Its events stay.
+    TempDir old;
+    const std::string oldQueue = old.file("analytics.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(oldQueue.c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+                     "NULL, time_ms INTEGER NOT NULL, params TEXT NOT NULL);"
+                     "INSERT INTO events (name, time_ms, params) VALUES ('kept', 1, '[]');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    QueuedAnalytics a(makeJsonLinesSink(old.file("events.jsonl")), fixedClock(oldQueue));
+    EXPECT_EQ(a.queued(), 1u);
+    EXPECT_FALSE(fs::exists(oldQueue + ".corrupt-1"));
+    EXPECT_EQ(sql(oldQueue, "PRAGMA application_id"), "1095913041;");
+}
+
+// A collector drops an id it has seen: ids never start again at 1, neither after a move-aside
+// nor in a queue that lives in memory because the file cannot be written.
+TEST(QueuedAnalytics, EventIdsNeverRepeatAcrossAMoveAsideOrAQueueKeptInMemory) {
+    TempDir dir;
+    const std::string queue = dir.file("analytics.db");
+    const std::string file = dir.file("events.jsonl");
+    std::int64_t clockMs = 1700000000123;
+    auto options = fixedClock(queue);
+    options.clock = [&clockMs] { return clockMs; };
+    auto deliver = [&](int events) {
+        QueuedAnalytics a(makeJsonLinesSink(file), options);
+        for (int i = 0; i < events; ++i)
+            a.report("e", {});
+        a.sendNow();
+        a.poll(0.0);
+    };
+    deliver(5);
+    std::ofstream(queue, std::ios::binary | std::ios::trunc) << std::string(5000, '\x5a');
+    clockMs += 10;
+    deliver(3);  // moved aside: a fresh queue
+    EXPECT_TRUE(fs::exists(queue + ".corrupt-1"));
+    clockMs += 10;
+    deliver(2);  // the fresh queue goes on from where it was
+    // A queue the game cannot write (a folder that is not its own): this run's events live in
+    // memory and are delivered all the same. Root writes anything, so the child drops to nobody.
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(queue.c_str(), 0444);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), ::geteuid() == 0 ? 0 : -1);
+    clockMs += 10;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+        deliver(2);
+        _exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::chmod(queue.c_str(), 0644);
+    clockMs += 10;
+    deliver(1);
+    std::map<std::int64_t, int> seen;
+    std::int64_t last = 0;
+    for (const std::string& line : readLines(file)) {
+        const std::int64_t id = idOf(line);
+        EXPECT_EQ(++seen[id], 1) << "id " << id << " delivered twice";
+        EXPECT_GT(id, last) << "ids went back";
+        last = id;
+    }
+    EXPECT_EQ(seen.size(), 13u);
 }
 
 TEST(QueuedAnalytics, FullQueueDropsTheOldestWithOneLogLine) {
