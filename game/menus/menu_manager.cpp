@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/common/nickname.h"
 #include "game/common/settings_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -112,7 +113,7 @@ void MenuManager::ChangeNickname() {
     if (codes.isGold(text)) settings->setInt(keys::kGold, kGoldCodeAmount);
     if (auto rank = codes.selection(text)) settings->setInt(keys::kCurSkin, *rank);
     if (isBlankNickname(text))
-        inputField_->setText(settings->getString(keys::kNickname));
+        inputField_->setText(nickname::stored(*settings));
     else
         settings->setString(keys::kNickname, text);
     if (auto number = codes.showcase(text)) {
