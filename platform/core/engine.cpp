@@ -50,10 +50,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
         settings_ = SettingsStore::open(":memory:");
     }
     world_ = std::make_unique<World>(options.seed);
-    if (!savingNote_.empty()) {
-        log::error("Settings", "{}{}", kNotSaved, savingNote_);
-        NoticeStrip::show(*world_, kNotSaved + savingNote_);
-    }
+
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
     world_->addSystem(&input_);
@@ -78,6 +75,11 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
         bridge_.setRuntime(recordingHost_.get());
     }
     if (onDisk) setAnalytics(QueuedAnalytics::inDataDir(options.dataDir, options.analyticsUrl));
+    // Last, once the input service is there: the note's canvas registers with it to be drawn.
+    if (!savingNote_.empty()) {
+        log::error("Settings", "{}{}", kNotSaved, savingNote_);
+        NoticeStrip::show(*world_, kNotSaved + savingNote_);
+    }
 }
 
 Engine::~Engine() {

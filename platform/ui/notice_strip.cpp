@@ -9,9 +9,9 @@ namespace platform {
 
 namespace {
 const Vec4 kStripColour{0.55f, 0.12f, 0.1f, 0.88f};
-const Vec2 kStripSize{1200.0f, 56.0f};
-constexpr float kStripTop = 40.0f;  // centre below the top edge, reference units
-constexpr float kTextSize = 24.0f;
+const Vec2 kStripSize{1200.0f, 72.0f};  // room for two lines
+constexpr float kStripTop = 48.0f;      // centre below the top edge, reference units
+constexpr float kTextSize = 22.0f;
 }  // namespace
 
 NoticeStrip& NoticeStrip::show(World& world, std::string text, float seconds) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/analytics/queued_analytics.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/ui/notice_strip.h"
 #include "scenes/startup_scene.h"
 #include "tests/reliability/child_process.h"
@@ -44,9 +46,12 @@ std::string startToMenu(platform::Engine& engine) {
 /// Whether the engine told the player, on screen, that nothing is saved.
 bool saysNotSaved(platform::Engine& engine) {
     platform::GameObject* strip = engine.world().find(platform::NoticeStrip::kObjectName);
-    return !engine.savingNote().empty() && strip &&
-           strip->get<platform::NoticeStrip>()->label->text.find("not being saved") !=
-               std::string::npos;
+    if (engine.savingNote().empty() || !strip) return false;
+    // Drawn: its canvas is among those the renderer draws, above the game's.
+    const std::vector<platform::GameObject*> drawn = platform::uiDrawOrder(engine.world());
+    if (std::find(drawn.begin(), drawn.end(), strip) == drawn.end()) return false;
+    return strip->get<platform::NoticeStrip>()->label->text.find("not being saved") !=
+           std::string::npos;
 }
 
 struct UnusableFolder {
