@@ -10,8 +10,9 @@
 #include "app/simulator.h"
 #include "app/window_run.h"
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
 #ifdef ARENA_HAS_JNI
 #include "platform/bridge/jni_desktop_host.h"
 #include "platform/bridge/jni_vm.h"
@@ -93,8 +94,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
     platform::EngineOptions options;
+    if (!market.empty())
+        options.prepareWorld = [m = market == "cn" ? gnhw::CN : gnhw::EN](platform::World& w) {
+            ADManager::run(w).marketOverride = m;
+        };
     options.seed = seed;
     // Headless runs without --data-dir keep everything in memory, so tests and simulations never
     // touch the player's saved game; a played game keeps its progress in the data folder.
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
         !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir(&noDataDir));
     options.noDataDirReason = noDataDir;
     options.analyticsUrl = analyticsUrl;
-    options.desktopHost = !headless;
+    if (!headless) options.makeHost = platform::DesktopHost::factory();
     options.host.adType = hostAds == "on" ? 2 : 0;
     options.host.videosFail = videosFail;
     options.host.languageType = market == "cn" ? 1 : 2;
@@ -112,17 +116,17 @@ int main(int argc, char** argv) {
         if (javaClassPath.empty()) javaClassPath = platform::defaultJavaClassPath();
         std::string error;
         if (platform::embeddedJavaVm(javaClassPath, &error)) {
-            options.javaHost =
-                [javaClassPath, settings = options.host](
-                    platform::World&,
-                    platform::JavaBridge& bridge) -> std::unique_ptr<platform::JavaRuntime> {
+            options.makeHost = [javaClassPath, builtIn = options.makeHost](
+                                   platform::World& world, platform::JavaBridge& bridge,
+                                   const platform::HostOptions& settings)
+                -> std::unique_ptr<platform::JavaRuntime> {
                 std::string reason;
-                auto host =
-                    platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason);
-                if (!host)
-                    std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
-                                 reason.c_str());
-                return host;
+                if (auto host =
+                        platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason))
+                    return host;
+                std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
+                             reason.c_str());
+                return builtIn ? builtIn(world, bridge, settings) : nullptr;
             };
         } else {
             std::fprintf(stderr, "arena: no Java virtual machine (%s), using the built-in host\n",
@@ -148,7 +152,7 @@ int main(int argc, char** argv) {
         headless = true;
         options.dataDir.clear();
         options.noDataDirReason.clear();
-        options.desktopHost = false;
+        options.makeHost = nullptr;
         if (scene.empty()) scene = "Game0";
         autoplay = true;
     }
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
         if (!scene.empty()) sim.scene = scene;
         if (seconds > 0.0) sim.roundLimit = seconds;
         sim.autoplay = autoplay;
+        sim.prepareWorld = options.prepareWorld;
         sim.dataDir = dataDir;
         sim.csvPath = csvPath;
         sim.plotPath = plotPath;

@@ -18,8 +18,8 @@
 
 #include "game/common/settings_keys.h"
 #include "platform/analytics/queued_analytics.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/notice_strip.h"
 #include "scenes/startup_scene.h"
