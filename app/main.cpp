@@ -7,8 +7,10 @@
 #include "app/command_line_checks.h"
 #include "app/headless_host.h"
 #include "app/headless_round.h"
+#include "app/replay_player.h"
 #include "app/simulator.h"
 #include "app/window_run.h"
+#include "game/common/replay_store.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string hostKind = "built-in";
     std::string javaClassPath;
+    std::string replayPath;
     CLI::Option* headlessFlag =
         app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames")->check(countUpTo(1000000000));
@@ -84,6 +87,8 @@ int main(int argc, char** argv) {
                    "virtual machine)")
         ->check(CLI::IsMember({"built-in", "java"}));
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
+    app.add_option("--replay", replayPath,
+                   "play a recorded round again (replays/last-N.replay in the data folder)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -92,6 +97,16 @@ int main(int argc, char** argv) {
         // One line, before anything runs: a value that makes no sense is never taken silently.
         std::fprintf(stderr, "arena: %s\n", e.what());
         return 2;
+    }
+
+    Replay replay;
+    if (!replayPath.empty()) {
+        std::string error;
+        if (!readReplayFile(replayPath, replay, error)) {
+            std::fprintf(stderr, "arena: replay %s refused: %s\n", replayPath.c_str(),
+                         error.c_str());
+            return 2;
+        }
     }
 
     platform::EngineOptions options;
@@ -147,7 +162,9 @@ int main(int argc, char** argv) {
         windowed.screenshot = screenshot;
         windowed.autoplay = autoplay;
         windowed.engine = options;
+        if (!replayPath.empty()) windowed.replay = &replay;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
+        if (!replayPath.empty()) headless = true;  // no display: the replay plays headless
         // No display: play one round headless instead, without touching the saved game.
         headless = true;
         options.dataDir.clear();
@@ -157,6 +174,14 @@ int main(int argc, char** argv) {
         autoplay = true;
     }
 
+    if (!replayPath.empty()) {
+        platform::log::setConsoleLevel(platform::LogLevel::Warn);
+        std::string report, problem;
+        const int code = playReplayHeadless(replay, report, problem);
+        std::fputs(report.c_str(), stdout);
+        std::fputs(problem.c_str(), stderr);
+        return code;
+    }
     if (headless && rounds > 0) {
         // Thousands of rounds: only warnings and errors reach the console.
         platform::log::setConsoleLevel(platform::LogLevel::Warn);
@@ -168,6 +193,7 @@ int main(int argc, char** argv) {
         sim.autoplay = autoplay;
         sim.prepareWorld = options.prepareWorld;
         sim.dataDir = dataDir;
+        if (!dataDir.empty()) sim.replayFolder = replayFolder(dataDir);
         sim.csvPath = csvPath;
         sim.plotPath = plotPath;
         SimulatorReport report;
@@ -185,6 +211,7 @@ int main(int argc, char** argv) {
         if (seconds > 0.0) round.seconds = seconds;
         round.engine = options;
         round.autoplay = autoplay;
+        if (!dataDir.empty()) round.replayFolder = replayFolder(dataDir);
         HeadlessRoundResult result;
         if (runHeadlessRound(round, result)) {
             std::printf("%s\n", formatRoundResult(result).c_str());
