@@ -5,8 +5,10 @@
 
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/bot_nicknames.h"
+#include "game/common/gold.h"
 #include "game/common/round_journal.h"
 #include "game/common/settings_keys.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/storage/settings_store.h"
 
@@ -150,10 +152,11 @@ void GameManager::GameEnd(bool win) {
     platform::World& w = world();
     if (GameObject* j = w.find("Joystick")) j->setActive(false);
     if (GameObject* ui = w.find("UI")) ui->setActive(false);
+    GameObject* panel = nullptr;
     if (GameFinish) {
         GameObject* canvas = Canvas.get();
-        w.instantiate(GameFinish, std::nullopt, std::nullopt,
-                      canvas ? &canvas->transform() : nullptr, true);
+        panel = &w.instantiate(GameFinish, std::nullopt, std::nullopt,
+                               canvas ? &canvas->transform() : nullptr, true);
     }
     if (auto* info = infoText.get()) {
         if (win)
@@ -165,8 +168,13 @@ void GameManager::GameEnd(bool win) {
 
     gold = Payout(playerNum, readInt(w, keys::kLvlCount));
     if (auto* journal = w.service<RoundJournal>()) journal->payout(gold);
-    if (auto* s = store(w)) s->setInt(keys::kGold, s->getInt(keys::kGold) + gold);
-    if (auto t = findOn<platform::UiText>(w, "t_gold")) t->text = std::to_string(gold);
+    if (auto* s = store(w)) {
+        if (!gold::addGold(*s, gold).saved)
+            if (ADManager* ads = ADManager::_instance.get()) ads->saveFailed();
+    }
+    // The payout label of this panel: the pause panel carries a gold label of the same name.
+    GameObject* label = panel ? panel->findDescendant("t_gold") : nullptr;
+    if (auto* t = label ? label->get<platform::UiText>() : nullptr) t->text = std::to_string(gold);
     reportLevelFinish(win);
 }
 
