@@ -19,7 +19,7 @@
 #include "game/menus/merge_system.h"
 #include "game/menus/on_cell.h"
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/camera.h"
 #include "scenes/arena_templates.h"
 #include "scenes/coin_offer.h"
