@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/common/gold.h"
+#include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
@@ -47,13 +48,8 @@ void MenuManager::awake() {
         settings->setInt(keys::kFirstStart, 1);
         settings->setString(keys::kNickname, kDefaultNickname);
     }
-    if (platform::GameObject* field = world().find(kInputFieldName))
-        if (auto* f = field->get<platform::UiInputField>())
-            inputField_ = f->ref<platform::UiInputField>();
-    if (platform::GameObject* root = world().find(kMainMenuName)) mainMenu_ = root->ref();
-    if (!inputField_)
-        platform::log::error("Menu", "the menu has no entry field \"{}\"", kInputFieldName);
-    if (!mainMenu_) platform::log::error("Menu", "the menu has no \"{}\" root", kMainMenuName);
+    inputField_ = game::requireRef<platform::UiInputField>(*this, kInputFieldName);
+    if (platform::GameObject* root = game::require(*this, kMainMenuName)) mainMenu_ = root->ref();
 }
 
 void MenuManager::start() {
@@ -112,7 +108,7 @@ void MenuManager::ChangeNickname() {
     if (codes.isProgress(text)) gold::set(*settings, keys::kLvlCount, kProgressCodeRounds);
     // The label keeps the old amount until the menu opens again.
     if (codes.isGold(text) && !gold::set(*settings, keys::kGold, kGoldCodeAmount).saved)
-        if (ADManager* ads = ADManager::_instance.get()) ads->saveFailed();
+        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
     if (auto rank = codes.selection(text)) settings->setInt(keys::kCurSkin, *rank);
     if (isBlankNickname(text))
         inputField_->setText(settings->getString(keys::kNickname));

@@ -10,11 +10,11 @@
 
 void MoinCoinControl::OpenMoreCoin() {
     gameObject().setActive(true);
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+    if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
 }
 
 void MoinCoinControl::AddMoreCoinVideo() {
-    ADManager* ads = ADManager::_instance.get();
+    ADManager* ads = ADManager::instance(world());
     if (!ads) return;
     // The action may come after a late host notice: hold the offer weakly.
     ads->showVideo([self = ref<MoinCoinControl>()] {
@@ -30,5 +30,5 @@ void MoinCoinControl::GiveReward() {
     // The label shows what the store holds, so an unsaved reward shows the old total.
     if (platform::UiText* t = gold.get()) t->text = std::to_string(change.stored);
     if (!change.saved)
-        if (ADManager* ads = ADManager::_instance.get()) ads->saveFailed();
+        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
 }
