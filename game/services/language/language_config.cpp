@@ -158,6 +158,7 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "犀牛", "Rhino"},
     {"1.0", "大象", "Elephant"},
     // Added later, after every older row, so that lookups of the older texts keep their match.
+    {"1.0", "金币未能保存", "Gold could not be saved"},
     {"1.0", "选择技能", "CHOOSE A SKILL"},
     {"1.0", "只剩10只！", "10 LEFT!"},
     {"1.0", "只剩4只！", "4 LEFT!"},
