@@ -69,6 +69,8 @@ bool ReplayPlayer::step() {
         ++record_;
         repeat_ = 0;
     }
+    // A recording that stops in the middle of its round ends the played round there too.
+    if (done()) recorder_->stop();
     return true;
 }
 
