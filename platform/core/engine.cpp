@@ -13,6 +13,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_ = std::make_unique<World>(options.seed);
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
+    world_->setService<RenderList>(&renderList_);
     world_->addSystem(&input_);
     world_->setService<PhysicsWorld>(&physics_);
     world_->addSystem(&physics_);

@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/net/downloads.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/render_list.h"
 #include "platform/storage/settings_store.h"
 
 namespace platform {
@@ -47,6 +48,7 @@ class Engine {
     World& world() { return *world_; }
     Input& input() { return input_; }
     PhysicsWorld& physics() { return physics_; }
+    const RenderList& renderList() const { return renderList_; }
     SettingsStore& settings() { return *settings_; }
     /// Replaces the analytics SDK (tests use a RecordingAnalytics). An SDK that is also a
     /// `System` joins the frame.
@@ -71,6 +73,7 @@ class Engine {
     std::unique_ptr<SettingsStore> settings_;
     Input input_;
     PhysicsWorld physics_;
+    RenderList renderList_;
     std::unique_ptr<Analytics> analytics_;
     JavaBridge bridge_;
     Downloads downloads_;

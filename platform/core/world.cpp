@@ -410,6 +410,7 @@ void World::dropRemoved() {
         if (parent && !parent->gameObject().removed())
             std::erase(parent->children_, &o->transform_);
         o->transform_.parent_ = nullptr;
+        o->transform_.markStale();
         o->transform_.children_.clear();
     }
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removed(); });

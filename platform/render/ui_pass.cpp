@@ -54,8 +54,9 @@ struct QuadStyle {
     float fillAmount = 1.0f;
 };
 
-void drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadStyle& s) {
-    if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return;
+/// One quad with one draw call; false when there was nothing to draw.
+bool drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadStyle& s) {
+    if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return false;
     const bool shaped = s.radius > 0.0f || s.fill != FillMethod::None;
     const QuadProgram& p = shaped ? res.ui : res.uiTexture;
     glUseProgram(p.program.id());
@@ -73,6 +74,7 @@ void drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadSty
     glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : res.white.id());
     glBindVertexArray(res.quad.vao.id());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return true;
 }
 
 Vec4 buttonTint(const UiButton& b) {
@@ -102,6 +104,10 @@ struct Renderer::Canvas2d {
     RenderStats& stats;
     double time;
 
+    void quad(Vec2 min, Vec2 size, const QuadStyle& s) {
+        stats.drawCalls += drawQuad(res, min, size, s);
+    }
+
     /// Draws `text` inside the pixel box; returns the drawn line's right edge (for the caret).
     float text(const std::string& s, float pixelSize, Vec4 color, TextAlign align, bool outline,
                Vec2 min, Vec2 size) {
@@ -115,7 +121,7 @@ struct Renderer::Canvas2d {
         QuadStyle style;
         style.color = color;
         style.texture = img->texture.id();
-        drawQuad(res, at, Vec2(img->width, img->height), style);
+        quad(at, Vec2(img->width, img->height), style);
         ++stats.uiElements;
         return at.x + float(img->width);
     }
@@ -133,7 +139,7 @@ struct Renderer::Canvas2d {
         style.radius = img.cornerRadius * scale;
         style.fill = img.fill;
         style.fillAmount = img.fill == FillMethod::None ? 1.0f : img.fillAmount;
-        drawQuad(res, min, size, style);
+        quad(min, size, style);
         ++stats.uiElements;
     }
 
@@ -153,8 +159,8 @@ struct Renderer::Canvas2d {
             QuadStyle caret;
             caret.color = f.textColor;
             const float h = f.fontSize * scale * 1.1f;
-            drawQuad(res, Vec2(caretX, min.y + (size.y - h) * 0.5f),
-                     Vec2(std::max(1.0f, kCaretWidth * scale), h), caret);
+            quad(Vec2(caretX, min.y + (size.y - h) * 0.5f),
+                 Vec2(std::max(1.0f, kCaretWidth * scale), h), caret);
             ++stats.uiElements;
         }
     }
@@ -168,12 +174,12 @@ struct Renderer::Canvas2d {
         disc.color = kJoystickRim * Vec4(1, 1, 1, dim);
         disc.ringWidth = std::max(2.0f, 5.0f * map.scale);
         disc.innerAlpha = kJoystickBase.w / kJoystickRim.w;
-        drawQuad(res, base - baseRadius, Vec2(2.0f * baseRadius), disc);
+        quad(base - baseRadius, Vec2(2.0f * baseRadius), disc);
         const float knobRadius = j.radius * 0.45f * map.scale;
         QuadStyle knob;
         knob.radius = knobRadius;
         knob.color = kJoystickKnob * Vec4(1, 1, 1, dim);
-        drawQuad(res, map.toPixels(j.knobPosition()) - knobRadius, Vec2(2.0f * knobRadius), knob);
+        quad(map.toPixels(j.knobPosition()) - knobRadius, Vec2(2.0f * knobRadius), knob);
         stats.uiElements += 2;
     }
 };
