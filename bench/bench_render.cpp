@@ -17,7 +17,7 @@
 
 #include "game/arena/creatures/autopilot.h"
 #include "game/arena/round/game_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/camera.h"

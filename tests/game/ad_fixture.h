@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"

@@ -18,7 +18,7 @@ class JniAdHost : public ::testing::Test {
         engine.reset();
         engine = std::make_unique<platform::Engine>(
             jnitest::javaEngine(std::move(host), std::move(settings)));
-        ASSERT_NE(engine->javaHost(), nullptr);
+        ASSERT_NE(engine->host(), nullptr);
         buildAdManager(engine->world(), {.area = area});
         engine->step();
     }

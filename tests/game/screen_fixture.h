@@ -10,7 +10,7 @@
 
 #include "app/headless_round.h"
 #include "game/common/settings_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "tests/game/ad_fixture.h"
 
 class ScreenFixture : public ::testing::Test {
