@@ -8,10 +8,13 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     const bool onDisk = !options.dataDir.empty() && ensureDataDir(options.dataDir);
     // A data folder that cannot be made saves nothing: its store then fails every write, rather
     // than keep them in memory for the run as if they were saved.
-    settings_ = SettingsStore::open(options.dataDir.empty() ? ":memory:"
-                                                            : options.dataDir + "/settings.db");
+    settings_ = options.dataDir.empty()
+                    ? SettingsStore::open(":memory:")
+                    : SettingsStore::openInBackground(options.dataDir + "/settings.db");
     world_ = std::make_unique<World>(options.seed);
     world_->setService<SettingsStore>(settings_.get());
+    settingsOutcomes_.store = settings_.get();
+    world_->addSystem(&settingsOutcomes_);
     world_->setService<Input>(&input_);
     world_->setService<RenderList>(&renderList_);
     world_->addSystem(&input_);

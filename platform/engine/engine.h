@@ -25,6 +25,7 @@ struct EngineOptions {
     std::uint64_t seed = 1;
     /// Folder of the game's files (stored settings, analytics queue). Empty: everything lives in
     /// memory for the length of the run, so tests and simulations never touch a saved game.
+    /// Stored settings in a folder are committed by a writer thread, never on the frame.
     std::string dataDir;
     /// Where analytics events go: empty for a JSON-lines file in `dataDir`, or an HTTP(S)
     /// collector that takes batches by POST.
@@ -73,8 +74,15 @@ class Engine {
     const EngineOptions& options() const { return options_; }
 
   private:
+    /// Settles the outcomes of stored-settings writes at the start of every frame.
+    struct SettingsOutcomes : System {
+        SettingsStore* store = nullptr;
+        void beginFrame(World&) override { store->collectOutcomes(); }
+    };
+
     EngineOptions options_;
     std::unique_ptr<SettingsStore> settings_;
+    SettingsOutcomes settingsOutcomes_;
     Input input_;
     PhysicsWorld physics_;
     RenderList renderList_;
