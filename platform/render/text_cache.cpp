@@ -1,6 +1,10 @@
 #include "platform/render/text_cache.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,18 +48,25 @@ TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)) {
         log::error("text", "no font engine: {}", TTF_GetError());
         return;
     }
-    // The font file is read once; every size opens from memory, which spares a parse of the file
-    // from disk per size.
-    std::size_t size = 0;
-    if (void* bytes = SDL_LoadFile(path_.c_str(), &size)) {
-        fontData_.assign(static_cast<unsigned char*>(bytes),
-                         static_cast<unsigned char*>(bytes) + size);
-        SDL_free(bytes);
+    // The font file is mapped once; every size opens from memory, which spares a parse of the
+    // file from disk per size. Of its 5 MB of Chinese glyphs a round touches a few pages.
+    if (const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                fontData_ = static_cast<const unsigned char*>(at);
+                fontSize_ = std::size_t(st.st_size);
+            }
+        }
+        ::close(fd);
     }
-    TTF_Font* probe = fontData_.empty() ? nullptr : open(16);
+    TTF_Font* probe = fontData_ ? open(16) : nullptr;
     if (!probe) {
         log::error("text", "font {} does not open: {}", path_, TTF_GetError());
         TTF_Quit();
+        if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
+        fontData_ = nullptr;
         return;
     }
     fonts_[{16, 0}] = probe;
@@ -67,11 +78,11 @@ TextCache::~TextCache() {
     for (auto& [key, f] : fonts_)
         TTF_CloseFont(f);
     if (ready_) TTF_Quit();
+    if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
 }
 
 TTF_Font* TextCache::open(int pixelSize) {
-    return TTF_OpenFontRW(SDL_RWFromConstMem(fontData_.data(), int(fontData_.size())), 1,
-                          pixelSize);
+    return TTF_OpenFontRW(SDL_RWFromConstMem(fontData_, int(fontSize_)), 1, pixelSize);
 }
 
 TTF_Font* TextCache::font(int pixelSize, int outline) {

@@ -48,7 +48,10 @@ class TextCache {
     TTF_Font* open(int pixelSize);
 
     std::string path_;
-    std::vector<unsigned char> fontData_;  // the whole font file; the open fonts read from it
+    // The whole font file, mapped: the open fonts read from it, and only the pages of glyphs
+    // that are drawn take memory.
+    const unsigned char* fontData_ = nullptr;
+    std::size_t fontSize_ = 0;
     bool ready_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, TextImage> entries_;
