@@ -18,6 +18,11 @@ namespace {
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 256;
 constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 frames per second
+// 4 MB: the texts of a screen with room to spare. Texts wider or taller than a quarter of it
+// (large titles) get their own texture rather than crowd out the rest.
+constexpr int kAtlasSize = 1024;
+constexpr int kAtlasLargest = kAtlasSize / 4;
+constexpr int kAtlasGap = 1;  // transparent pixels around each image, so filtering never bleeds
 
 int outlineFor(int pixelSize) {
     return std::max(1, pixelSize / 14);
@@ -43,7 +48,7 @@ SDL_Surface* toRgba(SDL_Surface* s) {
 }
 }  // namespace
 
-TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)) {
+TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)), packer_(kAtlasSize) {
     if (TTF_Init() != 0) {
         log::error("text", "no font engine: {}", TTF_GetError());
         return;
@@ -70,7 +75,39 @@ TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)) {
         return;
     }
     fonts_[{16, 0}] = probe;
+    clearAtlas();
     ready_ = true;
+}
+
+void TextCache::clearAtlas() {
+    std::erase_if(entries_,
+                  [&](const auto& e) { return atlas_ && e.second.texture == atlas_.id(); });
+    packer_.clear();
+    const std::vector<unsigned char> clear(std::size_t(kAtlasSize) * kAtlasSize * 4, 0);
+    atlas_ = gl::uploadRgba(kAtlasSize, kAtlasSize, clear.data());
+    atlasFull_ = false;
+}
+
+void TextCache::store(TextImage& image, const unsigned char* rgba) {
+    const bool small = image.width <= kAtlasLargest && image.height <= kAtlasLargest;
+    const auto at = small ? packer_.place(image.width + 2 * kAtlasGap, image.height + 2 * kAtlasGap)
+                          : std::nullopt;
+    if (!at) {
+        atlasFull_ = atlasFull_ || small;
+        image.own = gl::uploadRgba(image.width, image.height, rgba);
+        image.texture = image.own.id();
+        image.uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        return;
+    }
+    const int x = at->x + kAtlasGap, y = at->y + kAtlasGap;
+    glBindTexture(GL_TEXTURE_2D, atlas_.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba);
+    const float n = float(kAtlasSize);
+    image.texture = atlas_.id();
+    image.uv =
+        Vec4(float(x) / n, float(y) / n, float(x + image.width) / n, float(y + image.height) / n);
 }
 
 TextCache::~TextCache() {
@@ -151,7 +188,7 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, TextAlig
     image.width = glyphs->w;
     image.height = glyphs->h;
     image.lineSkip = TTF_FontLineSkip(f);
-    image.texture = gl::uploadRgba(image.width, image.height, pixels.data());
+    store(image, pixels.data());
     image.lastUsed = frame_;
     SDL_FreeSurface(glyphs);
     return &entries_.emplace(std::move(key), std::move(image)).first->second;
@@ -159,6 +196,9 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, TextAlig
 
 void TextCache::endFrame() {
     ++frame_;
+    // Everything in a full atlas goes; what is still drawn comes back, packed without the gaps
+    // of texts gone since.
+    if (atlasFull_) clearAtlas();
     if (frame_ % 60 != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? entries_.erase(it) : std::next(it);

@@ -47,9 +47,10 @@ CanvasMapping mappingFor(Vec2 reference, Vec2 drawable) {
 struct QuadStyle {
     Vec4 color{1.0f};
     GLuint texture = 0;
-    float radius = 0.0f;      // pixels
-    float ringWidth = 0.0f;   // pixels; above 0 draws a rim of the rounded shape
-    float innerAlpha = 0.0f;  // opacity inside the rim, as a share of the rim's
+    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // the part of `texture` drawn: left, top, right, bottom
+    float radius = 0.0f;              // pixels
+    float ringWidth = 0.0f;           // pixels; above 0 draws a rim of the rounded shape
+    float innerAlpha = 0.0f;          // opacity inside the rim, as a share of the rim's
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.0f;
 };
@@ -62,6 +63,7 @@ bool drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadSty
     glUseProgram(p.program.id());
     glUniform4f(p.rect, min.x, min.y, size.x, size.y);
     glUniform4fv(p.color, 1, glm::value_ptr(s.color));
+    glUniform4fv(p.uv, 1, glm::value_ptr(s.uv));
     if (shaped) {
         glUniform2f(p.size, size.x, size.y);
         glUniform1f(p.radius, std::min(s.radius, std::min(size.x, size.y) * 0.5f));
@@ -120,7 +122,8 @@ struct Renderer::Canvas2d {
                       std::round(min.y + (size.y - float(img->height)) * 0.5f)};
         QuadStyle style;
         style.color = color;
-        style.texture = img->texture.id();
+        style.texture = img->texture;
+        style.uv = img->uv;
         quad(at, Vec2(img->width, img->height), style);
         ++stats.uiElements;
         return at.x + float(img->width);
@@ -195,7 +198,6 @@ void Renderer::drawUi(World& world, Vec2 size) {
     for (const QuadProgram* p : {&res.ui, &res.uiTexture}) {
         glUseProgram(p->program.id());
         glUniform2f(p->screen, size.x, size.y);
-        glUniform4f(p->uv, 0.0f, 0.0f, 1.0f, 1.0f);
         glUniform1i(p->texture, 0);
     }
     glActiveTexture(GL_TEXTURE0);

@@ -240,17 +240,12 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             return a.first->sortingOrder < b.first->sortingOrder;
         return a.second > b.second;
     });
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    const QuadProgram& p = res.label;
-    glUseProgram(p.program.id());
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform4f(p.uv, 0.0f, 0.0f, 1.0f, 1.0f);
-    glUniform1i(p.texture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(res.quad.vao.id());
+    // One instance per label in drawing order; a run of labels from one texture (the text atlas,
+    // mostly) is one call.
     const Vec3 right = cam->transform().right();
     const Vec3 up = cam->transform().up();
+    std::vector<LabelInstance> labelInstances;
+    std::vector<GLuint> textures;  // of each instance
     for (const auto& [l, distance] : labels) {
         const TextImage* img =
             res.text.get(l->text, int(kLabelRasterPixels), TextAlign::Center, 0, true);
@@ -262,14 +257,44 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             ++stats_.culled;
             continue;
         }
-        glUniform3fv(p.origin, 1, glm::value_ptr(origin));
-        glUniform3fv(p.rightAxis, 1, glm::value_ptr(right * width));
-        glUniform3fv(p.upAxis, 1, glm::value_ptr(up * height));
-        glUniform4fv(p.color, 1, glm::value_ptr(l->color));
-        glBindTexture(GL_TEXTURE_2D, img->texture.id());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        LabelInstance i;
+        std::copy_n(glm::value_ptr(origin), 3, i.origin);
+        std::copy_n(glm::value_ptr(right * width), 3, i.right);
+        std::copy_n(glm::value_ptr(up * height), 3, i.up);
+        std::copy_n(glm::value_ptr(img->uv), 4, i.uv);
+        std::copy_n(glm::value_ptr(l->color), 4, i.color);
+        labelInstances.push_back(i);
+        textures.push_back(img->texture);
         ++stats_.labels;
+    }
+    if (labelInstances.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(res.label.program.id());
+    glUniformMatrix4fv(res.label.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(res.label.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(res.labelQuad.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, res.labelInstances.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(labelInstances.size() * sizeof(LabelInstance)),
+                 labelInstances.data(), GL_STREAM_DRAW);
+    constexpr GLsizei stride = sizeof(LabelInstance);
+    for (std::size_t first = 0; first < labelInstances.size();) {
+        std::size_t end = first + 1;
+        while (end < labelInstances.size() && textures[end] == textures[first])
+            ++end;
+        const std::size_t base = first * sizeof(LabelInstance);
+        auto at = [base](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(LabelInstance, origin)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, right)));
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, up)));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, uv)));
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, color)));
+        glBindTexture(GL_TEXTURE_2D, textures[first]);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
         ++stats_.drawCalls;
+        first = end;
     }
 }
 
