@@ -9,9 +9,9 @@
 #include "app/simulator.h"
 #include "app/window_run.h"
 #include "game/services/ads/ad_manager.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/host/desktop_host.h"
-#include "platform/core/log.h"
 #ifdef ARENA_HAS_JNI
 #include "platform/bridge/jni_desktop_host.h"
 #include "platform/bridge/jni_vm.h"
@@ -63,8 +63,11 @@ int main(int argc, char** argv) {
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
     CLI11_PARSE(app, argc, argv);
 
-    if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
     platform::EngineOptions options;
+    if (!market.empty())
+        options.prepareWorld = [m = market == "cn" ? gnhw::CN : gnhw::EN](platform::World& w) {
+            ADManager::run(w).marketOverride = m;
+        };
     options.seed = seed;
     // Headless runs without --data-dir keep everything in memory, so tests and simulations never
     // touch the player's saved game; a played game keeps its progress in the data folder.
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
         if (!scene.empty()) sim.scene = scene;
         if (seconds > 0.0) sim.roundLimit = seconds;
         sim.autoplay = autoplay;
+        sim.prepareWorld = options.prepareWorld;
         sim.dataDir = dataDir;
         sim.csvPath = csvPath;
         sim.plotPath = plotPath;

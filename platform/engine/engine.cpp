@@ -34,6 +34,7 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
         recordingHost_->answer("getLanguageType", options.host.languageType);
         bridge_.setRuntime(recordingHost_.get());
     }
+    if (options.prepareWorld) options.prepareWorld(*world_);
     if (onDisk) setAnalytics(QueuedAnalytics::inDataDir(options.dataDir, options.analyticsUrl));
 }
 

@@ -37,6 +37,9 @@ struct EngineOptions {
     /// Makes the host behind the bridge (the desktop host, the Java host over JNI). Empty, or
     /// when it makes none: the recording host answers, as in headless runs and tests.
     HostFactory makeHost;
+    /// Runs once on the new world, before any scene: where the executable sets run-wide game
+    /// state that its command line chose (the market).
+    std::function<void(World&)> prepareWorld;
 };
 
 class Engine {

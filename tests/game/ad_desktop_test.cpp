@@ -19,7 +19,7 @@ class AdDesktop : public ::testing::Test {
         buildAdManager(engine->world(), {.area = area});
         engine->step();
     }
-    ADManager& ads() { return *ADManager::_instance; }
+    ADManager& ads() { return *ADManager::instance(engine->world()); }
     platform::DesktopHost& host() { return *engine->hostAs<platform::DesktopHost>(); }
     platform::LogCapture logs;
     std::unique_ptr<platform::Engine> engine;

@@ -18,15 +18,11 @@ namespace {
 
 class AdScenes : public ::testing::Test {
   protected:
-    ~AdScenes() override {
-        engine.reset();
-        ADManager::marketOverride.reset();
-        resetAdStatics();
-    }
     void open(gnhw market, bool desktopHost = false) {
-        ADManager::marketOverride = market;
-        resetAdStatics();
         platform::EngineOptions o;
+        o.prepareWorld = [market](platform::World& w) {
+            ADManager::run(w).marketOverride = market;
+        };
         if (desktopHost) o.makeHost = platform::DesktopHost::factory();
         o.host.languageType = market == gnhw::EN ? 2 : 1;
         engine = std::make_unique<platform::Engine>(o);
@@ -71,7 +67,7 @@ TEST_F(AdScenes, DomesticScreensReadChinese) {
     EXPECT_EQ(text("MainMenu/Lock/LockHint"), "已玩局数");
     EXPECT_EQ(
         canvas().findChild("MainMenu/PlayButton/PlayButtonText")->get<platform::UiText>()->font,
-        LanguageManager::_instance->font);
+        LanguageManager::instance(world())->font);
     EXPECT_TRUE(visible("GameCentre/GameCentreButton"));
     EXPECT_EQ(text("GameCentre/GameCentreButton/Text"), "每日奖励");
     EXPECT_TRUE(visible("HostPages/PrivacyButton"));

@@ -22,7 +22,7 @@ class JniAdHost : public ::testing::Test {
         buildAdManager(engine->world(), {.area = area});
         engine->step();
     }
-    ADManager& ads() { return *ADManager::_instance; }
+    ADManager& ads() { return *ADManager::instance(engine->world()); }
     platform::JniDesktopHost& host() { return jnitest::javaHost(*engine); }
     /// How many times the Java host logged exactly this line.
     int java(const std::string& line) const {
