@@ -45,11 +45,15 @@ std::string BackgroundSettingsStore::getString(std::string_view key,
 }
 
 bool BackgroundSettingsStore::setInt(std::string_view key, std::int32_t value) {
-    return write({std::string(key), SettingsValue(value)});
+    SettingsChange change{std::string(key), std::nullopt};
+    change.value.emplace(std::in_place_type<std::int32_t>, value);
+    return write(std::move(change));
 }
 
 bool BackgroundSettingsStore::setString(std::string_view key, std::string_view value) {
-    return write({std::string(key), SettingsValue(std::string(value))});
+    SettingsChange change{std::string(key), std::nullopt};
+    change.value.emplace(std::in_place_type<std::string>, value);
+    return write(std::move(change));
 }
 
 bool BackgroundSettingsStore::deleteKey(std::string_view key) {
