@@ -25,6 +25,8 @@ constexpr const char* kMenuScene = "Menu";
 }  // namespace
 
 Metrica* Metrica::find(platform::World& world) {
+    // May miss by design: the host object comes with the start-up scene, and a scene opened
+    // without it (a test, a showcase) simply sends no events.
     platform::GameObject* host = world.find(kHostName);
     return host ? host->get<Metrica>() : nullptr;
 }
