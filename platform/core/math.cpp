@@ -9,8 +9,9 @@ namespace platform {
 
 // Rotations feed positions, so they use the sine and cosine that give the same bits everywhere.
 Quat angleAxis(float radians, const Vec3& axis) {
-    const float half = radians * 0.5f;
-    return Quat(portable::cos(half), axis * portable::sin(half));
+    float s = 0.0f, c = 0.0f;
+    portable::sinCos(radians * 0.5f, s, c);
+    return Quat(c, axis * s);
 }
 
 Quat quatFromEuler(const Vec3& degrees) {

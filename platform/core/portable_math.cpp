@@ -40,10 +40,10 @@ constexpr std::array<double, N> oddOrEvenTerms(int first, bool alternate) {
     return c;
 }
 
-// sin r = r (1 - r^2/3! + ...), cos r = 1 - r^2/2! + ...; enough terms for |r| <= pi/4 that the
-// first one left out is below 1e-19.
-constexpr auto kSinTerms = oddOrEvenTerms<9>(1, true);   // r^1 .. r^17
-constexpr auto kCosTerms = oddOrEvenTerms<10>(0, true);  // r^0 .. r^18
+// sin r = r (1 - r^2/3! + ...), cos r = 1 - r^2/2! + ...; for |r| <= pi/4 the first term left
+// out is below 1e-12 of the result, far below a float's last bit (6e-8).
+constexpr auto kSinTerms = oddOrEvenTerms<7>(1, true);  // r^1 .. r^13
+constexpr auto kCosTerms = oddOrEvenTerms<7>(0, true);  // r^0 .. r^12
 // exp r for |r| <= ln2 / 2: every power up to r^14.
 constexpr std::array<double, 15> kExpTerms = [] {
     std::array<double, 15> c{};
@@ -63,12 +63,22 @@ double horner(const std::array<double, N>& c, double x) {
     return sum;
 }
 
-// x = k pi/2 + r with |r| <= pi/4 (a hair more for large x); returns k mod 4.
+// x = k pi/2 + r with |r| <= pi/4 (a hair more for large x); returns k mod 4. Rounding to k goes
+// through a 64-bit integer (exact, and no library call), or std::floor beyond its range.
 int reduce(double x, double& r) {
-    const double k = std::floor(x * kTwoOverPi + 0.5);
+    const double scaled = x * kTwoOverPi;
+    double k = 0.0;
+    int quarter = 0;
+    if (std::fabs(scaled) < 0x1p52) {
+        const long long n = static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
+        k = double(n);
+        quarter = static_cast<int>(n & 3);
+    } else {
+        k = std::floor(scaled + 0.5);
+        quarter = static_cast<int>(k - 4.0 * std::floor(k * 0.25));
+    }
     r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-    const double quarter = k - 4.0 * std::floor(k * 0.25);
-    return static_cast<int>(quarter);
+    return quarter;
 }
 
 double sinKernel(double r) {
@@ -79,34 +89,32 @@ double cosKernel(double r) {
     return horner(kCosTerms, r * r);
 }
 
-void sinCos(double x, double& s, double& c) {
+// sin x (or cos x, which is sin(x + pi/2)) from the kernel the quarter turn asks for.
+double sinOrCos(double x, bool cosine) {
     double r = 0.0;
-    const int quarter = reduce(x, r);
-    const double sr = sinKernel(r);
-    const double cr = cosKernel(r);
+    const int quarter = (reduce(x, r) + (cosine ? 1 : 0)) % 4;
     switch (quarter) {
         case 0:
-            s = sr, c = cr;
-            break;
+            return sinKernel(r);
         case 1:
-            s = cr, c = -sr;
-            break;
+            return cosKernel(r);
         case 2:
-            s = -sr, c = -cr;
-            break;
+            return -sinKernel(r);
         default:
-            s = -cr, c = sr;
-            break;
+            return -cosKernel(r);
     }
 }
 
 // atan t for 0 <= t <= 2 - sqrt 3: the series t - t^3/3 + t^5/5 - ..., up to t^31.
+constexpr std::array<double, 16> kAtanTerms = [] {
+    std::array<double, 16> c{};
+    for (int i = 0; i < 16; ++i)
+        c[static_cast<std::size_t>(i)] = (i % 2 == 1 ? -1.0 : 1.0) / (2 * i + 1);
+    return c;
+}();
+
 double atanSeries(double t) {
-    const double t2 = t * t;
-    double sum = 0.0;
-    for (int n = 31; n >= 3; n -= 2)
-        sum = (((n / 2) % 2 == 1 ? -1.0 : 1.0) / n + sum) * t2;
-    return t * (1.0 + sum);
+    return t * horner(kAtanTerms, t * t);
 }
 
 // atan t for 0 <= t <= 1.
@@ -135,6 +143,14 @@ double expDouble(double z) {
     return std::ldexp(horner(kExpTerms, r), static_cast<int>(k));
 }
 
+// atanh s = s + s^3/3 + s^5/5 + ..., up to s^23, enough for |s| <= 0.172.
+constexpr std::array<double, 12> kAtanhTerms = [] {
+    std::array<double, 12> c{};
+    for (int i = 0; i < 12; ++i)
+        c[static_cast<std::size_t>(i)] = 1.0 / (2 * i + 1);
+    return c;
+}();
+
 // Natural logarithm of a finite m > 0.
 double logDouble(double m) {
     int e = 0;
@@ -143,13 +159,9 @@ double logDouble(double m) {
         f *= 2.0;
         --e;
     }
-    // log f = 2 atanh s with s = (f - 1) / (f + 1), |s| <= 0.172: the series up to s^23.
+    // log f = 2 atanh s with s = (f - 1) / (f + 1), |s| <= 0.172.
     const double s = (f - 1.0) / (f + 1.0);
-    const double s2 = s * s;
-    double sum = 0.0;
-    for (int n = 23; n >= 3; n -= 2)
-        sum = (1.0 / n + sum) * s2;
-    const double logF = 2.0 * s * (1.0 + sum);
+    const double logF = 2.0 * s * horner(kAtanhTerms, s * s);
     return double(e) * kLn2Hi + (double(e) * kLn2Lo + logF);
 }
 
@@ -158,25 +170,40 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
+void sinCos(float x, float& s, float& c) {
+    if (!std::isfinite(x)) {
+        s = c = kNaN;
+        return;
+    }
+    if (x == 0.0f) {  // a turn about one axis leaves the other two at zero
+        s = x;
+        c = 1.0f;
+        return;
+    }
+    double r = 0.0;
+    const int quarter = reduce(x, r);
+    const double sr = sinKernel(r);
+    const double cr = cosKernel(r);
+    const double sine[4] = {sr, cr, -sr, -cr};
+    s = static_cast<float>(sine[quarter]);
+    c = static_cast<float>(sine[(quarter + 1) % 4]);
+}
+
 float sin(float x) {
     if (!std::isfinite(x)) return kNaN;
-    double s = 0.0, c = 0.0;
-    sinCos(x, s, c);
-    return static_cast<float>(s);
+    if (x == 0.0f) return x;
+    return static_cast<float>(sinOrCos(x, false));
 }
 
 float cos(float x) {
     if (!std::isfinite(x)) return kNaN;
-    double s = 0.0, c = 0.0;
-    sinCos(x, s, c);
-    return static_cast<float>(c);
+    if (x == 0.0f) return 1.0f;
+    return static_cast<float>(sinOrCos(x, true));
 }
 
 float tan(float x) {
     if (!std::isfinite(x)) return kNaN;
-    double s = 0.0, c = 0.0;
-    sinCos(x, s, c);
-    return static_cast<float>(s / c);
+    return static_cast<float>(sinOrCos(x, false) / sinOrCos(x, true));
 }
 
 float asin(float x) {

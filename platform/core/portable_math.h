@@ -12,6 +12,8 @@ namespace platform::portable {
 float sin(float x);
 float cos(float x);
 float tan(float x);
+/// Both at once, for the price of little more than one.
+void sinCos(float x, float& s, float& c);
 
 /// Radians out; NaN outside [-1, 1].
 float asin(float x);

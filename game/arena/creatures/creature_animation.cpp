@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/core/game_object.h"
-#include "platform/core/portable_math.h"
 #include "platform/core/world.h"
 
 using platform::GameObject;
@@ -53,19 +52,17 @@ void CreatureAnimation::update() {
     for (Leg& leg : legs_) {
         GameObject* part = leg.part.get();
         if (!part) continue;
-        const float swing =
-            walking ? glm::radians(strideDegrees) *
-                          platform::portable::sin(kTau * stepsPerSecond * cycle_ + leg.phase)
-                    : 0.0f;
+        const float swing = walking ? glm::radians(strideDegrees) *
+                                          std::sin(kTau * stepsPerSecond * cycle_ + leg.phase)
+                                    : 0.0f;
         // Turning about the hip, so the foot swings and the hip stays put.
-        const Vec3 toCentre(0.0f, -leg.halfLength * platform::portable::cos(swing),
-                            -leg.halfLength * platform::portable::sin(swing));
+        const Vec3 toCentre(0.0f, -leg.halfLength * std::cos(swing),
+                            -leg.halfLength * std::sin(swing));
         part->transform().setLocalPosition(leg.hip + toCentre);
-        part->transform().setLocalRotation(platform::angleAxis(swing, platform::kRight));
+        part->transform().setLocalRotation(glm::angleAxis(swing, platform::kRight));
     }
     if (GameObject* body = body_.get()) {
-        const float swell =
-            walking ? 0.0f : breath * platform::portable::sin(kTau * breathsPerSecond * cycle_);
+        const float swell = walking ? 0.0f : breath * std::sin(kTau * breathsPerSecond * cycle_);
         body->transform().setLocalScale(bodyScale_ * Vec3(1.0f + swell * 0.5f, 1.0f + swell, 1.0f));
     }
 }
