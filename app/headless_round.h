@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 /// What the autopilot presses on the end screen once the round has ended.
 enum class EndScreenChoice {
@@ -23,6 +23,8 @@ struct HeadlessRoundOptions {
     EndScreenChoice endScreen = EndScreenChoice::Stay;
     /// The autopilot steers the player's creature through the joystick.
     bool autoplay = false;
+    /// When set, the round is recorded into this replay folder (`last-1.replay` is the newest).
+    std::string replayFolder;
 };
 
 /// What became of the round.

@@ -6,11 +6,14 @@
 
 #include "app/headless_host.h"
 #include "app/headless_round.h"
+#include "app/replay_player.h"
 #include "app/simulator.h"
 #include "app/window_run.h"
+#include "game/common/replay_store.h"
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
 #ifdef ARENA_HAS_JNI
 #include "platform/bridge/jni_desktop_host.h"
 #include "platform/bridge/jni_vm.h"
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string hostKind = "built-in";
     std::string javaClassPath;
+    std::string replayPath;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -60,16 +64,31 @@ int main(int argc, char** argv) {
                    "virtual machine)")
         ->check(CLI::IsMember({"built-in", "java"}));
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
+    app.add_option("--replay", replayPath,
+                   "play a recorded round again (replays/last-N.replay in the data folder)");
     CLI11_PARSE(app, argc, argv);
 
-    if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
+    Replay replay;
+    if (!replayPath.empty()) {
+        std::string error;
+        if (!readReplayFile(replayPath, replay, error)) {
+            std::fprintf(stderr, "arena: replay %s refused: %s\n", replayPath.c_str(),
+                         error.c_str());
+            return 2;
+        }
+    }
+
     platform::EngineOptions options;
+    if (!market.empty())
+        options.prepareWorld = [m = market == "cn" ? gnhw::CN : gnhw::EN](platform::World& w) {
+            ADManager::run(w).marketOverride = m;
+        };
     options.seed = seed;
     // Headless runs without --data-dir keep everything in memory, so tests and simulations never
     // touch the player's saved game; a played game keeps its progress in the data folder.
     options.dataDir = !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir());
     options.analyticsUrl = analyticsUrl;
-    options.desktopHost = !headless;
+    if (!headless) options.makeHost = platform::DesktopHost::factory();
     options.host.adType = hostAds == "on" ? 2 : 0;
     options.host.videosFail = videosFail;
     options.host.languageType = market == "cn" ? 1 : 2;
@@ -78,17 +97,17 @@ int main(int argc, char** argv) {
         if (javaClassPath.empty()) javaClassPath = platform::defaultJavaClassPath();
         std::string error;
         if (platform::embeddedJavaVm(javaClassPath, &error)) {
-            options.javaHost =
-                [javaClassPath, settings = options.host](
-                    platform::World&,
-                    platform::JavaBridge& bridge) -> std::unique_ptr<platform::JavaRuntime> {
+            options.makeHost = [javaClassPath, builtIn = options.makeHost](
+                                   platform::World& world, platform::JavaBridge& bridge,
+                                   const platform::HostOptions& settings)
+                -> std::unique_ptr<platform::JavaRuntime> {
                 std::string reason;
-                auto host =
-                    platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason);
-                if (!host)
-                    std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
-                                 reason.c_str());
-                return host;
+                if (auto host =
+                        platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason))
+                    return host;
+                std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
+                             reason.c_str());
+                return builtIn ? builtIn(world, bridge, settings) : nullptr;
             };
         } else {
             std::fprintf(stderr, "arena: no Java virtual machine (%s), using the built-in host\n",
@@ -109,15 +128,25 @@ int main(int argc, char** argv) {
         windowed.screenshot = screenshot;
         windowed.autoplay = autoplay;
         windowed.engine = options;
+        if (!replayPath.empty()) windowed.replay = &replay;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
+        if (!replayPath.empty()) headless = true;  // no display: the replay plays headless
         // No display: play one round headless instead, without touching the saved game.
         headless = true;
         options.dataDir.clear();
-        options.desktopHost = false;
+        options.makeHost = nullptr;
         if (scene.empty()) scene = "Game0";
         autoplay = true;
     }
 
+    if (!replayPath.empty()) {
+        platform::log::setConsoleLevel(platform::LogLevel::Warn);
+        std::string report, problem;
+        const int code = playReplayHeadless(replay, report, problem);
+        std::fputs(report.c_str(), stdout);
+        std::fputs(problem.c_str(), stderr);
+        return code;
+    }
     if (headless && rounds > 0) {
         // Thousands of rounds: only warnings and errors reach the console.
         platform::log::setConsoleLevel(platform::LogLevel::Warn);
@@ -127,7 +156,9 @@ int main(int argc, char** argv) {
         if (!scene.empty()) sim.scene = scene;
         if (seconds > 0.0) sim.roundLimit = seconds;
         sim.autoplay = autoplay;
+        sim.prepareWorld = options.prepareWorld;
         sim.dataDir = dataDir;
+        if (!dataDir.empty()) sim.replayFolder = replayFolder(dataDir);
         sim.csvPath = csvPath;
         sim.plotPath = plotPath;
         SimulatorReport report;
@@ -145,6 +176,7 @@ int main(int argc, char** argv) {
         if (seconds > 0.0) round.seconds = seconds;
         round.engine = options;
         round.autoplay = autoplay;
+        if (!dataDir.empty()) round.replayFolder = replayFolder(dataDir);
         HeadlessRoundResult result;
         if (runHeadlessRound(round, result)) {
             std::printf("%s\n", formatRoundResult(result).c_str());

@@ -12,6 +12,9 @@
 
 #include "app/headless_host.h"
 #include "game/arena/round/game_manager.h"
+#include "game/arena/round/round_recorder.h"
+#include "game/common/gold.h"
+#include "game/common/replay_store.h"
 #include "game/common/round_journal.h"
 #include "game/common/settings_keys.h"
 #include "platform/core/world.h"
@@ -110,6 +113,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
     const bool temporary = options.dataDir.empty();
     platform::EngineOptions eo;
     eo.seed = options.seed;
+    eo.prepareWorld = options.prepareWorld;
     eo.dataDir = temporary ? temporaryDataDir() : options.dataDir;
     report = {};
     bool ok = true;
@@ -119,11 +123,19 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
         RoundJournal journal;
         platform::World& world = engine.world();
         world.setService<RoundJournal>(&journal);
+        std::unique_ptr<ReplayStore> store;
+        std::unique_ptr<RoundRecorder> recorder;
+        if (!options.replayFolder.empty()) {
+            store = std::make_unique<ReplayStore>(options.replayFolder);
+            recorder =
+                std::make_unique<RoundRecorder>(world, &engine.input(), &engine.bridge(),
+                                                [&store](Replay&& r) { store->add(std::move(r)); });
+        }
         platform::SettingsStore& settings = engine.settings();
         const int stage = options.scene == "Game1" ? 1 : 0;
         // The sand stage opens after twenty rounds: a run on it starts from a player who has them.
         if (stage == 1 && settings.getInt(keys::kLvlCount) < kRoundsToSand)
-            settings.setInt(keys::kLvlCount, kRoundsToSand);
+            gold::set(settings, keys::kLvlCount, kRoundsToSand);
 
         // The real start-up: the analytics sender comes up, then the menu opens.
         if (!world.loadSceneNow("Startup") ||
@@ -168,6 +180,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
         }
         report.hash = journal.hash();
         report.positionHash = journal.positionHash();
+        recorder.reset();
     }
     if (temporary) {
         std::error_code ec;

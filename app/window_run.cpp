@@ -11,7 +11,7 @@
 
 #include "game/arena/skills/skill_panel_pilot.h"
 #include "platform/audio/sdl/sdl_mixer_audio.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"

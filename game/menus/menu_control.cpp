@@ -12,8 +12,8 @@ constexpr const char* kMenuScene = "Menu";
 constexpr const char* kFirstKillCount = "10";
 constexpr const char* kSecondKillCount = "4";
 
-void askForInsert(float seconds) {
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(seconds);
+void askForInsert(platform::World& world, float seconds) {
+    if (ADManager* ads = ADManager::instance(world)) ads->showInsertDelay(seconds);
 }
 
 void setActive(const platform::Ref<platform::GameObject>& g, bool on) {
@@ -30,36 +30,38 @@ void MenuControl::onEnable() {
 
 void MenuControl::OpenStartPopup() {
     setActive(StartPopup, true);
-    askForInsert(kStartPopupInsertDelay);
+    askForInsert(world(), kStartPopupInsertDelay);
     platform::log::info("MenuControl", "插屏1");
 }
 
 void MenuControl::update() {
     // On the desktop, Escape does what the pause button does, and closes the pause panel again.
-    // It leaves a frozen round alone: the skill choice is answered by its buttons.
     if (auto* input = world().service<platform::Input>(); input && input->escapePressed()) {
         const platform::GameObject* panel = PausePanel.get();
         if (panel && panel->activeSelf())
             Resume();
-        else if (world().timeScale() > 0.0f)
+        else
             OpenPausePanel();
     }
     const platform::UiText* left = LeftNum.get();
     if (!left) return;
     if (left->text == kFirstKillCount && justPopup1) {
         setActive(KillPopup1, true);
-        askForInsert(kInsertDelay);
+        askForInsert(world(), kInsertDelay);
         justPopup1 = false;
     }
     if (left->text == kSecondKillCount && justPopup2) {
         setActive(KillPopup2, true);
-        askForInsert(kInsertDelay);
+        askForInsert(world(), kInsertDelay);
         justPopup2 = false;
     }
 }
 
 void MenuControl::OpenPausePanel() {
-    askForInsert(kInsertDelay);
+    // A frozen round (the skill choice) is answered by its own buttons; a pause opened under it
+    // would be left open once the choice sets time running again.
+    if (world().timeScale() <= 0.0f) return;
+    askForInsert(world(), kInsertDelay);
     setActive(PausePanel, true);
     world().setTimeScale(0.0f);
 }
@@ -81,5 +83,5 @@ void MenuControl::Restart() {
 void MenuControl::Home() {
     closePause();
     world().loadScene(kMenuScene);
-    askForInsert(kInsertDelay);
+    askForInsert(world(), kInsertDelay);
 }

@@ -10,11 +10,11 @@
 
 void MoinCoinControl::OpenMoreCoin() {
     gameObject().setActive(true);
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+    if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
 }
 
 void MoinCoinControl::AddMoreCoinVideo() {
-    ADManager* ads = ADManager::_instance.get();
+    ADManager* ads = ADManager::instance(world());
     if (!ads) return;
     // The action may come after a late host notice: hold the offer weakly.
     ads->showVideo([self = ref<MoinCoinControl>()] {
@@ -26,6 +26,9 @@ void MoinCoinControl::GiveReward() {
     gameObject().setActive(false);
     auto* store = world().service<platform::SettingsStore>();
     if (!store) return;
-    const int total = gold::add(*store, kRewardGold);
-    if (platform::UiText* t = gold.get()) t->text = std::to_string(total);
+    const gold::Change change = gold::addGold(*store, kRewardGold);
+    // The label shows what the store holds, so an unsaved reward shows the old total.
+    if (platform::UiText* t = gold.get()) t->text = std::to_string(change.stored);
+    if (!change.saved)
+        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
 }

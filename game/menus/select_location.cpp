@@ -1,7 +1,9 @@
 #include "game/menus/select_location.h"
 
+#include <algorithm>
 #include <string>
 
+#include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "game/menus/menu_manager.h"
 #include "platform/audio/audio_source.h"
@@ -13,7 +15,9 @@
 
 void SelectLocation::start() {
     const auto* settings = world().service<platform::SettingsStore>();
-    lvl_count = settings ? settings->getInt(keys::kLvlCount) : 0;
+    // The count only grows from 0; a negative stored value (a damaged store) counts as none
+    // played, so the first stage stays open.
+    lvl_count = std::max(0, settings ? settings->getInt(keys::kLvlCount) : 0);
     SetStage();
 }
 
@@ -49,6 +53,6 @@ void SelectLocation::b_arrow(int step) {
         s = maxStage;
     stage = s;
     SetStage();
-    if (platform::GameObject* menu = world().find(MenuManager::kObjectName))
-        if (auto* click = menu->get<platform::AudioSource>()) click->play();
+    if (auto* click = game::require<platform::AudioSource>(*this, MenuManager::kObjectName))
+        click->play();
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -49,6 +50,20 @@ class System {
     /// One physics step of `dt` scaled seconds, after the fixedUpdates; delivers its reports.
     virtual void physicsStep(World&, float /*dt*/) {}
     virtual void endFrame(World&) {}
+    /// A scene is about to be built: the previous scene's objects are gone, the new ones not yet
+    /// made. Called inside `loadSceneNow` or at the end of the frame that asked for the load.
+    virtual void sceneLoading(World&, const std::string& /*name*/) {}
+};
+
+/// The world's clocks and the physics accumulator: with the random state, what a frame sequence
+/// depends on besides the objects, so that it can be played again from the same point.
+struct ClockState {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    std::uint64_t frameCount = 0;
+    double accumulator = 0.0;
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;
 };
 
 /// A template: builds a fresh object tree and returns its root.
@@ -152,6 +167,8 @@ class World {
     void setTimeScale(float s) { time_.timeScale = s < 0.0f ? 0.0f : s; }
     void setFixedDeltaTime(float s) { time_.fixedDeltaTime = s; }
 
+    ClockState clock() const;
+    void restoreClock(const ClockState& c);
     /// Runs one frame of `unscaledSeconds` real time (capped at `maxDeltaTime`).
     void step(float unscaledSeconds);
 
@@ -188,6 +205,19 @@ class World {
             if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr);
         return nullptr;
     }
+    /// Run-wide state of type `T`, owned by the world: made on first use, gone with the world.
+    /// Game code keeps here what outlives its scenes but must not outlive the engine (a single
+    /// live instance, a count across scene loads), so every engine starts from a clean slate.
+    template <class T>
+    T& state() {
+        for (auto& [type, ptr] : states_)
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(ptr.get());
+        auto owned = std::make_shared<T>();
+        T& t = *owned;
+        states_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        return t;
+    }
+
     /// Systems run in the order they were added. The world does not own them.
     void addSystem(System* s) { systems_.push_back(s); }
     void removeSystem(System* s);
@@ -211,6 +241,21 @@ class World {
         std::weak_ptr<Component> owner;
         Routine routine;
     };
+    /// A started component in a tick list, with its place in the order of calls at hand.
+    struct TickEntry {
+        std::uint64_t serial;  // its object's
+        std::uint64_t order;   // its own attach order
+        Component* component;
+    };
+    /// A requested removal, kept in a heap by due time so that the end of a frame looks only at
+    /// the requests whose time has come.
+    struct RemovalRequest {
+        double due;
+        std::weak_ptr<GameObject> object;
+    };
+    // The ticks a component may leave to the base class (bits of `Component::idleTicks_`).
+    static constexpr std::uint8_t kFixedTick = 1;
+    static constexpr std::uint8_t kFrameTick = 2;
 
     void wake(GameObject& obj);
     void activationChanged(GameObject& obj, bool nowActive);
@@ -220,8 +265,10 @@ class World {
     void callDisable(Component& c);
     void closeConstruction();
     void runStarts();
+    void enterTickLists(Component& c);
     template <class Call>
-    void forEachStarted(Call call);
+    void runTicks(std::vector<TickEntry>& list, std::uint8_t tick, Call call);
+    void purgeTickLists();
     void runFixed();
     void runUpdate();
     void runDelayed();
@@ -232,13 +279,22 @@ class World {
     void performSceneLoad(const std::string& name);
     bool resumeRoutine(RunningRoutine& r);
 
-    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<GameObject>> objects_;  // in serial order
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t nextComponentOrder_ = 1;
+    // Started components whose type overrides the tick, in the order of calls. Entries of removed
+    // components are purged before the components are released.
+    std::vector<TickEntry> fixedTicks_;
+    std::vector<TickEntry> frameTicks_;
+    // Component types known to leave a tick to the base class: their components never enter
+    // that tick's list.
+    std::unordered_map<std::type_index, std::uint8_t> idleTypes_;
+    std::vector<RemovalRequest> removals_;     // a min-heap on `due`
+    std::vector<GameObject*> removedObjects_;  // removed, not yet dropped from `objects_`
     int constructionDepth_ = 0;
     std::vector<Ref<GameObject>> pendingWake_;
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<std::weak_ptr<Component>> pendingComponentRemoval_;
-    bool removalsRequested_ = false;
     std::vector<DelayedCall> delayed_;
     std::uint64_t delayedOrder_ = 0;
     std::list<RunningRoutine> routines_;
@@ -250,6 +306,7 @@ class World {
     const SceneRegistry* registry_ = nullptr;
     Random random_;
     std::vector<std::pair<std::type_index, void*>> services_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
     std::vector<System*> systems_;
 };
 

@@ -16,7 +16,7 @@
 #include "game/arena/round/game_manager.h"
 #include "game/arena/round/on_food.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "scenes/arena_templates.h"
 
@@ -139,6 +139,7 @@ class BotWorldTest : public ::testing::Test {
         auto scope = world().constructing();
         platform::GameObject& g = world().create(tag);
         g.setTag(tag);
+        g.setLayer(scenes::kPickupLayer);
         g.transform().setPosition(at);
         auto& volume = g.add<platform::SphereCollider>();
         volume.isTrigger = true;

@@ -5,8 +5,12 @@
 
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/bot_nicknames.h"
+#include "game/common/gold.h"
+#include "game/common/require.h"
 #include "game/common/round_journal.h"
+#include "game/common/scene_names.h"
 #include "game/common/settings_keys.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/storage/settings_store.h"
 
@@ -30,13 +34,6 @@ platform::SettingsStore* store(platform::World& w) {
 int readInt(platform::World& w, std::string_view key) {
     auto* s = store(w);
     return s ? s->getInt(key) : 0;
-}
-
-template <class T>
-platform::Ref<T> findOn(platform::World& w, const char* name) {
-    if (GameObject* g = w.find(name))
-        if (T* t = g->get<T>()) return t->template ref<T>();
-    return {};
 }
 
 }  // namespace
@@ -64,11 +61,11 @@ void GameManager::start() {
     if (menu) return;
     leaderNum = kPlaces;
     RespawnPlayers();
-    if (GameObject* g = w.find("GameZone")) GameZone = g->ref();
-    if (GameObject* g = w.find("Canvas")) Canvas = g->ref();
-    t_totalHerb = findOn<platform::UiText>(w, "t_totalHerb");
-    t_totalPredator = findOn<platform::UiText>(w, "t_totalPredator");
-    infoText = findOn<InfoText>(w, "InfoText");
+    if (GameObject* g = game::require(*this, names::kGameZone)) GameZone = g->ref();
+    if (GameObject* g = game::require(*this, names::kCanvas)) Canvas = g->ref();
+    t_totalHerb = game::requireRef<platform::UiText>(*this, names::kTotalHerb);
+    t_totalPredator = game::requireRef<platform::UiText>(*this, names::kTotalPredator);
+    infoText = game::requireRef<InfoText>(*this, names::kInfoText);
     reportLevelStart();
 }
 
@@ -153,12 +150,13 @@ void GameManager::GameEnd(bool win) {
     gameFinished = true;
     won_ = win;
     platform::World& w = world();
-    if (GameObject* j = w.find("Joystick")) j->setActive(false);
-    if (GameObject* ui = w.find("UI")) ui->setActive(false);
+    if (GameObject* j = game::require(*this, names::kJoystick)) j->setActive(false);
+    if (GameObject* ui = game::require(*this, names::kUi)) ui->setActive(false);
+    GameObject* panel = nullptr;
     if (GameFinish) {
         GameObject* canvas = Canvas.get();
-        w.instantiate(GameFinish, std::nullopt, std::nullopt,
-                      canvas ? &canvas->transform() : nullptr, true);
+        panel = &w.instantiate(GameFinish, std::nullopt, std::nullopt,
+                               canvas ? &canvas->transform() : nullptr, true);
     }
     if (auto* info = infoText.get()) {
         if (win)
@@ -166,12 +164,23 @@ void GameManager::GameEnd(bool win) {
         else
             info->ShowText("YOU ARE DEAD", 1);
     }
-    if (auto s = findOn<platform::AudioSource>(w, "s_end_game")) s->play();
+    if (auto* s = game::require<platform::AudioSource>(*this, names::kSoundEndGame)) s->play();
 
     gold = Payout(playerNum, readInt(w, keys::kLvlCount));
     if (auto* journal = w.service<RoundJournal>()) journal->payout(gold);
-    if (auto* s = store(w)) s->setInt(keys::kGold, s->getInt(keys::kGold) + gold);
-    if (auto t = findOn<platform::UiText>(w, "t_gold")) t->text = std::to_string(gold);
+    if (auto* s = store(w)) {
+        if (!gold::addGold(*s, gold).saved)
+            if (ADManager* ads = ADManager::instance(w)) ads->saveFailed();
+    }
+    // The payout label of this panel: the pause panel carries a gold label of the same name.
+    if (panel) {
+        GameObject* label = panel->findDescendant(names::kGoldLabel);
+        auto* t = label ? label->get<platform::UiText>() : nullptr;
+        if (t)
+            t->text = std::to_string(gold);
+        else
+            game::reportMissing(*this, names::kGoldLabel, label ? "UiText" : "");
+    }
     reportLevelFinish(win);
 }
 

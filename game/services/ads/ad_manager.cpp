@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/common/scene_names.h"
 #include "platform/bridge/java_bridge.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -12,7 +13,9 @@
 using platform::GameObject;
 using platform::JavaArgs;
 
-platform::Ref<ADManager> ADManager::_instance;
+ADManager::RunState& ADManager::run(platform::World& world) {
+    return world.state<RunState>();
+}
 
 namespace {
 
@@ -36,8 +39,9 @@ constexpr const char* kGameCentrePath = "Canvas_AD/ADTest/gameCenterDialog";
 // --- lifecycle -----------------------------------------------------------------------------------
 
 void ADManager::awake() {
-    if (!_instance) {
-        _instance = ref<ADManager>();
+    RunState& state = run(world());
+    if (!state._instance) {
+        state._instance = ref<ADManager>();
         acceptMessage("onVideoShow", [this](const std::string&) { onVideoShow(); });
         acceptMessage("onVideoComplete", [this](const std::string&) { onVideoComplete(); });
         acceptMessage("onVideoClose", [this](const std::string&) { onVideoClose(); });
@@ -52,7 +56,7 @@ void ADManager::awake() {
         world().destroy(gameObject());
     }
     gameObject().keepAcrossScenes();
-    if (marketOverride) Locale_area = *marketOverride;
+    if (state.marketOverride) Locale_area = *state.marketOverride;
     isGuoNei = Locale_area != gnhw::EN;
     getGGType();
 }
@@ -282,7 +286,8 @@ void ADManager::onVideoShow() {
 }
 
 void ADManager::onVideoComplete() {
-    GameObject* self = world().find("ADManager");
+    // The notice is only honoured while the ad manager's object is the live one by its name.
+    GameObject* self = world().find(names::kAdManager);
     if (!self) {
         platform::log::info(kTag, "ADManager");
         return;
@@ -295,11 +300,18 @@ void ADManager::onVideoComplete() {
     }
     const int index = ADIndex;
     VideoRequest r = settleVideo();
+    payingReward_ = true;
+    rewardSaved_ = true;
     if (r.action)
         r.action();
     else if (auto l = r.adcallback.lock())
         l->onVideoComplete(index);
-    androidToast(toastText("成功获得奖励", "Reward for success"));
+    payingReward_ = false;
+    // A reward whose gold could not be saved must not be announced as received.
+    if (rewardSaved_)
+        androidToast(toastText("成功获得奖励", "Reward for success"));
+    else
+        androidToast(toastText(kNotSavedCn, kNotSavedEn));
 }
 
 void ADManager::onVideoClose() {
@@ -382,6 +394,13 @@ void ADManager::enterVivoGameCenterSucccess() {
 
 void ADManager::androidToast(const std::string& text) {
     host("androidToast", {text});
+}
+
+void ADManager::saveFailed() {
+    if (payingReward_)
+        rewardSaved_ = false;
+    else
+        androidToast(toastText(kNotSavedCn, kNotSavedEn));
 }
 
 void ADManager::more() {

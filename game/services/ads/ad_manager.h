@@ -34,13 +34,20 @@ class ADManager : public platform::Component {
     using Action = std::function<void()>;
     using TextAction = std::function<void(const std::string&)>;
 
-    /// The live manager; reads as absent when there is none, so test it before use.
-    static platform::Ref<ADManager> _instance;
+    /// What the ad code keeps for the length of a run. The engine's world owns it, so every
+    /// engine (each test, each simulated run) starts without a live manager or a market choice.
+    struct RunState {
+        /// The live manager; reads as absent when there is none.
+        platform::Ref<ADManager> _instance;
+        /// The market picked on the desktop command line; replaces `Locale_area` at creation.
+        std::optional<gnhw> marketOverride;
+    };
+    static RunState& run(platform::World& world);
+    /// The live manager of `world`'s run; null when there is none, so test it before use.
+    static ADManager* instance(platform::World& world) { return run(world)._instance.get(); }
 
     // --- settings (design-time values of the scene object) --------------------------------------
     gnhw Locale_area = gnhw::EN;
-    /// The market picked on the desktop command line; replaces `Locale_area` at creation.
-    static inline std::optional<gnhw> marketOverride;
     /// Domestic mode; set at creation from `Locale_area`.
     bool isGuoNei = false;
     /// Ad switch and pacing class (0: ads off); asked of the host at creation.
@@ -58,7 +65,7 @@ class ADManager : public platform::Component {
     int startAdtime = 0;
     // Kept for the scenes that set them; nothing reads them.
     screenO screenOrientation = screenO::landscape;
-    static inline bool islandscape = true;
+    static constexpr bool islandscape = true;
     float hasInsert_Seconds_time = 30.0f;
 
     // --- run-time state (real seconds) -----------------------------------------------------------
@@ -123,6 +130,13 @@ class ADManager : public platform::Component {
     void enterVivoGameCenter(Action onSuccess);
     /// A short toast of the host.
     void androidToast(const std::string& text);
+    /// Tells the player that the gold just paid or spent could not be saved. Inside a reward
+    /// action the note takes the place of the reward's success toast; elsewhere it is a toast of
+    /// its own.
+    void saveFailed();
+    /// The note of `saveFailed` in the domestic and the overseas market.
+    static constexpr const char* kNotSavedCn = "金币未能保存";
+    static constexpr const char* kNotSavedEn = "Gold could not be saved";
     /// The host's "more" page.
     void more();
     /// The host's privacy page ("yszc").
@@ -188,5 +202,7 @@ class ADManager : public platform::Component {
     Action exitcb;
     std::vector<TimeOut> times;  // in the order they were set
     bool videoPending_ = false;
-    bool duplicate_ = false;  // a second copy, removing itself
+    bool payingReward_ = false;  // a reward action is running
+    bool rewardSaved_ = true;    // what it paid was saved
+    bool duplicate_ = false;     // a second copy, removing itself
 };
