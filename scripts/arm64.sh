@@ -3,7 +3,10 @@
 # build-arm64, runs the tests under qemu, then plays the same rounds on both processors and checks
 # that they print the same hashes.
 #
-#   scripts/arm64.sh [rounds]     rounds per stage for the hash comparison, 20 by default
+#   scripts/arm64.sh [--quick] [rounds]
+#
+# `rounds` per stage for the hash comparison, 20 by default. `--quick` builds the game alone and
+# skips the tests under qemu: the short form the test command runs.
 #
 # What it needs comes from Debian's archive only: the cross compiler and qemu-user are installed on
 # the host; the arm64 libraries are downloaded and unpacked into build-arm64/sysroot with a private
@@ -12,7 +15,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+  quick=1
+  shift
+fi
 rounds="${1:-20}"
+start=$SECONDS
 jobs="${ARENA_JOBS:-$(nproc)}"
 out="$root/build-arm64"
 sysroot="$out/sysroot"
@@ -94,18 +103,23 @@ if [ ! -f "$sysroot/usr/local/lib/pkgconfig/bullet.pc" ]; then
   DESTDIR="$sysroot" cmake --install "$out/bullet" >/dev/null
 fi
 
-echo "arm64: building the game and the tests"
+echo "arm64: libraries ready after $((SECONDS - start)) s"
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
   -DARENA_ARM64_SYSROOT="$sysroot" -DARENA_WINDOW=OFF -DARENA_JNI=OFF \
   -DARENA_BENCHMARKS=OFF >/dev/null
-cmake --build "$out" -j"$jobs"
-
-echo "arm64: running the tests under qemu"
-(cd "$out" && ctest --output-on-failure -j"$jobs")
+if [ "$quick" -eq 1 ]; then
+  echo "arm64: building the game (the tests under qemu: scripts/arm64.sh without --quick)"
+  cmake --build "$out" -j"$jobs" --target arena
+else
+  echo "arm64: building the game and the tests"
+  cmake --build "$out" -j"$jobs"
+  echo "arm64: running the tests under qemu (built after $((SECONDS - start)) s)"
+  (cd "$out" && ctest --output-on-failure -j"$jobs")
+fi
 
 # The same rounds on both processors: the event hash and the hash of every creature's position
 # must read the same. The x86-64 side is the normal build.
-echo "arm64: playing $rounds rounds per stage on both processors"
+echo "arm64: playing $rounds rounds per stage on both processors ($((SECONDS - start)) s so far)"
 [ -f build/build.ninja ] || scripts/setup.sh build
 cmake --build build --target arena >/dev/null
 status=0
@@ -120,5 +134,7 @@ for scene in Game0 Game1; do
     status=1
   fi
 done
-[ "$status" -eq 0 ] && echo "arm64: the same hashes on x86-64 and aarch64"
+if [ "$status" -eq 0 ]; then
+  echo "arm64: the same hashes on x86-64 and aarch64 ($((SECONDS - start)) s in all)"
+fi
 exit "$status"
