@@ -41,6 +41,10 @@ class Camera : public Component {
     Mat4 projectionMatrix(Vec2 size) const;
     /// The vertical field of view, in degrees, drawn on a screen of this aspect.
     float verticalFov(float aspect) const;
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace platform
