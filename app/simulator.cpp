@@ -197,11 +197,13 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
             round.eaten =
                 journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;
             round.hash = journal.roundHash();
+            round.positionHash = journal.roundPositionHash();
             round.scene = arenaScene;
             report.rounds.push_back(round);
             if (tty) drawProgress(i + 1, options.rounds);
         }
         report.hash = journal.hash();
+        report.positionHash = journal.positionHash();
         recorder.reset();
         if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
     }
@@ -249,6 +251,7 @@ std::string formatSummary(const SimulatorOptions& options, const SimulatorReport
     out += fmt::format("player deaths: {} eaten, {} in the zone\n", eaten, zone);
     out += fmt::format("unfinished after {:.0f} s: {}\n", options.roundLimit, unfinished);
     out += fmt::format("hash: {:016x}\n", report.hash);
+    out += fmt::format("position hash: {:016x}\n", report.positionHash);
     return out;
 }
 
