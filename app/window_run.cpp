@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "game/arena/skills/skill_panel_pilot.h"
+#include "app/autoplay_flow.h"
 #include "platform/audio/sdl/sdl_mixer_audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -49,17 +49,14 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     }
 
     platform::World& world = engine.world();
-    SkillPanelPilot pilot;  // with --autoplay, answers the skill choices as a finger would
+    AutoplayFlow autoplay;  // with --autoplay: the whole game, menus and ads included
     auto last = Clock::now();
     const auto loopStart = last;
     long frame = 0;
     bool open = true;
     while (open) {
         open = window->pollEvents(engine.input());
-        if (options.autoplay) {
-            ensureAutopilot(world);
-            pilot.drive(world, engine.input());
-        }
+        if (options.autoplay) autoplay.drive(world, engine.input(), engine.desktopHost());
         const auto now = Clock::now();
         world.step(std::chrono::duration<float>(now - last).count());
         last = now;

@@ -216,7 +216,7 @@ void World::step(float unscaledSeconds) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
-    const float scaled = dt * time_.timeScale;
+    const float scaled = suspended_ ? 0.0f : dt * time_.timeScale;
     time_.deltaTime = scaled;
     time_.time += scaled;
 
@@ -276,6 +276,7 @@ void World::forEachStarted(Call call) {
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
         if (o->removed() || !o->activeInHierarchy_) continue;
+        if (suspended_ && !o->survivesSceneChange()) continue;
         for (std::size_t j = 0; j < o->components_.size() && o->activeInHierarchy_; ++j) {
             Component* c = o->components_[j].get();
             if (c->started_ && c->enabled_ && !c->removed()) call(*c);
@@ -345,7 +346,8 @@ void World::runRoutines() {
             it = routines_.erase(it);
             continue;
         }
-        if (owner->isActiveAndEnabled()) resumeRoutine(*it);
+        const bool held = suspended_ && !owner->gameObject().survivesSceneChange();
+        if (owner->isActiveAndEnabled() && !held) resumeRoutine(*it);
         if (it->routine.done())
             it = routines_.erase(it);
         else
