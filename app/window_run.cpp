@@ -55,8 +55,15 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     long frame = 0;
     bool open = true;
     while (open) {
-        open = window->pollEvents(engine.input());
-        if (options.autoplay) autoplay.drive(world, engine.input(), engine.desktopHost());
+        platform::Input& input = engine.input();
+        const bool fingerDown = input.fedPointerHeld();
+        const platform::Vec2 finger = input.fedPointerPosition();
+        open = window->pollEvents(input);
+        if (options.autoplay) {
+            // The autopilot's finger, not the mouse's state, is the pointer.
+            input.setPointer(fingerDown, finger);
+            autoplay.drive(world, input, engine.desktopHost());
+        }
         const auto now = Clock::now();
         world.step(std::chrono::duration<float>(now - last).count());
         last = now;
