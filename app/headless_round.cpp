@@ -13,7 +13,7 @@
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/game_manager.h"
 #include "game/arena/skills/skill_panel_pilot.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/arena_templates.h"
 

@@ -10,8 +10,9 @@
 #include "app/simulator.h"
 #include "app/window_run.h"
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
 #ifdef ARENA_HAS_JNI
 #include "platform/bridge/jni_desktop_host.h"
 #include "platform/bridge/jni_vm.h"
@@ -77,18 +78,21 @@ int main(int argc, char** argv) {
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
     CLI11_PARSE(app, argc, argv);
 
-    if (!market.empty()) ADManager::marketOverride = market == "cn" ? gnhw::CN : gnhw::EN;
     // Every launch of the windowed game opens differently; the logged seed plays it again.
     // Headless runs keep seed 1, so that tests and simulations repeat.
     if (!headless && seedGiven->count() == 0) seed = clockSeed();
     if (!headless) platform::log::info("arena", "seed: {}", seed);
     platform::EngineOptions options;
+    if (!market.empty())
+        options.prepareWorld = [m = market == "cn" ? gnhw::CN : gnhw::EN](platform::World& w) {
+            ADManager::run(w).marketOverride = m;
+        };
     options.seed = seed;
     // Headless runs without --data-dir keep everything in memory, so tests and simulations never
     // touch the player's saved game; a played game keeps its progress in the data folder.
     options.dataDir = !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir());
     options.analyticsUrl = analyticsUrl;
-    options.desktopHost = !headless;
+    if (!headless) options.makeHost = platform::DesktopHost::factory();
     options.host.adType = hostAds == "on" ? 2 : 0;
     options.host.videosFail = videosFail;
     options.host.languageType = market == "cn" ? 1 : 2;
@@ -97,17 +101,17 @@ int main(int argc, char** argv) {
         if (javaClassPath.empty()) javaClassPath = platform::defaultJavaClassPath();
         std::string error;
         if (platform::embeddedJavaVm(javaClassPath, &error)) {
-            options.javaHost =
-                [javaClassPath, settings = options.host](
-                    platform::World&,
-                    platform::JavaBridge& bridge) -> std::unique_ptr<platform::JavaRuntime> {
+            options.makeHost = [javaClassPath, builtIn = options.makeHost](
+                                   platform::World& world, platform::JavaBridge& bridge,
+                                   const platform::HostOptions& settings)
+                -> std::unique_ptr<platform::JavaRuntime> {
                 std::string reason;
-                auto host =
-                    platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason);
-                if (!host)
-                    std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
-                                 reason.c_str());
-                return host;
+                if (auto host =
+                        platform::JniDesktopHost::start(bridge, settings, javaClassPath, &reason))
+                    return host;
+                std::fprintf(stderr, "arena: no Java host (%s), using the built-in one\n",
+                             reason.c_str());
+                return builtIn ? builtIn(world, bridge, settings) : nullptr;
             };
         } else {
             std::fprintf(stderr, "arena: no Java virtual machine (%s), using the built-in host\n",
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
         // No display: play one round headless instead, without touching the saved game.
         headless = true;
         options.dataDir.clear();
-        options.desktopHost = false;
+        options.makeHost = nullptr;
         if (scene.empty()) scene = "Game0";
         autoplay = true;
     }
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
         if (!scene.empty()) sim.scene = scene;
         if (seconds > 0.0) sim.roundLimit = seconds;
         sim.autoplay = autoplay;
+        sim.prepareWorld = options.prepareWorld;
         sim.dataDir = dataDir;
         sim.csvPath = csvPath;
         sim.plotPath = plotPath;

@@ -148,6 +148,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
     const bool temporary = options.dataDir.empty();
     platform::EngineOptions eo;
     eo.seed = options.seed;
+    eo.prepareWorld = options.prepareWorld;
     eo.dataDir = temporary ? temporaryDataDir() : options.dataDir;
     report = {};
     bool ok = true;

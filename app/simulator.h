@@ -3,6 +3,7 @@
 // start-up scene, menu, arena and end panel, with a summary a maintainer tunes the game by.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct SimulatorOptions {
     std::string dataDir;  // empty: a fresh temporary folder, removed at the end
     std::string csvPath;
     std::string plotPath;
-    bool progress = true;  // a progress bar on a terminal
+    bool progress = true;                                // a progress bar on a terminal
+    std::function<void(platform::World&)> prepareWorld;  // run-wide game state (the market)
 };
 
 struct SimulatedRound {

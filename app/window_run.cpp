@@ -11,8 +11,9 @@
 
 #include "app/autoplay_flow.h"
 #include "platform/audio/sdl/sdl_mixer_audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -62,7 +63,7 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         if (options.autoplay) {
             // The autopilot's finger, not the mouse's state, is the pointer.
             input.setPointer(fingerDown, finger);
-            autoplay.drive(world, input, engine.desktopHost());
+            autoplay.drive(world, input, engine.hostAs<platform::DesktopHost>());
         }
         const auto now = Clock::now();
         world.step(std::chrono::duration<float>(now - last).count());

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 struct WindowRunOptions {
     std::string scene;       // empty: the start-up scene

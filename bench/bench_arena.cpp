@@ -8,7 +8,7 @@
 
 #include "game/arena/creatures/autopilot.h"
 #include "game/arena/round/game_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/camera.h"

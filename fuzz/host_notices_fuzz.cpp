@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/menu_scene.h"
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 2:
-                if (ADManager* ads = ADManager::_instance.get()) {
+                if (ADManager* ads = ADManager::instance(world)) {
                     const std::size_t request = settled->size();
                     settled->push_back(0);
                     ads->showVideo([settled, request] { ++(*settled)[request]; },
@@ -99,14 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 break;
             case 3:
-                if (ADManager* ads = ADManager::_instance.get()) {
+                if (ADManager* ads = ADManager::instance(world)) {
                     ads->showNativeImage([](const std::string& text) { (void)text.size(); });
                     ads->enterVivoGameCenter([] {});
                     ads->reigstExitCb([] {});
                 }
                 break;
             case 4:
-                if (ADManager* ads = ADManager::_instance.get()) {
+                if (ADManager* ads = ADManager::instance(world)) {
                     ads->showInsert();
                     ads->exitGame();
                 }

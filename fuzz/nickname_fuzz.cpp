@@ -11,7 +11,7 @@
 
 #include "game/common/settings_keys.h"
 #include "game/menus/menu_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/storage/settings_store.h"

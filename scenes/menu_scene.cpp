@@ -170,7 +170,7 @@ void buildMenuScene(World& w) {
     selection.maxStage = kMaxStage;
     // The stage label is set while the menu runs, after the canvas was translated.
     for (const std::string& name : kStageNames)
-        selection.stageNames.push_back(LanguageManager::getLanguageText(name));
+        selection.stageNames.push_back(LanguageManager::getLanguageText(w, name));
     selection.b_play = play.gameObject().ref();
     selection.lockObjects = lock.ref();
     selection.stagesVisual = strip.ref();

@@ -12,8 +12,8 @@ constexpr const char* kMenuScene = "Menu";
 constexpr const char* kFirstKillCount = "10";
 constexpr const char* kSecondKillCount = "4";
 
-void askForInsert(float seconds) {
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(seconds);
+void askForInsert(platform::World& world, float seconds) {
+    if (ADManager* ads = ADManager::instance(world)) ads->showInsertDelay(seconds);
 }
 
 void setActive(const platform::Ref<platform::GameObject>& g, bool on) {
@@ -30,7 +30,7 @@ void MenuControl::onEnable() {
 
 void MenuControl::OpenStartPopup() {
     setActive(StartPopup, true);
-    askForInsert(kStartPopupInsertDelay);
+    askForInsert(world(), kStartPopupInsertDelay);
     platform::log::info("MenuControl", "插屏1");
 }
 
@@ -48,18 +48,18 @@ void MenuControl::update() {
     if (!left) return;
     if (left->text == kFirstKillCount && justPopup1) {
         setActive(KillPopup1, true);
-        askForInsert(kInsertDelay);
+        askForInsert(world(), kInsertDelay);
         justPopup1 = false;
     }
     if (left->text == kSecondKillCount && justPopup2) {
         setActive(KillPopup2, true);
-        askForInsert(kInsertDelay);
+        askForInsert(world(), kInsertDelay);
         justPopup2 = false;
     }
 }
 
 void MenuControl::OpenPausePanel() {
-    askForInsert(kInsertDelay);
+    askForInsert(world(), kInsertDelay);
     setActive(PausePanel, true);
     world().setTimeScale(0.0f);
 }
@@ -81,5 +81,5 @@ void MenuControl::Restart() {
 void MenuControl::Home() {
     closePause();
     world().loadScene(kMenuScene);
-    askForInsert(kInsertDelay);
+    askForInsert(world(), kInsertDelay);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -45,13 +46,8 @@ void MenuManager::awake() {
         settings->setInt(keys::kFirstStart, 1);
         settings->setString(keys::kNickname, kDefaultNickname);
     }
-    if (platform::GameObject* field = world().find(kInputFieldName))
-        if (auto* f = field->get<platform::UiInputField>())
-            inputField_ = f->ref<platform::UiInputField>();
-    if (platform::GameObject* root = world().find(kMainMenuName)) mainMenu_ = root->ref();
-    if (!inputField_)
-        platform::log::error("Menu", "the menu has no entry field \"{}\"", kInputFieldName);
-    if (!mainMenu_) platform::log::error("Menu", "the menu has no \"{}\" root", kMainMenuName);
+    inputField_ = game::requireRef<platform::UiInputField>(*this, kInputFieldName);
+    if (platform::GameObject* root = game::require(*this, kMainMenuName)) mainMenu_ = root->ref();
 }
 
 void MenuManager::start() {

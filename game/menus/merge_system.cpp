@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "game/menus/button_click_effect.h"
 #include "game/menus/on_cell.h"
@@ -40,9 +41,7 @@ void MergeSystem::awake() {
     } else if (platform::GameObject* hint = tutorial.get()) {
         hint->setActive(false);
     }
-    if (platform::GameObject* g = world().find(OnCell::kGameManagerName))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
-    if (!GM) platform::log::error(kTag, "the board has no \"{}\"", OnCell::kGameManagerName);
+    GM = game::requireRef<GameManager>(*this, OnCell::kGameManagerName);
 }
 
 void MergeSystem::start() {
@@ -127,7 +126,7 @@ void MergeSystem::TryBuy(int g) {
     if (!settings) return;
     if (settings->getInt(keys::kGold) < g) {
         if (platform::GameObject* offer = MoreCoinPanel.get()) offer->setActive(true);
-        if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+        if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
         return;
     }
     const std::vector<OnCell*> all = cells();
@@ -142,7 +141,7 @@ void MergeSystem::TryBuy(int g) {
 }
 
 void MergeSystem::b_home() {
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+    if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
     world().loadScene(kMenuScene);
 }
 
@@ -239,8 +238,7 @@ void MergeSystem::showGold() {
 }
 
 void MergeSystem::playSound(const char* objectName) const {
-    if (platform::GameObject* g = world().find(objectName))
-        if (auto* s = g->get<platform::AudioSource>()) s->play();
+    if (auto* s = game::require<platform::AudioSource>(*this, objectName)) s->play();
 }
 
 void MergeSystem::playClick() const {

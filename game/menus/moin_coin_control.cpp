@@ -10,11 +10,11 @@
 
 void MoinCoinControl::OpenMoreCoin() {
     gameObject().setActive(true);
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(kInsertDelay);
+    if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
 }
 
 void MoinCoinControl::AddMoreCoinVideo() {
-    ADManager* ads = ADManager::_instance.get();
+    ADManager* ads = ADManager::instance(world());
     if (!ads) return;
     // The action may come after a late host notice: hold the offer weakly.
     ads->showVideo([self = ref<MoinCoinControl>()] {

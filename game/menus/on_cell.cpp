@@ -1,13 +1,13 @@
 #include "game/menus/on_cell.h"
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "platform/core/world.h"
 #include "platform/storage/settings_store.h"
 
 void OnCell::awake() {
-    if (platform::GameObject* g = world().find(kGameManagerName))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
+    GM = game::requireRef<GameManager>(*this, kGameManagerName);
 }
 
 int OnCell::templateCount() const {

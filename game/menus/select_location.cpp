@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "game/menus/menu_manager.h"
 #include "platform/audio/audio_source.h"
@@ -49,6 +50,6 @@ void SelectLocation::b_arrow(int step) {
         s = maxStage;
     stage = s;
     SetStage();
-    if (platform::GameObject* menu = world().find(MenuManager::kObjectName))
-        if (auto* click = menu->get<platform::AudioSource>()) click->play();
+    if (auto* click = game::require<platform::AudioSource>(*this, MenuManager::kObjectName))
+        click->play();
 }

@@ -10,7 +10,7 @@
 
 #include "platform/bridge/java_bridge.h"
 #include "platform/bridge/jni_runtime.h"
-#include "platform/host/desktop_host.h"
+#include "platform/host/host_options.h"
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 // Weak references to scene objects and components. A reference reads as absent (null) from the
 // moment its target is removed, so game code may keep one across frames; never keep a raw pointer.
 
+#include <cassert>
 #include <memory>
 
 namespace platform {
@@ -34,8 +35,17 @@ class Ref {
         T* p = ptr_.lock().get();
         return (p && !static_cast<const Removable*>(p)->removed()) ? p : nullptr;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// Only on a handle known to be live: test it (or `get()`) first where it may have gone.
+    T* operator->() const {
+        T* t = get();
+        assert(t && "dereferenced a handle whose object is gone");
+        return t;
+    }
+    T& operator*() const {
+        T* t = get();
+        assert(t && "dereferenced a handle whose object is gone");
+        return *t;
+    }
     explicit operator bool() const { return get() != nullptr; }
     /// Whether the handle points at `p` (also true for two absent handles compared with nullptr).
     bool is(const T* p) const { return get() == p; }

@@ -195,6 +195,19 @@ class World {
             if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr);
         return nullptr;
     }
+    /// Run-wide state of type `T`, owned by the world: made on first use, gone with the world.
+    /// Game code keeps here what outlives its scenes but must not outlive the engine (a single
+    /// live instance, a count across scene loads), so every engine starts from a clean slate.
+    template <class T>
+    T& state() {
+        for (auto& [type, ptr] : states_)
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(ptr.get());
+        auto owned = std::make_shared<T>();
+        T& t = *owned;
+        states_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        return t;
+    }
+
     /// Systems run in the order they were added. The world does not own them.
     void addSystem(System* s) { systems_.push_back(s); }
     void removeSystem(System* s);
@@ -258,6 +271,7 @@ class World {
     bool suspended_ = false;
     Random random_;
     std::vector<std::pair<std::type_index, void*>> services_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
     std::vector<System*> systems_;
 };
 

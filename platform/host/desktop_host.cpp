@@ -91,6 +91,12 @@ const std::vector<DesktopHost::Method>& DesktopHost::methods() {
     return table;
 }
 
+HostFactory DesktopHost::factory() {
+    return [](World& world, JavaBridge& bridge, const HostOptions& options) {
+        return std::make_unique<DesktopHost>(world, bridge, options);
+    };
+}
+
 DesktopHost::DesktopHost(World& world, JavaBridge& bridge, HostOptions options)
     : world_(world), bridge_(bridge), options_(std::move(options)) {}
 

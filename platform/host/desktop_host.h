@@ -10,36 +10,17 @@
 
 #include "platform/bridge/java_bridge.h"
 #include "platform/bridge/java_call.h"
+#include "platform/host/host_options.h"
 #include "platform/host/host_overlay.h"
 #include "platform/host/loopback_server.h"
 
 namespace platform {
 
-struct HostOptions {
-    /// What "getGGtype" answers: 0 switches ads off, 1 to 3 pick the pacing class, 4 none.
-    int adType = 2;
-    /// No rewarded video is ever available ("onVideoFailed").
-    bool videosFail = false;
-    /// Length of a rewarded or full-screen video, real seconds.
-    float videoSeconds = 5.0f;
-    /// How long a toast stays, real seconds.
-    float toastSeconds = 2.0f;
-    /// What "getLanguageType" answers.
-    int languageType = 2;
-    /// The native-ad data text sent for each self-rendered ad request; empty: data of the host's
-    /// own ads, whose pictures its loopback picture server serves.
-    std::string nativeAdData;
-    /// With no `nativeAdData`, whether the host has self-rendered ads at all (else: empty data).
-    bool nativeAds = true;
-    /// The Java class whose static methods the host answers.
-    std::string hostClass = kHostActivityClass;
-    /// The scene object that receives the notices.
-    std::string noticeObject = "ADManager";
-};
-
 class DesktopHost : public JavaRuntime, public System {
   public:
     DesktopHost(World& world, JavaBridge& bridge, HostOptions options = {});
+    /// The factory that an engine takes to answer with this host.
+    static HostFactory factory();
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;

@@ -20,26 +20,10 @@
 
 namespace adtest {
 
-/// The run-wide state of the ad and language components, as at launch.
-inline void resetAdStatics() {
-    Native_Selfad::allAd.clear();
-    InertEnable::intime = 0;
-    LanguageManager::changeType = 2;
-    guoneishow::hasshow = false;
-    VivoScript::today = &VivoScript::localDayOfMonth;
-}
-
 class AdComponentsFixture : public ::testing::Test {
   protected:
     AdComponentsFixture()
-        : pictures([this](const std::string& path) { return servePicture(path); }) {
-        resetStatics();
-    }
-    ~AdComponentsFixture() override {
-        engine.reset();
-        resetStatics();
-    }
-    static void resetStatics() { resetAdStatics(); }
+        : pictures([this](const std::string& path) { return servePicture(path); }) {}
 
     void make(const AdSetup& s = {}) {
         platform::EngineOptions o;
@@ -50,7 +34,7 @@ class AdComponentsFixture : public ::testing::Test {
         engine->step();
     }
     platform::World& world() { return engine->world(); }
-    ADManager& ads() { return *ADManager::_instance; }
+    ADManager& ads() { return *ADManager::instance(engine->world()); }
     platform::RecordingHost& host() { return *engine->recordingHost(); }
     void step() { engine->step(); }
     void run(float seconds) { engine->runFor(seconds); }

@@ -1,6 +1,7 @@
 // The ad manager against the desktop host: what a desktop player sees and what the game gets.
 #include <gtest/gtest.h>
 
+#include "platform/host/desktop_host.h"
 #include "platform/ui/ui_button.h"
 #include "tests/game/ad_fixture.h"
 
@@ -12,14 +13,14 @@ class AdDesktop : public ::testing::Test {
   protected:
     void make(gnhw area, platform::HostOptions options = {}) {
         platform::EngineOptions o;
-        o.desktopHost = true;
+        o.makeHost = platform::DesktopHost::factory();
         o.host = std::move(options);
         engine = std::make_unique<platform::Engine>(o);
         buildAdManager(engine->world(), {.area = area});
         engine->step();
     }
-    ADManager& ads() { return *ADManager::_instance; }
-    platform::DesktopHost& host() { return *engine->desktopHost(); }
+    ADManager& ads() { return *ADManager::instance(engine->world()); }
+    platform::DesktopHost& host() { return *engine->hostAs<platform::DesktopHost>(); }
     platform::LogCapture logs;
     std::unique_ptr<platform::Engine> engine;
 };

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <string>
 
 #include "game/services/ads/ad_manager.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
 
@@ -20,6 +22,8 @@ struct AdSetup {
     int hostAnswer = 2;  // what the host answers to "getGGtype"
     bool placeholders = true;
     bool periodicInsert = true;
+    /// The market picked on the command line, which replaces `area` when set.
+    std::optional<gnhw> marketOverride;
 };
 
 /// Builds the manager's object tree: "Canvas_AD" with the splash "Image" and the "ADTest"
@@ -48,13 +52,17 @@ class AdFixture : public ::testing::Test {
     void make(const AdSetup& s = {}) {
         platform::EngineOptions o;
         o.host.adType = s.hostAnswer;
+        if (s.marketOverride)
+            o.prepareWorld = [m = *s.marketOverride](platform::World& w) {
+                ADManager::run(w).marketOverride = m;
+            };
         engine = std::make_unique<platform::Engine>(o);
         scenes.add("Menu", [s](platform::World& w) { buildAdManager(w, s); });
         scenes.add("Other", [](platform::World& w) { w.create("Canvas"); });
         engine->world().setSceneRegistry(&scenes);
         engine->world().loadSceneNow("Menu");
     }
-    ADManager& ads() { return *ADManager::_instance; }
+    ADManager& ads() { return *ADManager::instance(engine->world()); }
     platform::RecordingHost& host() { return *engine->recordingHost(); }
     void run(float seconds) { engine->runFor(seconds); }
     void step() { engine->step(); }

@@ -253,9 +253,7 @@ TEST_F(AdPacing, TimeOutsRunOnceOnRealTime) {
 }
 
 TEST_F(AdPacing, TheCommandLineMarketReplacesTheSceneValue) {
-    ADManager::marketOverride = gnhw::CN;
-    make({.area = gnhw::EN, .hostAnswer = 0});
-    ADManager::marketOverride.reset();
+    make({.area = gnhw::EN, .hostAnswer = 0, .marketOverride = gnhw::CN});
     EXPECT_TRUE(ads().isGuoNei);
     EXPECT_EQ(ads().ggtype, 0);
 }

@@ -102,7 +102,7 @@ TEST_F(AdPopups, InterstitialTriggersAskFromTheStartAdTimeThActivation) {
     run(1.1f);
     reactivate(other);  // 4
     EXPECT_EQ(host().count("showInsert"), 2);
-    EXPECT_EQ(InertEnable::intime, 4);
+    EXPECT_EQ(InertEnable::run(world()).intime, 4);
     // The delayed form asks a hundredth of a second later.
     run(1.1f);
     trigger.isdelay = true;
@@ -115,7 +115,7 @@ TEST_F(AdPopups, InterstitialTriggersAskFromTheStartAdTimeThActivation) {
 TEST_F(AdPopups, TheGameCentreButtonFollowsTheStoredDayOfTheMonth) {
     make({.area = gnhw::CN});
     int day = 5;
-    VivoScript::today = [&day] { return day; };
+    VivoScript::run(world()).today = [&day] { return day; };
     auto screen = [&] {
         GameObject& root = world().create("GameCentre");
         VivoScript& v = root.add<VivoScript>();

@@ -5,6 +5,7 @@
 
 #include "game/services/ads/native_selfad.h"
 #include "game/services/language/language_manager.h"
+#include "platform/host/desktop_host.h"
 #include "platform/ui/ui_button.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
@@ -17,16 +18,12 @@ namespace {
 
 class AdScenes : public ::testing::Test {
   protected:
-    ~AdScenes() override {
-        engine.reset();
-        ADManager::marketOverride.reset();
-        resetAdStatics();
-    }
     void open(gnhw market, bool desktopHost = false) {
-        ADManager::marketOverride = market;
-        resetAdStatics();
         platform::EngineOptions o;
-        o.desktopHost = desktopHost;
+        o.prepareWorld = [market](platform::World& w) {
+            ADManager::run(w).marketOverride = market;
+        };
+        if (desktopHost) o.makeHost = platform::DesktopHost::factory();
         o.host.languageType = market == gnhw::EN ? 2 : 1;
         engine = std::make_unique<platform::Engine>(o);
         world().setSceneRegistry(&platform::SceneRegistry::global());
@@ -70,7 +67,7 @@ TEST_F(AdScenes, DomesticScreensReadChinese) {
     EXPECT_EQ(text("MainMenu/Lock/LockHint"), "已玩局数");
     EXPECT_EQ(
         canvas().findChild("MainMenu/PlayButton/PlayButtonText")->get<platform::UiText>()->font,
-        LanguageManager::_instance->font);
+        LanguageManager::instance(world())->font);
     EXPECT_TRUE(visible("GameCentre/GameCentreButton"));
     EXPECT_EQ(text("GameCentre/GameCentreButton/Text"), "每日奖励");
     EXPECT_TRUE(visible("HostPages/PrivacyButton"));
@@ -114,7 +111,7 @@ TEST_F(AdScenes, TheDesktopHostsOwnAdRunsTheWholePath) {
     EXPECT_EQ(ad.bg->sprite->width(), 480);   // the host's JPEG
     EXPECT_EQ(ad.logo->sprite->width(), 96);  // its PNG logo
     EXPECT_EQ(ad.adtext->text, "查看详情");
-    EXPECT_GE(engine->desktopHost()->pictureServer()->served(), 2);
+    EXPECT_GE(engine->hostAs<platform::DesktopHost>()->pictureServer()->served(), 2);
 
     ad.bg->gameObject().get<platform::UiButton>()->click();
     EXPECT_FALSE(ad.bg->gameObject().activeSelf());

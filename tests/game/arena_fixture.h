@@ -9,7 +9,7 @@
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/game_manager.h"
 #include "game/common/settings_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 class ArenaTest : public ::testing::Test {
   protected:

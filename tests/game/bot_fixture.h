@@ -16,7 +16,7 @@
 #include "game/arena/round/game_manager.h"
 #include "game/arena/round/on_food.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "scenes/arena_templates.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/arena/round/camera_movement.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/camera.h"
 
 using namespace platform;

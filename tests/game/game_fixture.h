@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/analytics/analytics.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/world.h"
 
 namespace testing_game {

@@ -9,8 +9,8 @@
 #include "game/arena/round/game_manager.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/engine.h"
 #include "platform/core/routine.h"
+#include "platform/engine/engine.h"
 #include "platform/host/desktop_host.h"
 
 using platform::Vec3;
@@ -53,7 +53,7 @@ class HostPause : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::EngineOptions o;
-        o.desktopHost = true;
+        o.makeHost = platform::DesktopHost::factory();
         o.seed = 5;
         engine = std::make_unique<platform::Engine>(o);
         world().setService<platform::AudioBackend>(&audio);
@@ -61,7 +61,7 @@ class HostPause : public ::testing::Test {
         ASSERT_TRUE(world().loadSceneNow("Startup"));
         for (int i = 0; i < 600 && world().sceneName() != "Menu"; ++i)
             engine->step();
-        ASSERT_NE(ADManager::_instance, nullptr);
+        ASSERT_NE(ADManager::instance(world()), nullptr);
         ASSERT_TRUE(world().loadSceneNow("Game0"));
         gm = world().findComponent<GameManager>()->ref<GameManager>();
         gm->ShowLevelSkills = false;  // no choice panel: the round runs from the first frame
@@ -69,7 +69,7 @@ class HostPause : public ::testing::Test {
         engine->runFor(1.0f);
     }
     platform::World& world() { return engine->world(); }
-    platform::DesktopHost& host() { return *engine->desktopHost(); }
+    platform::DesktopHost& host() { return *engine->hostAs<platform::DesktopHost>(); }
     std::vector<Vec3> positions() {
         std::vector<Vec3> out;
         for (const auto& slot : gm->Enemys)
@@ -91,7 +91,7 @@ TEST_F(HostPause, AnInterstitialHoldsTheRoundStillUntilItCloses) {
     const float zone = gm->gameZone;
     const std::vector<Vec3> before = positions();
     const int updates = clock->updates, steps = clock->routineSteps;
-    const float adClock = ADManager::_instance->insertcount;
+    const float adClock = ADManager::instance(world())->insertcount;
     ASSERT_FALSE(audio.paused);
 
     ASSERT_TRUE(engine->bridge().callStatic(platform::kHostActivityClass, "showInsert", {}));
@@ -105,7 +105,7 @@ TEST_F(HostPause, AnInterstitialHoldsTheRoundStillUntilItCloses) {
     EXPECT_EQ(clock->routineSteps, steps);
     EXPECT_TRUE(audio.paused);
     // The ad manager outlives scenes and keeps its pacing on real time.
-    EXPECT_NEAR(ADManager::_instance->insertcount - adClock, 5.0f, 0.05f);
+    EXPECT_NEAR(ADManager::instance(world())->insertcount - adClock, 5.0f, 0.05f);
 
     host().overlay().interstitialClose->click();
     engine->runFor(2.5f);
@@ -122,7 +122,7 @@ TEST_F(HostPause, AnInterstitialHoldsTheRoundStillUntilItCloses) {
 TEST_F(HostPause, ARewardedVideoWatchedToTheEndPausesTheRoundAndPaysOnce) {
     int rewards = 0;
     const double gameTime = world().time().time;
-    ADManager::_instance->showVideo([&] { ++rewards; });
+    ADManager::instance(world())->showVideo([&] { ++rewards; });
     ASSERT_TRUE(host().videoPlaying());
     engine->runFor(4.0f);
     EXPECT_EQ(world().time().time, gameTime);

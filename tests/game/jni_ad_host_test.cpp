@@ -18,11 +18,11 @@ class JniAdHost : public ::testing::Test {
         engine.reset();
         engine = std::make_unique<platform::Engine>(
             jnitest::javaEngine(std::move(host), std::move(settings)));
-        ASSERT_NE(engine->javaHost(), nullptr);
+        ASSERT_NE(engine->host(), nullptr);
         buildAdManager(engine->world(), {.area = area});
         engine->step();
     }
-    ADManager& ads() { return *ADManager::_instance; }
+    ADManager& ads() { return *ADManager::instance(engine->world()); }
     platform::JniDesktopHost& host() { return jnitest::javaHost(*engine); }
     /// How many times the Java host logged exactly this line.
     int java(const std::string& line) const {

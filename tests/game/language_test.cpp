@@ -36,7 +36,7 @@ class Language : public AdComponentsFixture {
         m.isChinese = authoredInChinese;
         m.font = kFont;
     }
-    LanguageManager& language() { return *LanguageManager::_instance; }
+    LanguageManager& language() { return *LanguageManager::instance(world()); }
     UiText& label(const std::string& name, const std::string& content, GameObject& parent) {
         return world().create(name, &parent.transform()).add<UiText>(content);
     }
@@ -80,16 +80,16 @@ TEST_F(Language, OverseasModeTranslatesNothing) {
     language().changeTextPart(canvas);
     EXPECT_EQ(pause.text, "PAUSE");
     EXPECT_EQ(pause.font, "");
-    EXPECT_EQ(LanguageManager::getLanguageType(), 2);
+    EXPECT_EQ(LanguageManager::getLanguageType(world()), 2);
     EXPECT_EQ(language().languagType, 0);
 }
 
 TEST_F(Language, ChineseScreensReadEnglishOverseas) {
     make(gnhw::EN, /*authoredInChinese=*/true);
-    EXPECT_EQ(LanguageManager::changeType, 1);
-    EXPECT_EQ(LanguageManager::getLanguageText("暂停"), "PAUSE");
-    EXPECT_EQ(LanguageManager::getLanguageText("树叶伪装"), "Leaf camouflage");
-    EXPECT_EQ(LanguageManager::getLanguageText("not in the table"), "not in the table");
+    EXPECT_EQ(LanguageManager::run(world()).changeType, 1);
+    EXPECT_EQ(LanguageManager::getLanguageText(world(), "暂停"), "PAUSE");
+    EXPECT_EQ(LanguageManager::getLanguageText(world(), "树叶伪装"), "Leaf camouflage");
+    EXPECT_EQ(LanguageManager::getLanguageText(world(), "not in the table"), "not in the table");
 }
 
 TEST_F(Language, ButtonStateSpritesSwapByNameAndSize) {
@@ -166,8 +166,7 @@ TEST_F(Language, TheDomesticLoadingCoverShowsOncePerLaunch) {
     screen();
     EXPECT_FALSE(cover.activeSelf());
 
-    make(gnhw::EN);  // the flag is for the whole launch, the market aside
-    guoneishow::hasshow = false;
+    make(gnhw::EN);  // a new engine is a new launch: its cover shows once again
     GameObject& cover2 = world().create("Loading");
     auto& g = world().create("Domestic").add<guoneishow>();
     g.loading = cover2.ref();

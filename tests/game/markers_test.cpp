@@ -5,7 +5,7 @@
 
 #include "game/arena/hud/on_arrow.h"
 #include "game/arena/hud/on_text_layer.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/world_label.h"
 

@@ -214,7 +214,7 @@ TEST_F(MergeBoardTest, TheDeleteZoneKeepsTheCurrentCreature) {
 TEST_F(MergeBoardTest, BuyingTakesExactlyTheGoldOrOpensTheCoinOffer) {
     adtest::buildAdManager(world(), {});
     engine.step();
-    ASSERT_TRUE(ADManager::_instance);
+    ASSERT_TRUE(ADManager::instance(world()));
     storeBoard({0, OnCell::kEmpty, 0});
     settings().setInt(keys::kGold, 500);
     open();
@@ -229,7 +229,7 @@ TEST_F(MergeBoardTest, BuyingTakesExactlyTheGoldOrOpensTheCoinOffer) {
     EXPECT_EQ(plays(MergeSystem::kBuySound), 1);
     EXPECT_EQ(count("NewEffect"), 1);
     EXPECT_FALSE(active("MoreCoinPanel"));
-    EXPECT_FALSE(ADManager::_instance->canShowInsert);
+    EXPECT_FALSE(ADManager::instance(world())->canShowInsert);
 
     settings().setInt(keys::kGold, 499);
     open();
@@ -239,8 +239,8 @@ TEST_F(MergeBoardTest, BuyingTakesExactlyTheGoldOrOpensTheCoinOffer) {
     EXPECT_EQ(ranks(), before);
     EXPECT_TRUE(active("MoreCoinPanel"));
     EXPECT_EQ(plays(MergeSystem::kBuySound), 0);
-    EXPECT_TRUE(ADManager::_instance->canShowInsert);
-    EXPECT_FLOAT_EQ(ADManager::_instance->insertDelaySetTime, 1.0f);
+    EXPECT_TRUE(ADManager::instance(world())->canShowInsert);
+    EXPECT_FLOAT_EQ(ADManager::instance(world())->insertDelaySetTime, 1.0f);
 
     // The open offer takes the presses: the board under it does not react.
     pointer(true, screenOfCell(1));
@@ -339,11 +339,11 @@ TEST_F(MergeBoardTest, PlayLoadsTheStoredStageAndHomeTheMenu) {
     EXPECT_EQ(world().sceneName(), "Game1");
 
     open();
-    ADManager::_instance->canShowInsert = false;
+    ADManager::instance(world())->canShowInsert = false;
     tap(screenOfUi("HomeButton"));
     EXPECT_EQ(world().sceneName(), "Menu");
-    EXPECT_TRUE(ADManager::_instance->canShowInsert);
-    EXPECT_FLOAT_EQ(ADManager::_instance->insertDelaySetTime, 1.0f);
+    EXPECT_TRUE(ADManager::instance(world())->canShowInsert);
+    EXPECT_FLOAT_EQ(ADManager::instance(world())->insertDelaySetTime, 1.0f);
 }
 
 TEST_F(MergeBoardTest, APressShrinksTheButtonPopsItAndSettlesBack) {

@@ -136,7 +136,7 @@ TEST_F(NativeSelfad, OnlyTheAdFilledLastIsVisible) {
     host().notify("onRetrurnBtnStr", "logo,;img,;");
     step();
     EXPECT_TRUE(shown(first));
-    EXPECT_EQ(Native_Selfad::allAd.size(), 2u);
+    EXPECT_EQ(Native_Selfad::run(world()).allAd.size(), 2u);
 }
 
 TEST_F(NativeSelfad, AClickIsReportedAndHidesTheAd) {
@@ -185,6 +185,6 @@ TEST_F(NativeSelfad, ThePictureArrivingAfterTheAdIsGoneIsDropped) {
     ASSERT_EQ(engine->downloads().active(), 1u);
     world().destroy(ad.gameObject());
     settleDownloads();
-    EXPECT_EQ(Native_Selfad::allAd.size(), 1u);
-    EXPECT_FALSE(Native_Selfad::allAd[0].second);
+    EXPECT_EQ(Native_Selfad::run(world()).allAd.size(), 1u);
+    EXPECT_FALSE(Native_Selfad::run(world()).allAd[0].second);
 }

@@ -9,7 +9,7 @@
 #include "game/arena/hud/button_zfix.h"
 #include "game/arena/hud/rotate.h"
 #include "game/arena/hud/scale_zero_pos.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 using namespace platform;
 

@@ -10,7 +10,7 @@
 
 #include "app/headless_round.h"
 #include "game/common/settings_keys.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "tests/game/ad_fixture.h"
 
 class ScreenFixture : public ::testing::Test {
@@ -39,7 +39,7 @@ class ScreenFixture : public ::testing::Test {
     platform::World& world() { return engine->world(); }
     platform::SettingsStore& store() { return engine->settings(); }
     platform::RecordingHost& host() { return *engine->recordingHost(); }
-    ADManager& ads() { return *ADManager::_instance; }
+    ADManager& ads() { return *ADManager::instance(engine->world()); }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
             engine->step();

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
 #include "platform/net/picture_decoder.h"
 
 using namespace platform;
@@ -28,7 +29,7 @@ struct HostPictures : ::testing::Test {
     }
     static EngineOptions options() {
         EngineOptions o;
-        o.desktopHost = true;
+        o.makeHost = DesktopHost::factory();
         return o;
     }
     /// The data of one self-rendered ad request.
@@ -91,9 +92,9 @@ TEST_F(HostPictures, OwnAdsPointAtLoopbackPicturesThatDecode) {
 }
 
 TEST_F(HostPictures, SetDataOrNoAdsAnswerWithoutTheServer) {
-    engine.desktopHost()->options().nativeAds = false;
+    engine.hostAs<DesktopHost>()->options().nativeAds = false;
     EXPECT_EQ(request(), "");
-    engine.desktopHost()->options().nativeAdData = "logo,a.png;";
+    engine.hostAs<DesktopHost>()->options().nativeAdData = "logo,a.png;";
     EXPECT_EQ(request(), "logo,a.png;");
-    EXPECT_EQ(engine.desktopHost()->pictureServer(), nullptr);
+    EXPECT_EQ(engine.hostAs<DesktopHost>()->pictureServer(), nullptr);
 }

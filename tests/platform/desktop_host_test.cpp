@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"
@@ -32,7 +33,7 @@ class NoticeLog : public Component {
 
 EngineOptions desktop(HostOptions host = {}) {
     EngineOptions o;
-    o.desktopHost = true;
+    o.makeHost = DesktopHost::factory();
     o.host = std::move(host);
     return o;
 }
@@ -44,7 +45,7 @@ class DesktopHostTest : public ::testing::Test {
         g.keepAcrossScenes();
         notices = &g.add<NoticeLog>();
     }
-    DesktopHost& host() { return *engine.desktopHost(); }
+    DesktopHost& host() { return *engine.hostAs<DesktopHost>(); }
     bool call(const char* method, JavaArgs args = {}) {
         return engine.bridge().callStatic(kHostActivityClass, method, std::move(args));
     }

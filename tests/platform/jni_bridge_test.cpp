@@ -40,7 +40,7 @@ class JniBridge : public ::testing::Test {
     void make(HostOptions host = {}, jnitest::JavaSettings settings = {}) {
         engine.reset();
         engine = std::make_unique<Engine>(javaEngine(host, std::move(settings)));
-        ASSERT_NE(engine->javaHost(), nullptr);
+        ASSERT_NE(engine->host(), nullptr);
         GameObject& g = engine->world().create("ADManager");
         notices = &g.add<NoticeLog>();
     }

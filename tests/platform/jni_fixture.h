@@ -13,7 +13,7 @@
 
 #include "platform/bridge/jni_desktop_host.h"
 #include "platform/bridge/jni_vm.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace jnitest {
 
@@ -25,9 +25,9 @@ inline platform::EngineOptions javaEngine(platform::HostOptions host = {},
                                           JavaSettings settings = {}) {
     platform::EngineOptions o;
     o.host = host;
-    o.javaHost = [host, settings](
-                     platform::World&,
-                     platform::JavaBridge& bridge) -> std::unique_ptr<platform::JavaRuntime> {
+    o.makeHost = [settings](platform::World&, platform::JavaBridge& bridge,
+                            const platform::HostOptions& host)
+        -> std::unique_ptr<platform::JavaRuntime> {
         std::string error;
         auto h =
             platform::JniDesktopHost::start(bridge, host, platform::defaultJavaClassPath(), &error);
@@ -41,7 +41,7 @@ inline platform::EngineOptions javaEngine(platform::HostOptions host = {},
 }
 
 inline platform::JniDesktopHost& javaHost(platform::Engine& engine) {
-    auto* h = dynamic_cast<platform::JniDesktopHost*>(engine.javaHost());
+    auto* h = dynamic_cast<platform::JniDesktopHost*>(engine.host());
     if (!h) throw std::runtime_error("the engine has no Java host");
     return *h;
 }

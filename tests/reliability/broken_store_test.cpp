@@ -22,7 +22,7 @@
 #include "app/headless_round.h"
 #include "game/common/settings_keys.h"
 #include "platform/analytics/queued_analytics.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_input_field.h"
 #include "scenes/startup_scene.h"

@@ -6,6 +6,8 @@
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/game_manager.h"
 #include "game/arena/round/on_evo.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 #include "platform/input/input.h"
 
 using platform::GameObject;
@@ -33,11 +35,9 @@ constexpr float kNone = std::numeric_limits<float>::max();
 }  // namespace
 
 void Autopilot::start() {
-    if (GameObject* g = world().find("GameManager"))
-        if (auto* gm = g->get<GameManager>()) gm_ = gm->ref<GameManager>();
-    if (GameObject* g = world().find("Joystick"))
-        if (auto* stick = g->get<platform::Joystick>())
-            joystick_ = stick->ref<platform::Joystick>();
+    gm_ = game::requireRef<GameManager>(*this, names::kGameManager);
+    joystick_ = game::requireRef<platform::Joystick>(*this, names::kJoystick);
+    if (!gm_ || !joystick_) game::refuseStart(*this);
 }
 
 Controll* Autopilot::hero() const {

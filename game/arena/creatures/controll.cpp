@@ -7,7 +7,9 @@
 #include "game/arena/round/camera_movement.h"
 #include "game/arena/round/game_manager.h"
 #include "game/arena/skills/skill_manager.h"
+#include "game/common/require.h"
 #include "game/common/round_journal.h"
+#include "game/common/scene_names.h"
 #include "game/common/settings_keys.h"
 #include "platform/scene/camera.h"
 #include "platform/storage/settings_store.h"
@@ -32,12 +34,6 @@ constexpr float kLevelUpCameraStep = 0.2f;  // degrees
 // Every widening of the player's camera, level-ups and skills alike, stops at this view.
 const Vec3 kParked{0.0f, 999.0f, 0.0f};
 
-Ref<platform::AudioSource> findSound(platform::World& w, const char* name) {
-    if (GameObject* g = w.find(name))
-        if (auto* s = g->get<platform::AudioSource>()) return s->ref<platform::AudioSource>();
-    return {};
-}
-
 void play(const Ref<platform::AudioSource>& s) {
     if (auto* src = s.get()) src->play();
 }
@@ -50,23 +46,23 @@ void setLabel(const Ref<platform::WorldLabel>& label, const std::string& text) {
 
 void Controll::awake() {
     if (Bot) return;
-    platform::World& w = world();
-    s_eat = findSound(w, "s_eat");
-    s_evoPick = findSound(w, "s_evoPick");
-    s_kill = findSound(w, "s_kill");
-    s_levelUp = findSound(w, "s_levelUp");
-    s_bush = findSound(w, "s_bush");
-    if (GameObject* g = w.find("t_lvl"))
-        if (auto* t = g->get<platform::UiText>()) t_lvl = t->ref<platform::UiText>();
+    s_eat = game::requireRef<platform::AudioSource>(*this, names::kSoundEat);
+    s_evoPick = game::requireRef<platform::AudioSource>(*this, names::kSoundEvoPick);
+    s_kill = game::requireRef<platform::AudioSource>(*this, names::kSoundKill);
+    s_levelUp = game::requireRef<platform::AudioSource>(*this, names::kSoundLevelUp);
+    s_bush = game::requireRef<platform::AudioSource>(*this, names::kSoundBush);
+    t_lvl = game::requireRef<platform::UiText>(*this, names::kPlayerLevel);
 }
 
 void Controll::StartPlayer() {
-    platform::World& w = world();
     timerFood = 1.0f;
     evoCoef = 1.0f;
-    if (GameObject* g = w.find("SkillManager")) SM = g->ref();
-    if (GameObject* g = w.find("GameManager"))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
+    if (GameObject* g = game::require(*this, names::kSkillManager)) SM = g->ref();
+    GM = game::requireRef<GameManager>(*this, names::kGameManager);
+    if (!GM) {
+        game::refuseStart(*this);
+        return;
+    }
     foodCur = kFoodMax;
 
     if (Bot)
@@ -86,7 +82,7 @@ void Controll::startBot() {
     platform::Random& rnd = w.random();
     Speed += rnd.range(kBotSpeedBonusMin, kBotSpeedBonusMax);
     evoCoef = rnd.range(kBotEvoCoefMin, kBotEvoCoefMax);
-    if (GameObject* g = w.find("BotPivotsMove")) BotPivotsMove = g->ref();
+    if (GameObject* g = game::require(*this, names::kBotPivotsMove)) BotPivotsMove = g->ref();
     GameManager* gm = GM.get();
     if (gm) {
         Player = gm->Player;
@@ -109,27 +105,25 @@ void Controll::startHero() {
     platform::World& w = world();
     auto* store = w.service<platform::SettingsStore>();
     if (auto* t = t_lvl.get()) t->text = std::to_string(level);
-    if (GameObject* g = w.find("SHKALA"))
-        if (auto* s = g->get<Shkala>()) {
-            shkala = s->ref<Shkala>();
-            s->heroControll = ref<Controll>();
-            s->ChangeFoodRate(foodRate);
-        }
+    if (auto* s = game::require<Shkala>(*this, names::kShkala)) {
+        shkala = s->ref<Shkala>();
+        s->heroControll = ref<Controll>();
+        s->ChangeFoodRate(foodRate);
+    }
     nickname = store ? store->getString(keys::kNickname) : std::string();
 
     if (auto* indicator = s_indicate.get()) indicator->setEnabled(false);
     if (GameObject* a = attention.get()) a->setActive(false);
     if (GameObject* eye = eyeHidden.get()) eye->transform().setParent(nullptr, true);
 
-    if (GameObject* g = w.find("i_dangeonzone"))
-        if (auto* img = g->get<platform::UiImage>()) i_dangeonzone = img->ref<platform::UiImage>();
+    i_dangeonzone = game::requireRef<platform::UiImage>(*this, names::kZoneWarning);
     showZoneWarning(false);
 
-    for (auto [field, name] : {std::pair{&ii_tracker, "ii_tracker"},
-                               {&ii_biggest, "ii_biggest"},
-                               {&ii_camouflage, "ii_camouflage"},
-                               {&ii_jump, "ii_jump"}}) {
-        if (GameObject* g = w.find(name)) {
+    for (auto [field, name] : {std::pair{&ii_tracker, names::kTrackerIcon},
+                               {&ii_biggest, names::kBiggestIcon},
+                               {&ii_camouflage, names::kCamouflageIcon},
+                               {&ii_jump, names::kJumpIcon}}) {
+        if (GameObject* g = game::require(*this, name)) {
             *field = g->ref();
             g->setActive(false);
         }

@@ -197,6 +197,7 @@ class Controll : public platform::Component {
     void placeFloatingUi();
     // The scene's joystick ("Joystick"), found on the player's first steering tick.
     platform::Ref<platform::Joystick> joystick_;
+    bool joystickLookedUp_ = false;
 
     // bot_behaviour.cpp
     void botGoalPursuit();

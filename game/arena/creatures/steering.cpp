@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/arena/creatures/controll.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/joystick.h"
@@ -83,9 +85,11 @@ void Controll::jumpSensing() {
 
 void Controll::joystickSteering() {
     auto* stick = joystick_.get();
-    if (!stick) {
-        if (GameObject* g = world().find("Joystick"))
-            if (auto* j = g->get<platform::Joystick>()) joystick_ = j->ref<platform::Joystick>();
+    if (!stick && !joystickLookedUp_) {
+        // Looked up on the first steering tick rather than at start: the joystick belongs to the
+        // screen UI, which may be built after the creatures.
+        joystickLookedUp_ = true;
+        joystick_ = game::requireRef<platform::Joystick>(*this, names::kJoystick);
         stick = joystick_.get();
     }
     // A finger on the screen, or a key deflecting the stick. The joystick's own `held()` is not

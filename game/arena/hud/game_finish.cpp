@@ -15,8 +15,9 @@ namespace {
 
 constexpr const char* kMenuScene = "Menu";
 
-void askForInsert() {
-    if (ADManager* ads = ADManager::_instance.get()) ads->showInsertDelay(GameFinish::kInsertDelay);
+void askForInsert(platform::World& world) {
+    if (ADManager* ads = ADManager::instance(world))
+        ads->showInsertDelay(GameFinish::kInsertDelay);
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ int GameFinish::foldRoundCounter(int lvlCount) {
 }
 
 void GameFinish::start() {
-    askForInsert();
+    askForInsert(world());
     auto* store = world().service<platform::SettingsStore>();
     lvl_count = foldRoundCounter(store ? store->getInt(keys::kLvlCount) : 0);
     for (int i = 0; i < static_cast<int>(circles.size()); ++i)
@@ -45,11 +46,11 @@ void GameFinish::b_restart() {
 
 void GameFinish::B_Next() {
     world().loadScene(kMenuScene);
-    askForInsert();
+    askForInsert(world());
 }
 
 void GameFinish::DoubleReward() {
-    ADManager* ads = ADManager::_instance.get();
+    ADManager* ads = ADManager::instance(world());
     if (!ads) return;
     // The action may come after a late host notice: hold the panel weakly.
     ads->showVideo([panel = ref<GameFinish>()] {
@@ -69,5 +70,5 @@ void GameFinish::GiveDoubleReward() {
     }
     if (auto* store = world().service<platform::SettingsStore>()) gold::add(*store, payout);
     world().loadScene(kMenuScene);
-    askForInsert();
+    askForInsert(world());
 }

@@ -16,7 +16,9 @@ void InfoText::ShowText(const std::string& txt, int clr) {
         if (auto* text = info->get<platform::UiText>()) {
             // Messages are authored in English; the language switch shows them in Chinese in
             // domestic mode, as it does the screens.
-            text->text = LanguageManager::_instance ? LanguageManager::getLanguageText(txt) : txt;
+            text->text = LanguageManager::instance(world())
+                             ? LanguageManager::getLanguageText(world(), txt)
+                             : txt;
             // A bad code is a scene fault; keep the text readable rather than index out of range.
             if (clr >= 0 && clr < static_cast<int>(ColorTemplate.size()))
                 text->color = ColorTemplate[static_cast<std::size_t>(clr)];

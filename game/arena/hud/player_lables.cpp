@@ -1,12 +1,13 @@
 #include "game/arena/hud/player_lables.h"
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
 void PlayerLables::start() {
-    if (platform::GameObject* g = world().find("GameManager"))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
+    GM = game::requireRef<GameManager>(*this, names::kGameManager);
     const GameManager* gm = GM.get();
     if (!gm) return;
     const int p = gm->playerNum;

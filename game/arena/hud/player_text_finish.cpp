@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 #include "game/common/settings_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -10,8 +12,7 @@
 
 void PlayerTextFinish::StartIt(int leaderNum) {
     if (leaderNum == 0) return;
-    if (platform::GameObject* g = world().find("GameManager"))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
+    GM = game::requireRef<GameManager>(*this, names::kGameManager);
     GameManager* gm = GM.get();
     if (!gm || leaderNum < 0 || leaderNum >= static_cast<int>(gm->LeaderString.size())) return;
     const std::string& name = gm->LeaderString[static_cast<std::size_t>(leaderNum)];

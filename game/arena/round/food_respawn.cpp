@@ -1,6 +1,8 @@
 #include "game/arena/round/food_respawn.h"
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 
 namespace {
 
@@ -17,8 +19,7 @@ void FoodRespawn::start() {
     if (time_min == 0.0f) time_min = w.random().range(kDrawMinLow, kDrawMinHigh);
     if (time_max == 0.0f) time_max = w.random().range(kDrawMaxLow, kDrawMaxHigh);
     if (!dontRespAtStart) DoFood();
-    if (platform::GameObject* g = w.find("GameManager"))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
+    GM = game::requireRef<GameManager>(*this, names::kGameManager);
     // Spawners made together check the zone at different moments.
     timerZone = time_min;
 }

@@ -5,7 +5,9 @@
 
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/bot_nicknames.h"
+#include "game/common/require.h"
 #include "game/common/round_journal.h"
+#include "game/common/scene_names.h"
 #include "game/common/settings_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/storage/settings_store.h"
@@ -30,13 +32,6 @@ platform::SettingsStore* store(platform::World& w) {
 int readInt(platform::World& w, std::string_view key) {
     auto* s = store(w);
     return s ? s->getInt(key) : 0;
-}
-
-template <class T>
-platform::Ref<T> findOn(platform::World& w, const char* name) {
-    if (GameObject* g = w.find(name))
-        if (T* t = g->get<T>()) return t->template ref<T>();
-    return {};
 }
 
 }  // namespace
@@ -64,11 +59,11 @@ void GameManager::start() {
     if (menu) return;
     leaderNum = kPlaces;
     RespawnPlayers();
-    if (GameObject* g = w.find("GameZone")) GameZone = g->ref();
-    if (GameObject* g = w.find("Canvas")) Canvas = g->ref();
-    t_totalHerb = findOn<platform::UiText>(w, "t_totalHerb");
-    t_totalPredator = findOn<platform::UiText>(w, "t_totalPredator");
-    infoText = findOn<InfoText>(w, "InfoText");
+    if (GameObject* g = game::require(*this, names::kGameZone)) GameZone = g->ref();
+    if (GameObject* g = game::require(*this, names::kCanvas)) Canvas = g->ref();
+    t_totalHerb = game::requireRef<platform::UiText>(*this, names::kTotalHerb);
+    t_totalPredator = game::requireRef<platform::UiText>(*this, names::kTotalPredator);
+    infoText = game::requireRef<InfoText>(*this, names::kInfoText);
     reportLevelStart();
 }
 
@@ -148,8 +143,8 @@ void GameManager::GameEnd(bool win) {
     gameFinished = true;
     won_ = win;
     platform::World& w = world();
-    if (GameObject* j = w.find("Joystick")) j->setActive(false);
-    if (GameObject* ui = w.find("UI")) ui->setActive(false);
+    if (GameObject* j = game::require(*this, names::kJoystick)) j->setActive(false);
+    if (GameObject* ui = game::require(*this, names::kUi)) ui->setActive(false);
     if (GameFinish) {
         GameObject* canvas = Canvas.get();
         w.instantiate(GameFinish, std::nullopt, std::nullopt,
@@ -161,12 +156,13 @@ void GameManager::GameEnd(bool win) {
         else
             info->ShowText("YOU ARE DEAD", 1);
     }
-    if (auto s = findOn<platform::AudioSource>(w, "s_end_game")) s->play();
+    if (auto* s = game::require<platform::AudioSource>(*this, names::kSoundEndGame)) s->play();
 
     gold = Payout(playerNum, readInt(w, keys::kLvlCount));
     if (auto* journal = w.service<RoundJournal>()) journal->payout(gold);
     if (auto* s = store(w)) s->setInt(keys::kGold, s->getInt(keys::kGold) + gold);
-    if (auto t = findOn<platform::UiText>(w, "t_gold")) t->text = std::to_string(gold);
+    if (auto* t = game::require<platform::UiText>(*this, names::kGoldLabel))
+        t->text = std::to_string(gold);
     reportLevelFinish(win);
 }
 

@@ -3,6 +3,8 @@
 #include "game/arena/round/game_manager.h"
 #include "game/arena/skills/select_skills.h"
 #include "game/arena/skills/skill_manager.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
@@ -22,12 +24,11 @@ void OnSkill::B_SelectSkill() {
     SelectSkills* panel = panelOf(transform());
     // A panel closed by an earlier press this frame is only waiting for its removal.
     if (panel && panel->closed()) return;
-    platform::World& w = world();
     GameObject* player = nullptr;
-    if (GameObject* g = w.find("GameManager"))
-        if (auto* gm = g->get<GameManager>()) player = gm->Player.get();
+    if (auto* gm = game::require<GameManager>(*this, names::kGameManager))
+        player = gm->Player.get();
     if (player)
-        if (GameObject* g = w.find("SkillManager"))
-            if (auto* sm = g->get<SkillManager>()) sm->ApplySkill(skillnum, *player);
+        if (auto* sm = game::require<SkillManager>(*this, names::kSkillManager))
+            sm->ApplySkill(skillnum, *player);
     if (panel) panel->B_Selected();
 }

@@ -3,6 +3,8 @@
 #include "game/arena/round/game_manager.h"
 #include "game/arena/skills/on_skill.h"
 #include "game/arena/skills/skill_manager.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
@@ -12,10 +14,8 @@ using platform::Vec2;
 
 void SelectSkills::start() {
     platform::World& w = world();
-    SkillManager* sm = nullptr;
-    if (GameObject* g = w.find("SkillManager")) sm = g->get<SkillManager>();
-    if (GameObject* g = w.find("GameManager"))
-        if (auto* gm = g->get<GameManager>()) GM = gm->ref<GameManager>();
+    SkillManager* sm = game::require<SkillManager>(*this, names::kSkillManager);
+    GM = game::requireRef<GameManager>(*this, names::kGameManager);
     // Screen y grows downwards here: "below the centre" is a positive offset.
     if (auto* rect = gameObject().get<platform::UiRect>())
         rect->position = Vec2(0.0f, kBelowCentre);
@@ -58,8 +58,7 @@ void SelectSkills::update() {
 
 void SelectSkills::B_Selected() {
     if (closed_) return;
-    if (GameObject* g = world().find("s_selectSkill"))
-        if (auto* s = g->get<platform::AudioSource>()) s->play();
+    if (auto* s = game::require<platform::AudioSource>(*this, names::kSoundSelectSkill)) s->play();
     close(true);
 }
 

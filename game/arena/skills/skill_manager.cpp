@@ -3,6 +3,8 @@
 #include <array>
 
 #include "game/arena/creatures/controll.h"
+#include "game/common/require.h"
+#include "game/common/scene_names.h"
 #include "platform/core/log.h"
 
 using platform::GameObject;
@@ -48,10 +50,8 @@ bool inCatalogue(int sk) {
 
 void SkillManager::awake() {
     skmax = static_cast<int>(skillPrefabs.size());
-    platform::World& w = world();
-    if (GameObject* g = w.find("Canvas")) canvas = g->ref();
-    if (GameObject* g = w.find("InfoText"))
-        if (auto* info = g->get<InfoText>()) infoText = info->ref<InfoText>();
+    if (GameObject* g = game::require(*this, names::kCanvas)) canvas = g->ref();
+    infoText = game::requireRef<InfoText>(*this, names::kInfoText);
 }
 
 void SkillManager::ShowSkills() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/arena/skills/select_skills.h"
+#include "game/common/scene_names.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_rect.h"
@@ -32,7 +33,8 @@ bool SkillPanelPilot::drive(platform::World& world, platform::Input& input) {
     // Panels open under the screen UI root; later ones draw over earlier ones, so the last open
     // one is the one a finger reaches. Looking there only keeps this cheap on every frame.
     std::vector<SelectSkills*> panels;
-    if (GameObject* canvas = world.find("Canvas"))
+    // Asked every frame, also while a scene change is under way: no canvas is simply no panel.
+    if (GameObject* canvas = world.find(names::kCanvas))
         for (platform::Transform* child : canvas->transform().children())
             if (auto* panel = child->gameObject().get<SelectSkills>();
                 panel && child->gameObject().activeInHierarchy())

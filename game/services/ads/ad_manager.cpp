@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/common/scene_names.h"
 #include "platform/bridge/java_bridge.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -12,7 +13,9 @@
 using platform::GameObject;
 using platform::JavaArgs;
 
-platform::Ref<ADManager> ADManager::_instance;
+ADManager::RunState& ADManager::run(platform::World& world) {
+    return world.state<RunState>();
+}
 
 namespace {
 
@@ -36,8 +39,9 @@ constexpr const char* kGameCentrePath = "Canvas_AD/ADTest/gameCenterDialog";
 // --- lifecycle -----------------------------------------------------------------------------------
 
 void ADManager::awake() {
-    if (!_instance) {
-        _instance = ref<ADManager>();
+    RunState& state = run(world());
+    if (!state._instance) {
+        state._instance = ref<ADManager>();
         acceptMessage("onVideoShow", [this](const std::string&) { onVideoShow(); });
         acceptMessage("onVideoComplete", [this](const std::string&) { onVideoComplete(); });
         acceptMessage("onVideoClose", [this](const std::string&) { onVideoClose(); });
@@ -52,7 +56,7 @@ void ADManager::awake() {
         world().destroy(gameObject());
     }
     gameObject().keepAcrossScenes();
-    if (marketOverride) Locale_area = *marketOverride;
+    if (state.marketOverride) Locale_area = *state.marketOverride;
     isGuoNei = Locale_area != gnhw::EN;
     getGGType();
 }
@@ -282,7 +286,8 @@ void ADManager::onVideoShow() {
 }
 
 void ADManager::onVideoComplete() {
-    GameObject* self = world().find("ADManager");
+    // The notice is only honoured while the ad manager's object is the live one by its name.
+    GameObject* self = world().find(names::kAdManager);
     if (!self) {
         platform::log::info(kTag, "ADManager");
         return;

@@ -34,13 +34,20 @@ class ADManager : public platform::Component {
     using Action = std::function<void()>;
     using TextAction = std::function<void(const std::string&)>;
 
-    /// The live manager; reads as absent when there is none, so test it before use.
-    static platform::Ref<ADManager> _instance;
+    /// What the ad code keeps for the length of a run. The engine's world owns it, so every
+    /// engine (each test, each simulated run) starts without a live manager or a market choice.
+    struct RunState {
+        /// The live manager; reads as absent when there is none.
+        platform::Ref<ADManager> _instance;
+        /// The market picked on the desktop command line; replaces `Locale_area` at creation.
+        std::optional<gnhw> marketOverride;
+    };
+    static RunState& run(platform::World& world);
+    /// The live manager of `world`'s run; null when there is none, so test it before use.
+    static ADManager* instance(platform::World& world) { return run(world)._instance.get(); }
 
     // --- settings (design-time values of the scene object) --------------------------------------
     gnhw Locale_area = gnhw::EN;
-    /// The market picked on the desktop command line; replaces `Locale_area` at creation.
-    static inline std::optional<gnhw> marketOverride;
     /// Domestic mode; set at creation from `Locale_area`.
     bool isGuoNei = false;
     /// Ad switch and pacing class (0: ads off); asked of the host at creation.
@@ -58,7 +65,7 @@ class ADManager : public platform::Component {
     int startAdtime = 0;
     // Kept for the scenes that set them; nothing reads them.
     screenO screenOrientation = screenO::landscape;
-    static inline bool islandscape = true;
+    static constexpr bool islandscape = true;
     float hasInsert_Seconds_time = 30.0f;
 
     // --- run-time state (real seconds) -----------------------------------------------------------

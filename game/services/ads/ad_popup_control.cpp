@@ -9,7 +9,7 @@ void ADPopupControl::start() {
 
 void ADPopupControl::OpenADPopup() {
     if (platform::GameObject* popup = ADPopup.get()) popup->setActive(true);
-    if (ADManager* ads = ADManager::_instance.get()) {
+    if (ADManager* ads = ADManager::instance(world())) {
         ads->canShowInsert = true;
         ads->insertDelay = 0.0f;
         ads->insertDelaySetTime = 1.0f;

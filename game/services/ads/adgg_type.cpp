@@ -9,6 +9,6 @@ void ADGGType::onEnable() {
 
 void ADGGType::iv() {
     // Without a manager no ad can be shown either.
-    const ADManager* ads = ADManager::_instance.get();
+    const ADManager* ads = ADManager::instance(world());
     if (!ads || ads->ggtype == 0) gameObject().setActive(false);
 }

@@ -4,7 +4,7 @@
 #include "platform/core/game_object.h"
 
 void Chinese_show::apply() {
-    const bool chinese = LanguageManager::getLanguageType() == 1;
+    const bool chinese = LanguageManager::getLanguageType(world()) == 1;
     const bool show = chinaShow == showType::chinese_show ? chinese : !chinese;
     gameObject().setActive(show);
 }

@@ -2,13 +2,17 @@
 
 #include "game/services/language/language_manager.h"
 
+guoneishow::RunState& guoneishow::run(platform::World& world) {
+    return world.state<RunState>();
+}
+
 void guoneishow::start() {
     platform::GameObject* cover = loading.get();
-    if (LanguageManager::getLanguageType() == 1) {
+    if (LanguageManager::getLanguageType(world()) == 1) {
         gameObject().setActive(true);
-        if (!hasshow) {
+        if (bool& shown = run(world()).hasshow; !shown) {
             if (cover) cover->setActive(true);
-            hasshow = true;
+            shown = true;
         }
         return;
     }

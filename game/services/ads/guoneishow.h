@@ -4,12 +4,17 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
+#include "platform/core/world.h"
 
 class guoneishow : public platform::Component {
   public:
     platform::Ref<platform::GameObject> loading;
-    /// The loading cover was shown in this launch.
-    static inline bool hasshow = false;
+    /// What every copy shares for the run, owned by the engine's world.
+    struct RunState {
+        /// The loading cover was shown in this launch.
+        bool hasshow = false;
+    };
+    static RunState& run(platform::World& world);
 
   protected:
     void start() override;

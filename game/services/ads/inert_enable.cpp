@@ -2,8 +2,12 @@
 
 #include "game/services/ads/ad_manager.h"
 
+InertEnable::RunState& InertEnable::run(platform::World& world) {
+    return world.state<RunState>();
+}
+
 void InertEnable::onEnable() {
-    ++intime;
+    ++run(world()).intime;
     if (isdelay)
         invoke(kDelay, [this] { iv(); });
     else
@@ -11,6 +15,6 @@ void InertEnable::onEnable() {
 }
 
 void InertEnable::iv() {
-    ADManager* ads = ADManager::_instance.get();
-    if (ads && intime >= ads->startAdtime) ads->showInsert();
+    ADManager* ads = ADManager::instance(world());
+    if (ads && run(world()).intime >= ads->startAdtime) ads->showInsert();
 }

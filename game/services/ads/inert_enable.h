@@ -3,13 +3,18 @@
 // such objects together have happened since launch (the ad manager's `startAdtime`).
 
 #include "platform/core/component.h"
+#include "platform/core/world.h"
 
 class InertEnable : public platform::Component {
   public:
     /// Ask 0.01 s after activation instead of at once.
     bool isdelay = false;
-    /// Activations of every `InertEnable` since launch.
-    static inline int intime = 0;
+    /// What all of them share for the run, owned by the engine's world.
+    struct RunState {
+        /// Activations of every `InertEnable` since launch.
+        int intime = 0;
+    };
+    static RunState& run(platform::World& world);
     static constexpr float kDelay = 0.01f;  // seconds
 
   protected:

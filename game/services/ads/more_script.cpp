@@ -4,11 +4,11 @@
 #include "platform/core/game_object.h"
 
 void MoreScript::start() {
-    const ADManager* ads = ADManager::_instance.get();
+    const ADManager* ads = ADManager::instance(world());
     if (!ads || !ads->isGuoNei || !ads->hasMore || ads->isApplication)
         gameObject().setActive(false);
 }
 
 void MoreScript::clickMore() {
-    if (ADManager* ads = ADManager::_instance.get()) ads->more();
+    if (ADManager* ads = ADManager::instance(world())) ads->more();
 }

@@ -11,7 +11,7 @@ void NativeADPopup::onEnable() {
     if (!realFirstTime) return;
     if (platform::GameObject* popup = DangerPopup.get()) popup->setActive(true);
     realFirstTime = false;
-    ADManager* ads = ADManager::_instance.get();
+    ADManager* ads = ADManager::instance(world());
     if (ads && !ads->isOppo) {
         ads->showInsertDelay(1.0f);
         platform::log::info("NativeADPopup", "插屏2");

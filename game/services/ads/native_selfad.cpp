@@ -37,11 +37,13 @@ const char* describe(NativeAdData::Error e) {
 
 }  // namespace
 
-std::vector<std::pair<platform::Ref<platform::GameObject>, platform::Ref<Native_Selfad>>>
-    Native_Selfad::allAd;
+Native_Selfad::RunState& Native_Selfad::run(platform::World& world) {
+    return world.state<RunState>();
+}
 
 void Native_Selfad::onEnable() {
     platform::GameObject& self = gameObject();
+    auto& allAd = run(world()).allAd;
     const bool known =
         std::any_of(allAd.begin(), allAd.end(), [&](const auto& e) { return e.first.is(&self); });
     if (!known) {
@@ -61,7 +63,7 @@ void Native_Selfad::flushAd() {
 }
 
 void Native_Selfad::iv() {
-    ADManager* ads = ADManager::_instance.get();
+    ADManager* ads = ADManager::instance(world());
     if (!ads) return;
     // The manager may hand the data over after this ad is gone: hold it weakly.
     ads->showNativeImageId(
@@ -82,7 +84,7 @@ void Native_Selfad::receive(const std::string& data) {
         return;
     }
 
-    for (const auto& [object, other] : allAd) {
+    for (const auto& [object, other] : run(world()).allAd) {
         Native_Selfad* ad = other.get();
         if (!object || !ad || ad == this) continue;
         if (platform::UiImage* picture = ad->bg.get())
@@ -114,7 +116,7 @@ void Native_Selfad::receive(const std::string& data) {
 }
 
 void Native_Selfad::onAdClick() {
-    if (ADManager* ads = ADManager::_instance.get()) ads->nativeImageBtnClicked();
+    if (ADManager* ads = ADManager::instance(world())) ads->nativeImageBtnClicked();
     if (platform::UiImage* picture = bg.get()) picture->gameObject().setActive(false);
 }
 

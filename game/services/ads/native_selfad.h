@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
+#include "platform/core/world.h"
 #include "platform/net/downloads.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
@@ -29,10 +30,14 @@ class Native_Selfad : public platform::Component {
     /// Limits of each picture download.
     platform::DownloadLimits pictureLimits;
 
-    /// Every self-rendered ad ever activated, by its scene object, in activation order. Entries
-    /// whose object is gone are skipped (and dropped when a new ad registers).
-    static std::vector<std::pair<platform::Ref<platform::GameObject>, platform::Ref<Native_Selfad>>>
-        allAd;
+    /// What every self-rendered ad shares for the run, owned by the engine's world.
+    struct RunState {
+        /// Every self-rendered ad ever activated, by its scene object, in activation order.
+        /// Entries whose object is gone are skipped (and dropped when a new ad registers).
+        std::vector<std::pair<platform::Ref<platform::GameObject>, platform::Ref<Native_Selfad>>>
+            allAd;
+    };
+    static RunState& run(platform::World& world);
 
     /// Asks the ad manager for fresh data (bound to a refresh button).
     void flushAd();

@@ -17,6 +17,10 @@ void setActive(const platform::Ref<platform::GameObject>& object, bool on) {
 }
 }  // namespace
 
+VivoScript::RunState& VivoScript::run(platform::World& world) {
+    return world.state<RunState>();
+}
+
 int VivoScript::localDayOfMonth() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -25,7 +29,7 @@ int VivoScript::localDayOfMonth() {
 }
 
 void VivoScript::start() {
-    const int day = today();
+    const int day = run(world()).today();
     const platform::SettingsStore* store = world().service<platform::SettingsStore>();
     const int stored = store ? store->getInt(keys::kVivoGamecenterDay, 0) : 0;
     platform::log::info(kTag, "=======recourdday:{}", stored);
@@ -37,7 +41,7 @@ void VivoScript::clickbtn() {
 }
 
 void VivoScript::open() {
-    ADManager* ads = ADManager::_instance.get();
+    ADManager* ads = ADManager::instance(world());
     if (!ads) return;
     // The confirmation may come after this screen is gone: hold this component weakly.
     ads->enterVivoGameCenter([self = ref<VivoScript>()] {
@@ -46,8 +50,9 @@ void VivoScript::open() {
         platform::log::info(kTag, " == enter==");
         setActive(s->btn1, false);
         setActive(s->btn2, false);
-        if (ADManager* manager = ADManager::_instance.get()) manager->androidToast(kRewardToast);
+        if (ADManager* manager = ADManager::instance(s->world()))
+            manager->androidToast(kRewardToast);
         if (platform::SettingsStore* store = s->world().service<platform::SettingsStore>())
-            store->setInt(keys::kVivoGamecenterDay, today());
+            store->setInt(keys::kVivoGamecenterDay, run(s->world()).today());
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
+#include "platform/core/world.h"
 
 class VivoScript : public platform::Component {
   public:
@@ -16,8 +17,12 @@ class VivoScript : public platform::Component {
 
     /// Today's day of the month, 1 to 31, in local time.
     static int localDayOfMonth();
-    /// Where today's day comes from (tests replace it).
-    static inline std::function<int()> today = &VivoScript::localDayOfMonth;
+    /// What the game-centre reward keeps for the run, owned by the engine's world.
+    struct RunState {
+        /// Where today's day comes from (tests replace it).
+        std::function<int()> today = &VivoScript::localDayOfMonth;
+    };
+    static RunState& run(platform::World& world);
 
     /// Shows the game-centre layer.
     void clickbtn();

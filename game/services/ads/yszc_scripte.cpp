@@ -4,10 +4,10 @@
 #include "platform/core/game_object.h"
 
 void YszcScripte::start() {
-    const ADManager* ads = ADManager::_instance.get();
+    const ADManager* ads = ADManager::instance(world());
     if (!ads || !ads->isGuoNei) gameObject().setActive(false);
 }
 
 void YszcScripte::clickMore() {
-    if (ADManager* ads = ADManager::_instance.get()) ads->yizc();
+    if (ADManager* ads = ADManager::instance(world())) ads->yizc();
 }

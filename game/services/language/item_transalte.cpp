@@ -6,10 +6,10 @@
 #include "platform/ui/ui_text.h"
 
 void ItemTransalte::start() {
-    const int source = LanguageManager::changeType == 1 ? 1 : 2;
-    if (LanguageManager::getLanguageType() == source) return;
+    const int source = LanguageManager::run(world()).changeType == 1 ? 1 : 2;
+    if (LanguageManager::getLanguageType(world()) == source) return;
     if (auto* text = gameObject().get<platform::UiText>()) {
-        const LanguageManager* m = LanguageManager::_instance.get();
+        const LanguageManager* m = LanguageManager::instance(world());
         if (m && !m->font.empty() && m->font != text->font) text->font = m->font;
         text->text = transstr;
     }

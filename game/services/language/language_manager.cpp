@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/scene_names.h"
 #include "game/services/ads/ad_manager.h"
 #include "game/services/language/language_config.h"
 #include "platform/bridge/java_bridge.h"
@@ -18,7 +19,9 @@ constexpr int kChinese = 1;
 constexpr int kEnglish = 2;
 }  // namespace
 
-platform::Ref<LanguageManager> LanguageManager::_instance;
+LanguageManager::RunState& LanguageManager::run(platform::World& world) {
+    return world.state<RunState>();
+}
 
 const std::vector<std::string>& LanguageManager::chineseFolders() {
     static const std::vector<std::string> folders = {
@@ -27,14 +30,15 @@ const std::vector<std::string>& LanguageManager::chineseFolders() {
 }
 
 void LanguageManager::awake() {
-    if (_instance) {
+    RunState& state = run(world());
+    if (state._instance) {
         duplicate_ = true;
         world().destroy(gameObject());
         return;
     }
-    _instance = ref<LanguageManager>();
+    state._instance = ref<LanguageManager>();
     gameObject().keepAcrossScenes();
-    if (isChinese) changeType = kChinese;
+    if (isChinese) state.changeType = kChinese;
 
     ht.clear();
     std::optional<int> answer;
@@ -50,19 +54,20 @@ void LanguageManager::awake() {
 }
 
 void LanguageManager::onDestroy() {
-    if (!duplicate_ && _instance.is(this)) _instance.reset();
+    if (platform::Ref<LanguageManager>& live = run(world())._instance; !duplicate_ && live.is(this))
+        live.reset();
 }
 
-int LanguageManager::getLanguageType() {
-    const ADManager* ads = ADManager::_instance.get();
+int LanguageManager::getLanguageType(platform::World& world) {
+    const ADManager* ads = ADManager::instance(world);
     const bool domestic = ads && ads->isGuoNei;
-    if (LanguageManager* m = _instance.get()) m->languagType = domestic ? 1 : 0;
+    if (LanguageManager* m = instance(world)) m->languagType = domestic ? 1 : 0;
     return domestic ? kChinese : kEnglish;
 }
 
-std::string LanguageManager::getLanguageText(const std::string& text) {
-    const int target = getLanguageType();
-    const std::size_t from = changeType == kChinese ? 1 : 2;
+std::string LanguageManager::getLanguageText(platform::World& world, const std::string& text) {
+    const int target = getLanguageType(world);
+    const std::size_t from = run(world).changeType == kChinese ? 1 : 2;
     for (const LanguageConfig::Row& row : LanguageConfig::languageArray)
         if (row[from] == text) return std::string(row[std::size_t(target)]);
     return text;
@@ -75,8 +80,8 @@ std::string LanguageManager::spriteKey(const platform::Sprite& sprite) {
 }
 
 void LanguageManager::changeTextPart(platform::GameObject& root) {
-    const int source = changeType == kEnglish ? kEnglish : kChinese;
-    const int target = getLanguageType();
+    const int source = run(world()).changeType == kEnglish ? kEnglish : kChinese;
+    const int target = getLanguageType(world());
     platform::log::info(kTag, "{}+{}", target, source);
     if (target == source) return;
     translate(root);
@@ -85,7 +90,7 @@ void LanguageManager::changeTextPart(platform::GameObject& root) {
 void LanguageManager::translate(platform::GameObject& object) {
     if (auto* text = object.get<platform::UiText>()) {
         text->font = font;
-        text->text = getLanguageText(text->text);
+        text->text = getLanguageText(world(), text->text);
     } else if (auto* image = object.get<platform::UiImage>()) {
         changeEnglishImage(*image);
     } else if (auto* button = object.get<platform::UiButton>()) {
@@ -103,7 +108,9 @@ void LanguageManager::translate(platform::GameObject& object) {
 }
 
 void LanguageManager::changeText() {
-    if (platform::GameObject* canvas = world().find("Canvas")) changeTextPart(*canvas);
+    // The language manager outlives every scene; a scene without a screen UI has nothing to
+    // translate.
+    if (platform::GameObject* canvas = world().find(names::kCanvas)) changeTextPart(*canvas);
 }
 
 void LanguageManager::changeEnglishImage(platform::UiImage& image) {

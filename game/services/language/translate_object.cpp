@@ -3,5 +3,5 @@
 #include "game/services/language/language_manager.h"
 
 void TranslateObject::start() {
-    if (LanguageManager* m = LanguageManager::_instance.get()) m->changeTextPart(gameObject());
+    if (LanguageManager* m = LanguageManager::instance(world())) m->changeTextPart(gameObject());
 }

@@ -8,5 +8,5 @@
 void TranslateObject_enable::onEnable() {
     if (const auto* text = gameObject().get<platform::UiText>())
         platform::log::info("TranslateObject_enable", "{}", text->text);
-    if (LanguageManager* m = LanguageManager::_instance.get()) m->changeTextPart(gameObject());
+    if (LanguageManager* m = LanguageManager::instance(world())) m->changeTextPart(gameObject());
 }

@@ -17,7 +17,7 @@
 
 #include "app/headless_host.h"
 #include "app/headless_round.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include "platform/analytics/queued_analytics.h"
 
@@ -20,20 +20,17 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_->addSystem(&bridge_);
     world_->setService<Downloads>(&downloads_);
     world_->addSystem(&downloads_);
-    if (options.javaHost) javaHost_ = options.javaHost(*world_, bridge_);
-    if (javaHost_) {
-        bridge_.setRuntime(javaHost_.get());
-        if (auto* system = dynamic_cast<System*>(javaHost_.get())) world_->addSystem(system);
-    } else if (options.desktopHost) {
-        desktopHost_ = std::make_unique<DesktopHost>(*world_, bridge_, options.host);
-        bridge_.setRuntime(desktopHost_.get());
-        world_->addSystem(desktopHost_.get());
+    if (options.makeHost) host_ = options.makeHost(*world_, bridge_, options.host);
+    if (host_) {
+        bridge_.setRuntime(host_.get());
+        if (auto* system = dynamic_cast<System*>(host_.get())) world_->addSystem(system);
     } else {
         recordingHost_ = std::make_unique<RecordingHost>(bridge_, options.host.noticeObject);
         recordingHost_->answer("getGGtype", options.host.adType);
         recordingHost_->answer("getLanguageType", options.host.languageType);
         bridge_.setRuntime(recordingHost_.get());
     }
+    if (options.prepareWorld) options.prepareWorld(*world_);
     if (onDisk) setAnalytics(QueuedAnalytics::inDataDir(options.dataDir, options.analyticsUrl));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The engine as a whole: the world and the services it runs with. The executable, the tests and
 // the simulator make one of these; game components reach the services through `World::service`.
+// It knows no particular host: whoever makes the engine hands it a host factory (the desktop
+// executable its desktop host, a phone build its own); without one the recording host answers.
 
 #include <functional>
 #include <memory>
@@ -9,7 +11,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/bridge/java_bridge.h"
 #include "platform/core/world.h"
-#include "platform/host/desktop_host.h"
+#include "platform/host/host_options.h"
 #include "platform/host/recording_host.h"
 #include "platform/input/input.h"
 #include "platform/net/downloads.h"
@@ -28,13 +30,14 @@ struct EngineOptions {
     std::string analyticsUrl;
     /// Fixed real time of one frame for headless runs, seconds.
     float frameTime = 1.0f / 60.0f;
-    /// Who answers the Java bridge: the recording host (headless, tests) or the desktop host,
-    /// which shows its ads on screen.
-    bool desktopHost = false;
+    /// What the host answers; the recording host reads its notice object and answers too.
     HostOptions host;
-    /// Makes the host instead (the Java host over JNI); when it gives none, the host above
-    /// answers. A host that is also a `System` joins the frame.
-    std::function<std::unique_ptr<JavaRuntime>(World&, JavaBridge&)> javaHost;
+    /// Makes the host behind the bridge (the desktop host, the Java host over JNI). Empty, or
+    /// when it makes none: the recording host answers, as in headless runs and tests.
+    HostFactory makeHost;
+    /// Runs once on the new world, before any scene: where the executable sets run-wide game
+    /// state that its command line chose (the market).
+    std::function<void(World&)> prepareWorld;
 };
 
 class Engine {
@@ -54,11 +57,15 @@ class Engine {
     Analytics* analytics() { return analytics_.get(); }
     JavaBridge& bridge() { return bridge_; }
     Downloads& downloads() { return downloads_; }
-    /// The host behind the bridge; exactly one of these is set.
+    /// The host that `EngineOptions::makeHost` made, or null when the recording host answers.
+    JavaRuntime* host() { return host_.get(); }
+    /// That host as the type its factory made, or null.
+    template <class Host>
+    Host* hostAs() {
+        return dynamic_cast<Host*>(host_.get());
+    }
+    /// The recording host, when no factory made a host.
     RecordingHost* recordingHost() { return recordingHost_.get(); }
-    DesktopHost* desktopHost() { return desktopHost_.get(); }
-    /// The host that `EngineOptions::javaHost` made.
-    JavaRuntime* javaHost() { return javaHost_.get(); }
 
     /// One headless frame of the fixed frame time.
     void step() { world_->step(options_.frameTime); }
@@ -75,8 +82,7 @@ class Engine {
     JavaBridge bridge_;
     Downloads downloads_;
     std::unique_ptr<RecordingHost> recordingHost_;
-    std::unique_ptr<DesktopHost> desktopHost_;
-    std::unique_ptr<JavaRuntime> javaHost_;
+    std::unique_ptr<JavaRuntime> host_;
     std::unique_ptr<World> world_;
 };
 
