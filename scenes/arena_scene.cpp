@@ -26,15 +26,18 @@ namespace {
 // Rows by their first round, in order; the last row holds for every later round.
 constexpr ArenaDifficulty kDifficulty[] = {
     // from round, bots' starting meter, speed, sensing reach
-    {1, 0.0f, 3.7f, 5.0f},    {4, 60.0f, 3.85f, 7.0f},   {11, 120.0f, 4.0f, 8.0f},
-    {21, 180.0f, 4.0f, 9.0f}, {41, 210.0f, 4.1f, 10.0f},
+    {1, 0.0f, 3.7f, 5.0f},      // a level below the player, slow, short-sighted
+    {4, 60.0f, 3.85f, 7.0f},    // some bots start at the player's level
+    {11, 140.0f, 4.0f, 8.0f},   // all at the player's level, a pickup or two from outranking it
+    {21, 180.0f, 4.0f, 9.0f},   // outranking it with their first pickup
+    {41, 210.0f, 4.1f, 10.0f},  // and a level more soon after; faster, farther-sighted
 };
 
 // Layout (world units, both stages). Meshes are scaled to these sizes as drawn: a disc of unit
 // diameter by twice its radius, the zone's ring of unit radius by its radius.
 constexpr float kGroundRadius = 90.0f;
 constexpr float kStartZone = 60.0f;  // about 71 s to shrink to the floor of 14
-constexpr float kZoneWallHeight = 1.2f;
+constexpr float kZoneWallHeight = 2.0f;
 constexpr int kSpawnPoints = 20;
 constexpr float kSpawnRadius = 45.0f;
 constexpr int kWanderPoints = 30;
@@ -53,7 +56,8 @@ constexpr bool kShowLevelSkills = true;
 const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
 constexpr float kCameraView = 16.0f;
 constexpr float kCameraSpeed = 4.0f;
-const Vec4 kZoneColor{0.95f, 0.25f, 0.2f, 0.35f};
+// Strong enough to read as the zone's edge, not as a path, from the near top-down camera.
+const Vec4 kZoneColor{1.0f, 0.2f, 0.15f, 0.6f};
 constexpr float kGoldenAngle = 2.39996323f;
 // Food spawners spread over this radius; the exponent below 1/2 crowds them towards the centre,
 // so that the last creatures inside the smallest zone still find pickups.
