@@ -12,6 +12,8 @@
 
 #include "app/headless_host.h"
 #include "game/arena/round/game_manager.h"
+#include "game/arena/round/round_recorder.h"
+#include "game/common/replay_store.h"
 #include "game/common/round_journal.h"
 #include "game/common/settings_keys.h"
 #include "platform/core/world.h"
@@ -158,6 +160,14 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
         RoundJournal journal;
         platform::World& world = engine.world();
         world.setService<RoundJournal>(&journal);
+        std::unique_ptr<ReplayStore> store;
+        std::unique_ptr<RoundRecorder> recorder;
+        if (!options.replayFolder.empty()) {
+            store = std::make_unique<ReplayStore>(options.replayFolder);
+            recorder =
+                std::make_unique<RoundRecorder>(world, &engine.input(), &engine.bridge(),
+                                                [&store](Replay&& r) { store->add(std::move(r)); });
+        }
         platform::SettingsStore& settings = engine.settings();
         const int stage = options.scene == "Game1" ? 1 : 0;
         // The sand stage opens after twenty rounds: a run on it starts from a player who has them.
@@ -206,6 +216,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
             if (tty) drawProgress(i + 1, options.rounds);
         }
         report.hash = journal.hash();
+        recorder.reset();
     }
     if (temporary) {
         std::error_code ec;

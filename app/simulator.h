@@ -20,6 +20,8 @@ struct SimulatorOptions {
     std::string plotPath;
     bool progress = true;                                // a progress bar on a terminal
     std::function<void(platform::World&)> prepareWorld;  // run-wide game state (the market)
+    /// When set, every round is recorded into this replay folder (the last ten are kept).
+    std::string replayFolder;
 };
 
 struct SimulatedRound {

@@ -1,6 +1,5 @@
 // "Showcase": a turntable of every primitive mesh under the sun, with labels and a small HUD. It
-// shows what the renderer draws and is the window's default scene until the game's own start-up
-// scene exists.
+// shows what the renderer draws, for a maintainer checking the renderer on its own.
 #include <cmath>
 #include <cstdint>
 #include <iterator>

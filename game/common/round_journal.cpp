@@ -31,6 +31,7 @@ void RoundJournal::fold(std::string_view record) {
         roundHash_ = (roundHash_ ^ c) * 1099511628211ull;
     }
     ++events_;
+    if (observer_) observer_(record);
 }
 
 void RoundJournal::death(double time, int place, bool player, Cause cause, platform::Vec3 where) {

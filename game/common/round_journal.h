@@ -4,6 +4,7 @@
 // the determinism check compares the hashes; the game records only when the service is present.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,12 @@ class RoundJournal {
     bool playerDied() const { return playerDied_; }
     int events() const { return events_; }
 
+    /// Called with every record as it is folded in (the round recorder hashes the records of its
+    /// own round with it). One observer; an empty function removes it.
+    void setObserver(std::function<void(std::string_view record)> observer) {
+        observer_ = std::move(observer);
+    }
+
   private:
     void fold(std::string_view record);
 
@@ -45,4 +52,5 @@ class RoundJournal {
     bool playerDied_ = false;
     Cause playerCause_ = Cause::Eaten;
     int events_ = 0;
+    std::function<void(std::string_view)> observer_;
 };

@@ -49,7 +49,8 @@ bool Component::isInvoking(std::string_view name) const {
 void Component::startRoutine(Routine routine) {
     World& w = world();
     w.routines_.push_back(World::RunningRoutine{weak_from_this(), std::move(routine)});
-    // Like the engines this game was designed for: the routine runs at once up to its first wait.
+    // The routine runs at once up to its first wait, so that the code before it happens in the
+    // same frame as the call that started it (a routine that only waits then acts stays ordered).
     World::RunningRoutine& r = w.routines_.back();
     r.routine.handle.promise().wait = Routine::promise_type::Wait::None;
     w.resumeRoutine(r);

@@ -31,7 +31,7 @@ constexpr float kSkinSpeedDivisor = 25.0f;
 constexpr float kFoodRateCycle = 0.4f;
 constexpr float kFoodMax = 100.0f;
 constexpr float kLevelUpCameraStep = 0.2f;  // degrees
-// Every widening of the player's camera, level-ups and skills alike, stops at this view.
+// Where objects wait that must disappear without being removed (a dead creature's floating UI).
 const Vec3 kParked{0.0f, 999.0f, 0.0f};
 
 void play(const Ref<platform::AudioSource>& s) {
