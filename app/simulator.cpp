@@ -13,6 +13,7 @@
 #include "app/headless_host.h"
 #include "game/arena/round/game_manager.h"
 #include "game/arena/round/round_recorder.h"
+#include "game/common/gold.h"
 #include "game/common/replay_store.h"
 #include "game/common/round_journal.h"
 #include "game/common/settings_keys.h"
@@ -172,7 +173,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
         const int stage = options.scene == "Game1" ? 1 : 0;
         // The sand stage opens after twenty rounds: a run on it starts from a player who has them.
         if (stage == 1 && settings.getInt(keys::kLvlCount) < kRoundsToSand)
-            settings.setInt(keys::kLvlCount, kRoundsToSand);
+            gold::set(settings, keys::kLvlCount, kRoundsToSand);
 
         // The real start-up: the analytics sender comes up, then the menu opens.
         if (!world.loadSceneNow("Startup") ||

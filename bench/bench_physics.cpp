@@ -4,6 +4,7 @@
 // The arena holds, per 20 creatures, 286 pickup spheres and 14 grass boxes (300 static triggers).
 // A creature is a body with a solid sphere (radius 0.7, 0.7 above its root) and a sensing sphere
 // trigger of radius 9 on a child. The disc grows with the count so that the density stays the same.
+// Layers as in the arena: bodies on 8, sensing volumes on 11 meeting only bodies and pickups (12).
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -31,6 +32,9 @@ constexpr float kPickupRadius = 0.5f;
 constexpr Vec3 kGrassSize{6.0f, 2.0f, 6.0f};
 constexpr float kBodyRadius = 0.7f;
 constexpr float kSenseRadius = 9.0f;
+constexpr int kBodyLayer = 8;
+constexpr int kSenseLayer = 11;
+constexpr int kPickupLayer = 12;
 
 struct StaticTrigger {
     Vec3 position;
@@ -91,6 +95,8 @@ struct OurWorld {
 
     explicit OurWorld(const Arena& arena) {
         world.setService<PhysicsWorld>(&physics);
+        for (int layer = 0; layer < 32; ++layer)
+            physics.setLayersMeet(kSenseLayer, layer, layer == kBodyLayer || layer == kPickupLayer);
         auto scope = world.constructing();
         for (const StaticTrigger& t : arena.triggers) {
             GameObject& g = world.create(t.grass ? "grass" : "pickup");
@@ -100,6 +106,7 @@ struct OurWorld {
                 box.size = kGrassSize;
                 box.isTrigger = true;
             } else {
+                g.setLayer(kPickupLayer);
                 auto& s = g.add<SphereCollider>();
                 s.radius = kPickupRadius;
                 s.isTrigger = true;
@@ -108,7 +115,7 @@ struct OurWorld {
         }
         for (const Vec3& p : arena.walkers) {
             GameObject& g = world.create("creature");
-            g.setLayer(8);
+            g.setLayer(kBodyLayer);
             g.transform().setPosition(p);
             g.add<Body>();
             auto& solid = g.add<SphereCollider>();
@@ -116,6 +123,7 @@ struct OurWorld {
             solid.center = Vec3(0.0f, kBodyRadius, 0.0f);
             g.add<Counter>();
             GameObject& sense = world.create("sense", &g.transform());
+            sense.setLayer(kSenseLayer);
             auto& s = sense.add<SphereCollider>();
             s.radius = kSenseRadius;
             s.isTrigger = true;
@@ -263,6 +271,40 @@ void BM_OverheadRatio(benchmark::State& state) {
     state.counters["ratio"] = double(oursTime.count()) / double(rawTime.count());
 }
 BENCHMARK(BM_OverheadRatio)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+/// Steps of 20, 200 and 2,000 creatures in turn in one loop, a few steps each so that every world
+/// runs with its own data in cache: the growth per 10x creatures.
+void BM_Growth(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kCounts[] = {20, 200, 2000};
+    std::vector<std::unique_ptr<Arena>> arenas;
+    std::vector<std::unique_ptr<OurWorld>> worlds;
+    for (int n : kCounts) {
+        arenas.push_back(std::make_unique<Arena>(n));
+        worlds.push_back(std::make_unique<OurWorld>(*arenas.back()));
+        warmUp(*arenas.back(), worlds.back().get(), nullptr);
+    }
+    constexpr int kBlock = 4;  // steps in a row; the first one of a block is left out
+    Clock::duration spent[3]{};
+    for (auto _ : state)
+        for (std::size_t k = 0; k < 3; ++k)
+            for (int i = 0; i < kBlock; ++i) {
+                arenas[k]->walk();
+                const auto t0 = Clock::now();
+                worlds[k]->step(*arenas[k]);
+                if (i > 0) spent[k] += Clock::now() - t0;
+            }
+    const double n = double(state.iterations()) * (kBlock - 1);
+    auto us = [&](std::size_t k) {
+        return std::chrono::duration<double, std::micro>(spent[k]).count() / n;
+    };
+    state.counters["us_20"] = us(0);
+    state.counters["us_200"] = us(1);
+    state.counters["us_2000"] = us(2);
+    state.counters["growth_20_200"] = us(1) / us(0);
+    state.counters["growth_200_2000"] = us(2) / us(1);
+}
+BENCHMARK(BM_Growth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

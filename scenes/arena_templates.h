@@ -31,6 +31,13 @@ const ArenaDifficulty& arenaDifficulty(int round);
 /// round's start.
 int upcomingRound(platform::World& w);
 
+/// Physics layers of the arena. Creature bodies are alone on theirs: the jump lunge's ray looks
+/// for prey there. The bots' sensing volumes meet only creature bodies and pickups, the only
+/// things their senses react to; no ray mask of the game includes their layer.
+inline constexpr int kCreatureLayer = 8;
+inline constexpr int kSensingLayer = 11;
+inline constexpr int kPickupLayer = 12;
+
 /// Creature model ranks: index = merge rank = skin number.
 inline constexpr int kCreatureRanks = 24;
 

@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/world_label.h"
 #include "scenes/arena_templates.h"
 
@@ -21,7 +22,6 @@ constexpr int kStartLevel = 1;
 constexpr int kFoodRate = 0;
 constexpr float kPlayerEvo = 0.0f;
 constexpr bool kPredator = true;  // every creature may eat any creature of a lower level
-constexpr int kCreatureLayer = 8;
 // The solid body: a sphere resting on the ground.
 constexpr float kBodyRadius = 0.7f;
 
@@ -155,8 +155,13 @@ void addCreatureBody(GameObject& root, GameObject* sensing, float sensingReach) 
     solid.radius = kBodyRadius;
     solid.center = Vec3(0.0f, kBodyRadius, 0.0f);
     if (!sensing) return;
-    // The sensing child stays on the default layer and untagged: the jump lunge's ray must meet
-    // creature bodies only, and contact looks for the "Player" tag.
+    // The sensing child has its own layer and no tag: the jump lunge's ray must meet creature
+    // bodies only, and contact looks for the "Player" tag.
+    sensing->setLayer(kSensingLayer);
+    if (auto* physics = root.world().service<PhysicsWorld>())
+        for (int layer = 0; layer < 32; ++layer)
+            physics->setLayersMeet(kSensingLayer, layer,
+                                   layer == kCreatureLayer || layer == kPickupLayer);
     auto& sense = sensing->add<SphereCollider>();
     sense.radius = sensingReach;
     sense.isTrigger = true;

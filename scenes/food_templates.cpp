@@ -112,6 +112,7 @@ std::vector<Template> corpseLooks() {
 GameObject& pickupRoot(World& w, const char* name, const char* tag, float radius, int evo) {
     GameObject& root = w.create(name);
     root.setTag(tag);
+    root.setLayer(kPickupLayer);
     auto& trigger = root.add<SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = radius;

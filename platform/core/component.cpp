@@ -21,6 +21,14 @@ void Component::setEnabled(bool on) {
     owner_->world().componentEnabledChanged(*this);
 }
 
+void Component::fixedUpdate() {
+    idleTicks_ |= World::kFixedTick;
+}
+
+void Component::update() {
+    idleTicks_ |= World::kFrameTick;
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !removed() && owner_->activeInHierarchy();
 }

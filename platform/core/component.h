@@ -1,6 +1,7 @@
 #pragma once
 // Base class of every behaviour attached to a scene object.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,9 +72,9 @@ class Component : public Removable, public std::enable_shared_from_this<Componen
     /// Once, before the first frame tick in which the component is active.
     virtual void start() {}
     /// Every fixed physics step (seconds in `World::time().fixedDeltaTime`).
-    virtual void fixedUpdate() {}
+    virtual void fixedUpdate();
     /// Once per frame.
-    virtual void update() {}
+    virtual void update();
     /// Trigger reports: on the first step a pair overlaps, on every step it overlaps (the first
     /// included), and on the first step it no longer does.
     virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -90,6 +91,9 @@ class Component : public Removable, public std::enable_shared_from_this<Componen
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable delivered without a matching onDisable
+    // Ticks that reached the empty base methods above: the world stops calling them.
+    std::uint8_t idleTicks_ = 0;
+    std::uint64_t order_ = 0;  // attach order over the world; orders components within an object
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> messages_;
 };
 

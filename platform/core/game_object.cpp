@@ -55,6 +55,7 @@ void GameObject::onParentChanged() {
 
 void GameObject::attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
+    c->order_ = world_.nextComponentOrder_++;
     components_.push_back(c);
     world_.componentAdded(*this, *c);
 }

@@ -155,11 +155,20 @@ void World::callDisable(Component& c) {
     c.onDisable();
 }
 
+namespace {
+
+// Orders the removal heap so that the earliest due request is on top.
+constexpr auto dueLater = [](const auto& a, const auto& b) { return a.due > b.due; };
+
+}  // namespace
+
 void World::destroy(GameObject& obj, float delay) {
     if (obj.removed()) return;
     const double due = time_.time + double(std::max(delay, 0.0f));
-    if (obj.removeAt_ < 0.0 || due < obj.removeAt_) obj.removeAt_ = due;
-    removalsRequested_ = true;
+    if (obj.removeAt_ >= 0.0 && obj.removeAt_ <= due) return;  // an earlier request wins
+    obj.removeAt_ = due;
+    removals_.push_back({due, obj.weak_from_this()});
+    std::push_heap(removals_.begin(), removals_.end(), dueLater);
 }
 
 void World::destroy(Component& c) {
@@ -279,31 +288,67 @@ void World::runStarts() {
             continue;
         }
         c->started_ = true;
+        enterTickLists(*c);
         c->start();
     }
 }
 
+void World::enterTickLists(Component& c) {
+    const auto known = idleTypes_.find(std::type_index(typeid(c)));
+    const std::uint8_t idle = known == idleTypes_.end() ? 0 : known->second;
+    const TickEntry entry{c.owner_->serial_, c.order_, &c};
+    auto place = [&](std::vector<TickEntry>& list) {
+        auto before = [](const TickEntry& x, const TickEntry& y) {
+            return x.serial != y.serial ? x.serial < y.serial : x.order < y.order;
+        };
+        // Mostly the newest object: its place is the end.
+        if (list.empty() || before(list.back(), entry))
+            list.push_back(entry);
+        else
+            list.insert(std::upper_bound(list.begin(), list.end(), entry, before), entry);
+    };
+    if (!(idle & kFixedTick)) place(fixedTicks_);
+    if (!(idle & kFrameTick)) place(frameTicks_);
+}
+
 template <class Call>
-void World::forEachStarted(Call call) {
-    // Objects and components made during the loop are not ticked: they have not started yet.
-    const std::size_t n = objects_.size();
+void World::runTicks(std::vector<TickEntry>& list, std::uint8_t tick, Call call) {
+    // Only starts add entries, and none run during a tick: the list keeps its length here.
+    // Components made during the loop are not ticked: they have not started yet.
+    bool anyIdle = false;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->removed() || !o->activeInHierarchy_) continue;
-        if (suspended_ && !o->survivesSceneChange()) continue;
-        for (std::size_t j = 0; j < o->components_.size() && o->activeInHierarchy_; ++j) {
-            Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->removed()) call(*c);
-        }
+        Component& c = *list[i].component;
+        const GameObject& o = *c.owner_;
+        if (!c.enabled_ || c.removed() || o.removed() || !o.activeInHierarchy_) continue;
+        if (suspended_ && !o.survivesSceneChange()) continue;
+        call(c);
+        anyIdle = anyIdle || (c.idleTicks_ & tick);
     }
+    if (!anyIdle) return;
+    // A component that reached the base class's empty tick leaves the list, and its type with it.
+    std::erase_if(list, [&](const TickEntry& e) {
+        const Component& c = *e.component;
+        if (!(c.idleTicks_ & tick)) return false;
+        idleTypes_[std::type_index(typeid(c))] |= tick;
+        return true;
+    });
+}
+
+void World::purgeTickLists() {
+    auto gone = [](const TickEntry& e) {
+        return e.component->removed() || e.component->owner_->removed();
+    };
+    std::erase_if(fixedTicks_, gone);
+    std::erase_if(frameTicks_, gone);
 }
 
 void World::runFixed() {
-    forEachStarted([](Component& c) { c.fixedUpdate(); });
+    runTicks(fixedTicks_, kFixedTick, [](Component& c) { c.fixedUpdate(); });
 }
 
 void World::runUpdate() {
-    forEachStarted([](Component& c) { c.update(); });
+    runTicks(frameTicks_, kFrameTick, [](Component& c) { c.update(); });
 }
 
 void World::runDelayed() {
@@ -383,6 +428,7 @@ void World::removeNow(GameObject& obj) {
         c.removed_ = true;
     }
     obj.removed_ = true;
+    removedObjects_.push_back(&obj);
     const std::vector<Transform*> children = obj.transform_.children_;
     for (Transform* child : children)
         removeNow(child->gameObject());
@@ -392,6 +438,7 @@ void World::removeDue() {
     if (!pendingComponentRemoval_.empty()) {
         auto batch = std::move(pendingComponentRemoval_);
         pendingComponentRemoval_.clear();
+        std::vector<std::shared_ptr<Component>> released;  // kept until the tick lists let go
         for (auto& w : batch) {
             auto c = w.lock();
             if (!c || c->removed()) continue;
@@ -399,36 +446,86 @@ void World::removeDue() {
             if (c->awoken_) c->onDestroy();
             c->removed_ = true;
             std::erase(c->owner_->components_, c);
+            released.push_back(std::move(c));
         }
+        if (!released.empty()) purgeTickLists();
     }
-    if (!removalsRequested_) return;
-    removalsRequested_ = false;
-    bool anyLeft = false;
-    const std::size_t n = objects_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        GameObject& o = *objects_[i];
-        if (o.removed() || o.removeAt_ < 0.0) continue;
-        if (o.removeAt_ <= time_.time + 1e-9)
-            removeNow(o);
-        else
-            anyLeft = true;
+    const double now = time_.time + 1e-9;
+    if (removals_.empty() || removals_.front().due > now) return;
+
+    // Due objects go in creation order. One that a removal call asks to go at once goes in this
+    // frame when it comes later in that order than the object being removed, else in the next.
+    auto bySerial = [](const std::shared_ptr<GameObject>& a, const std::shared_ptr<GameObject>& b) {
+        return a->serial_ > b->serial_;
+    };
+    const std::uint64_t newest = nextSerial_ - 1;
+    std::vector<std::shared_ptr<GameObject>> due;  // a min-heap on serial
+    std::vector<RemovalRequest> later;
+    auto takeDue = [&](std::uint64_t after) {
+        while (!removals_.empty() && removals_.front().due <= now) {
+            std::pop_heap(removals_.begin(), removals_.end(), dueLater);
+            RemovalRequest r = std::move(removals_.back());
+            removals_.pop_back();
+            auto o = r.object.lock();
+            if (!o || o->removed()) continue;
+            if (o->serial_ > after && o->serial_ <= newest) {
+                due.push_back(std::move(o));
+                std::push_heap(due.begin(), due.end(), bySerial);
+            } else {
+                later.push_back(std::move(r));
+            }
+        }
+    };
+    takeDue(0);
+    while (!due.empty()) {
+        std::pop_heap(due.begin(), due.end(), bySerial);
+        const std::shared_ptr<GameObject> o = std::move(due.back());
+        due.pop_back();
+        if (o->removed()) continue;
+        removeNow(*o);
+        takeDue(o->serial_);
     }
-    removalsRequested_ = anyLeft;
+    for (RemovalRequest& r : later) {
+        removals_.push_back(std::move(r));
+        std::push_heap(removals_.begin(), removals_.end(), dueLater);
+    }
     dropRemoved();
 }
 
 void World::dropRemoved() {
+    if (removedObjects_.empty()) return;
+    purgeTickLists();
     // Unlink every removed object from the hierarchy first, so that no destructor below touches a
     // transform that is already gone.
-    for (const auto& o : objects_) {
-        if (!o->removed()) continue;
+    for (GameObject* o : removedObjects_) {
         Transform* parent = o->transform_.parent_;
         if (parent && !parent->gameObject().removed())
             std::erase(parent->children_, &o->transform_);
         o->transform_.parent_ = nullptr;
         o->transform_.children_.clear();
     }
-    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removed(); });
+    // `objects_` is in serial order: the removed ones are found without visiting the others.
+    std::sort(removedObjects_.begin(), removedObjects_.end(),
+              [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+    const auto first = std::lower_bound(
+        objects_.begin(), objects_.end(), removedObjects_.front()->serial_,
+        [](const std::shared_ptr<GameObject>& o, std::uint64_t s) { return o->serial_ < s; });
+    std::vector<std::shared_ptr<GameObject>> released;  // released in creation order below
+    released.reserve(removedObjects_.size());
+    std::size_t next = 0;
+    auto write = first;
+    for (auto read = first; read != objects_.end(); ++read) {
+        if (next < removedObjects_.size() && read->get() == removedObjects_[next]) {
+            released.push_back(std::move(*read));
+            ++next;
+        } else {
+            *write++ = std::move(*read);
+        }
+    }
+    assert(next == removedObjects_.size());
+    objects_.erase(write, objects_.end());
+    removedObjects_.clear();
+    released.clear();
 }
 
 // --- scenes

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -247,6 +248,21 @@ class World {
         std::weak_ptr<Component> owner;
         Routine routine;
     };
+    /// A started component in a tick list, with its place in the order of calls at hand.
+    struct TickEntry {
+        std::uint64_t serial;  // its object's
+        std::uint64_t order;   // its own attach order
+        Component* component;
+    };
+    /// A requested removal, kept in a heap by due time so that the end of a frame looks only at
+    /// the requests whose time has come.
+    struct RemovalRequest {
+        double due;
+        std::weak_ptr<GameObject> object;
+    };
+    // The ticks a component may leave to the base class (bits of `Component::idleTicks_`).
+    static constexpr std::uint8_t kFixedTick = 1;
+    static constexpr std::uint8_t kFrameTick = 2;
 
     void wake(GameObject& obj);
     void activationChanged(GameObject& obj, bool nowActive);
@@ -256,8 +272,10 @@ class World {
     void callDisable(Component& c);
     void closeConstruction();
     void runStarts();
+    void enterTickLists(Component& c);
     template <class Call>
-    void forEachStarted(Call call);
+    void runTicks(std::vector<TickEntry>& list, std::uint8_t tick, Call call);
+    void purgeTickLists();
     void runFixed();
     void runUpdate();
     void runDelayed();
@@ -268,13 +286,22 @@ class World {
     void performSceneLoad(const std::string& name);
     bool resumeRoutine(RunningRoutine& r);
 
-    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<GameObject>> objects_;  // in serial order
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t nextComponentOrder_ = 1;
+    // Started components whose type overrides the tick, in the order of calls. Entries of removed
+    // components are purged before the components are released.
+    std::vector<TickEntry> fixedTicks_;
+    std::vector<TickEntry> frameTicks_;
+    // Component types known to leave a tick to the base class: their components never enter
+    // that tick's list.
+    std::unordered_map<std::type_index, std::uint8_t> idleTypes_;
+    std::vector<RemovalRequest> removals_;     // a min-heap on `due`
+    std::vector<GameObject*> removedObjects_;  // removed, not yet dropped from `objects_`
     int constructionDepth_ = 0;
     std::vector<Ref<GameObject>> pendingWake_;
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<std::weak_ptr<Component>> pendingComponentRemoval_;
-    bool removalsRequested_ = false;
     std::vector<DelayedCall> delayed_;
     std::uint64_t delayedOrder_ = 0;
     std::list<RunningRoutine> routines_;

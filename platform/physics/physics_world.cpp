@@ -3,6 +3,8 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -95,14 +97,52 @@ std::unique_ptr<btCollisionShape> makeShape(Collider::Shape shape, const Vec3& p
     return nullptr;
 }
 
-/// Pairs need a body on at least one side and never join two colliders of one body. Each
-/// broadphase proxy carries its body's id (0 for none) as its filter group, which this filter
-/// alone reads: the proxy is at hand here, the collision object would cost a cache miss.
+/// Pairs never join two colliders of one body, and only layers that meet pair. Each broadphase
+/// proxy carries its body's id (0 for none) as its filter group and its layer as its filter mask,
+/// which this filter alone reads: the proxy is at hand here, the collision object would cost a
+/// cache miss.
 struct BodyPairFilter : btOverlapFilterCallback {
+    const std::array<std::uint32_t, 32>* meets = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        return p0->m_collisionFilterGroup != p1->m_collisionFilterGroup;
+        return p0->m_collisionFilterGroup != p1->m_collisionFilterGroup &&
+               (((*meets)[p0->m_collisionFilterMask & 31] >> (p1->m_collisionFilterMask & 31)) &
+                1u);
     }
 };
+
+/// Whether two trigger-pair shapes overlap (touching within `kTouchSlop` counts), worked out from
+/// the shapes alone; empty for shape kinds left to Bullet's contact algorithms.
+std::optional<bool> triggerOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const btCollisionShape* sa = a.getCollisionShape();
+    const btCollisionShape* sb = b.getCollisionShape();
+    const int ta = sa->getShapeType();
+    const int tb = sb->getShapeType();
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+        // Exactly as a contact between two spheres: touching counts, any gap does not.
+        const btScalar reach = static_cast<const btSphereShape*>(sa)->getRadius() +
+                               static_cast<const btSphereShape*>(sb)->getRadius();
+        const btVector3 d = a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin();
+        return !(d.length() > reach);
+    }
+    const bool sphereBox = ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE;
+    const bool boxSphere = ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE;
+    if (sphereBox || boxSphere) {
+        const btCollisionObject& so = sphereBox ? a : b;
+        const btCollisionObject& bo = sphereBox ? b : a;
+        const auto* sphere = static_cast<const btSphereShape*>(so.getCollisionShape());
+        const auto* box = static_cast<const btBoxShape*>(bo.getCollisionShape());
+        // The box is its inner box grown by its margin, so its edges are rounded by the margin.
+        const btTransform& t = bo.getWorldTransform();
+        const btVector3 local = t.invXform(so.getWorldTransform().getOrigin());
+        const btVector3& half = box->getHalfExtentsWithoutMargin();
+        btVector3 nearest = local;
+        nearest.setMax(-half);
+        nearest.setMin(half);
+        const btScalar gap = (local - nearest).length() - box->getMargin() - sphere->getRadius();
+        return gap <= btScalar(kTouchSlop);
+    }
+    return std::nullopt;
+}
 
 bool finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -125,6 +165,7 @@ struct PhysicsWorld::Impl {
         bool bodyDirty = false;
         bool inWorld = false;
         bool trigger = false;
+        int layer = 0;
         Pose pose;
         Vec3 center{0.0f};
         Vec3 params{0.0f};
@@ -132,10 +173,20 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> shape;
     };
 
+    /// The dispatcher that hands trigger pairs to `Impl` for a test of overlap alone.
+    struct Dispatcher : btCollisionDispatcher {
+        Impl* impl;
+        Dispatcher(btCollisionConfiguration* c, Impl* i) : btCollisionDispatcher(c), impl(i) {
+            setNearCallback(&Impl::nearCallback);
+        }
+    };
+
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config, this};
     btDbvtBroadphase broadphase;
     BodyPairFilter filter;
+    std::array<std::uint32_t, 32> meets;  // per layer, the layers it pairs with
+    bool layersChanged = false;           // pairs must be found again under the new matrix
     std::vector<Entry> entries;  // destroyed after the collision world, which still refers to them
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
@@ -156,6 +207,8 @@ struct PhysicsWorld::Impl {
     std::vector<Push> pushes;  // in the order the bodies were first pushed
 
     Impl() {
+        meets.fill(0xFFFFFFFFu);
+        filter.meets = &meets;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // We push only the bounds of colliders that moved; the step skips Bullet's own pass.
         world.setForceUpdateAllAabbs(false);
@@ -179,8 +232,44 @@ struct PhysicsWorld::Impl {
     }
 
     void insert(Entry& e) {
-        world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), -1);
+        world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), e.layer);
         e.inWorld = true;
+    }
+
+    /// Trigger pairs are tested for overlap here, without contact points; solid pairs (and shape
+    /// kinds without a test of their own) go through Bullet's contact algorithms.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                             const btDispatcherInfo& info) {
+        Impl& impl = *static_cast<Dispatcher&>(d).impl;
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const int flags = a->getCollisionFlags() | b->getCollisionFlags();
+        if (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+            if (const std::optional<bool> overlap = triggerOverlap(*a, *b)) {
+                if (pair.m_algorithm) {  // left from when the pair was solid
+                    pair.m_algorithm->~btCollisionAlgorithm();
+                    d.freeCollisionAlgorithm(pair.m_algorithm);
+                    pair.m_algorithm = nullptr;
+                }
+                if (*overlap)
+                    impl.addPair(static_cast<std::uint32_t>(a->getUserIndex()),
+                                 static_cast<std::uint32_t>(b->getUserIndex()), true);
+                return;
+            }
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    /// Records a pair of this step; false when it joins one body (made before a body change).
+    bool addPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
+        const Entry& a = entries[slotA];
+        const Entry& b = entries[slotB];
+        if (a.bodyId == b.bodyId) return false;
+        PairSide sa{a.id, a.serial, slotA};
+        PairSide sb{b.id, b.serial, slotB};
+        if (sb.serial < sa.serial) std::swap(sa, sb);
+        current.push_back({sa, sb, trigger});
+        return true;
     }
 
     void reinsert(Entry& e) {
@@ -212,6 +301,10 @@ struct PhysicsWorld::Impl {
         if (w.chain != e.pose.chain) {
             e.pose.chain = w.chain;
             markDirty(e, slot);
+        }
+        if (const int layer = c.gameObject().layer(); layer != e.layer) {
+            e.layer = layer;
+            if (e.inWorld) reinsert(e);  // its pairs were filtered for the old layer
         }
         if (c.isTrigger != e.trigger) {
             e.trigger = c.isTrigger;
@@ -257,9 +350,8 @@ struct PhysicsWorld::Impl {
         it->min = glm::min(it->min, d);
     }
 
-    /// Collects this step's overlapping and touching pairs and the push-outs of solid ones.
+    /// Collects the touching pairs from Bullet's contacts and the push-outs of solid ones.
     void gatherPairs() {
-        current.clear();
         for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const int points = m->getNumContacts();
@@ -274,12 +366,8 @@ struct PhysicsWorld::Impl {
             const auto slotB = static_cast<std::uint32_t>(m->getBody1()->getUserIndex());
             const Entry& a = entries[slotA];
             const Entry& b = entries[slotB];
-            if (a.bodyId == b.bodyId) continue;  // a pair made before a body change
             const bool trigger = a.trigger || b.trigger;
-            PairSide sa{a.id, a.serial, slotA};
-            PairSide sb{b.id, b.serial, slotB};
-            if (sb.serial < sa.serial) std::swap(sa, sb);
-            current.push_back({sa, sb, trigger});
+            if (!addPair(slotA, slotB, trigger)) continue;
             if (trigger || p.getDistance() >= 0.0f) continue;
             // The normal points from B to A; each body moves its share of the depth.
             const Vec3 out = fromBt(p.m_normalWorldOnB) * -p.getDistance();
@@ -314,8 +402,14 @@ struct PhysicsWorld::Impl {
     }
 
     void step() {
+        if (layersChanged) {
+            layersChanged = false;
+            for (Entry& e : entries)
+                if (e.collider && e.inWorld) reinsert(e);
+        }
         syncAll();
         resolveDirty();
+        current.clear();
         world.computeOverlappingPairs();
         dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
                                              world.getDispatchInfo(), &dispatcher);
@@ -467,6 +561,24 @@ std::optional<RaycastHit> PhysicsWorld::screenRaycast(const Camera& camera, Vec2
     Vec3 direction;
     camera.screenRay(screen, screenSize, origin, direction);
     return raycast(origin, direction, maxDistance, layerMask, includeTriggers);
+}
+
+void PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
+    assert(a >= 0 && a < 32 && b >= 0 && b < 32);
+    auto& m = impl_->meets;
+    const auto before = m;
+    if (meet) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+    if (m != before) impl_->layersChanged = true;
+}
+
+bool PhysicsWorld::layersMeet(int a, int b) const {
+    return (impl_->meets[a & 31] >> (b & 31)) & 1u;
 }
 
 std::size_t PhysicsWorld::colliderCount() const {

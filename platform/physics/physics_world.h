@@ -36,11 +36,12 @@ inline constexpr float kMaxRayDistance = 100000.0f;
 /// The physics of one world, as a `System` (its step runs after the fixedUpdates) and as a world
 /// service (`world.service<PhysicsWorld>()`), where colliders and bodies register themselves.
 ///
-/// A pair of colliders counts only with a body on at least one side and never within one body. A
-/// trigger on either side makes it a trigger pair (enter, stay every step, leave); two solids make
-/// a contact pair (first contact once, again only after they separated), and their overlap is
-/// pushed out right after detection, before the reports: half each for two bodies, fully for a
-/// body against a solid without one. Touching within a millimetre counts as overlapping.
+/// A pair of colliders counts only with a body on at least one side, never within one body, and
+/// only between layers that meet (`setLayersMeet`). A trigger on either side makes it a trigger
+/// pair (enter, stay every step, leave); two solids make a contact pair (first contact once, again
+/// only after they separated), and their overlap is pushed out right after detection, before the
+/// reports: half each for two bodies, fully for a body against a solid without one. Touching within
+/// a millimetre counts as overlapping.
 ///
 /// Reports of one step, in this order: every trigger leave, then every trigger enter and first
 /// contact, then every trigger stay. Within each group pairs come in the order in which their
@@ -74,6 +75,12 @@ class PhysicsWorld : public System {
     std::optional<RaycastHit> screenRaycast(const Camera& camera, Vec2 screen, Vec2 screenSize,
                                             float maxDistance, std::uint32_t layerMask = kAllLayers,
                                             bool includeTriggers = true);
+
+    /// Whether colliders on layers `a` and `b` may pair (both ways; a layer may be told not to
+    /// meet itself). Every two layers meet until told otherwise; a change holds from the next
+    /// step on, and pairs of layers that no longer meet end as if their colliders had moved apart.
+    void setLayersMeet(int a, int b, bool meet);
+    bool layersMeet(int a, int b) const;
 
     /// Colliders currently registered.
     std::size_t colliderCount() const;

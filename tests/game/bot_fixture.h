@@ -139,6 +139,7 @@ class BotWorldTest : public ::testing::Test {
         auto scope = world().constructing();
         platform::GameObject& g = world().create(tag);
         g.setTag(tag);
+        g.setLayer(scenes::kPickupLayer);
         g.transform().setPosition(at);
         auto& volume = g.add<platform::SphereCollider>();
         volume.isTrigger = true;

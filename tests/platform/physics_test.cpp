@@ -1,10 +1,12 @@
 // Trigger and contact reports, body separation and ray casts of the physics world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
@@ -442,4 +444,97 @@ TEST_F(PhysicsTest, ColliderReparentedUnderABodyBecomesPartOfIt) {
     EXPECT_EQ(step(), Lines{});
     orb.transform().setParent(nullptr);
     EXPECT_EQ(step(), (Lines{"a enter orb", "orb enter a", "a stay orb", "orb stay a"}));
+}
+
+TEST_F(PhysicsTest, OnlyLayersThatMeetPair) {
+    GameObject& pad = fixture("pad", Vec3(0.0f), true);
+    pad.setLayer(4);
+    GameObject& orb = fixture<SphereCollider>("orb", Vec3(0.0f), true);
+    orb.setLayer(5);
+    GameObject& walker = creature("walker", Vec3(0.0f));
+    walker.setLayer(3);
+    physics.setLayersMeet(3, 4, false);
+    EXPECT_FALSE(physics.layersMeet(4, 3));
+    EXPECT_TRUE(physics.layersMeet(3, 5));
+    EXPECT_EQ(step(), (Lines{"orb enter walker", "walker enter orb", "orb stay walker",
+                             "walker stay orb"}));
+
+    // Meeting again from the next step on.
+    physics.setLayersMeet(4, 3, true);
+    EXPECT_EQ(step(), (Lines{"pad enter walker", "walker enter pad", "pad stay walker",
+                             "walker stay pad", "orb stay walker", "walker stay orb"}));
+
+    // A layer that stops meeting another ends its pairs as if they had moved apart; so does an
+    // object moved to a layer that does not meet.
+    physics.setLayersMeet(3, 5, false);
+    EXPECT_EQ(step(),
+              (Lines{"orb exit walker", "walker exit orb", "pad stay walker", "walker stay pad"}));
+    // A layer may be told not to meet itself.
+    physics.setLayersMeet(5, 4, false);
+    physics.setLayersMeet(5, 5, false);
+    walker.setLayer(5);
+    EXPECT_EQ(step(), (Lines{"pad exit walker", "walker exit pad"}));
+    EXPECT_EQ(step(), Lines{});
+    physics.setLayersMeet(6, 4, false);
+    walker.setLayer(6);
+    orb.setLayer(6);
+    EXPECT_EQ(step(), (Lines{"orb enter walker", "walker enter orb", "orb stay walker",
+                             "walker stay orb"}));
+}
+
+TEST_F(PhysicsTest, TriggerOverlapAgreesWithSolidContactForEveryPose) {
+    // A trigger and a solid of the same shape and pose: a body touches one exactly when it
+    // touches the other. Triggers are tested for overlap alone, solids through Bullet's contacts.
+    Random rng(11);
+    int touching = 0;
+    int apart = 0;
+    for (int i = 0; i < 300; ++i) {
+        const bool sphere = i % 3 == 0;
+        const Vec3 size(rng.range(0.3f, 3.0f), rng.range(0.3f, 3.0f), rng.range(0.3f, 3.0f));
+        const Quat turn = glm::angleAxis(
+            rng.range(0.0f, 6.28f),
+            glm::normalize(Vec3(rng.range(-1.0f, 1.0f), 1.0f, rng.range(-1.0f, 1.0f))));
+        const Vec3 at(rng.range(-1.8f, 1.8f), rng.range(-1.8f, 1.8f), rng.range(-1.8f, 1.8f));
+        std::vector<GameObject*> made;
+        for (const char* name : {"zone", "wall"}) {
+            const bool trigger = name[0] == 'z';
+            GameObject& g = sphere ? fixture<SphereCollider>(name, Vec3(0.0f), trigger)
+                                   : fixture(name, Vec3(0.0f), trigger);
+            g.transform().setRotation(turn);
+            if (sphere)
+                g.get<SphereCollider>()->radius = size.x * 0.5f;
+            else
+                g.get<BoxCollider>()->size = size;
+            made.push_back(&g);
+        }
+        made.push_back(&creature("body", at, rng.range(0.2f, 1.0f)));
+        const Lines lines = step();
+        const bool overlap = std::count(lines.begin(), lines.end(), "body stay zone") == 1;
+        const bool contact = std::count(lines.begin(), lines.end(), "body contact wall") == 1;
+        EXPECT_EQ(overlap, contact) << "case " << i << (sphere ? " sphere" : " box");
+        (overlap ? touching : apart) += 1;
+        for (GameObject* g : made)
+            world.destroy(*g);
+        step();
+    }
+    EXPECT_GT(touching, 50);
+    EXPECT_GT(apart, 50);
+}
+
+TEST_F(PhysicsTest, SolidTurnedTriggerKeepsNoContactFromBefore) {
+    GameObject& wall = fixture("wall", Vec3(0.0f), false);
+    GameObject& walker = creature("walker", Vec3(0.9f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Lines{"wall contact walker", "walker contact wall"}));
+    wall.get<BoxCollider>()->isTrigger = true;
+    walker.transform().setPosition(Vec3(0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Lines{"wall enter walker", "walker enter wall", "wall stay walker",
+                             "walker stay wall"}));
+    walker.transform().setPosition(Vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Lines{"wall exit walker", "walker exit wall"}));
+    EXPECT_EQ(step(), Lines{});
+    // Solid again: the contact comes back, and with it the push out.
+    wall.get<BoxCollider>()->isTrigger = false;
+    walker.transform().setPosition(Vec3(0.9f, 0.0f, 0.0f));
+    EXPECT_EQ(step(), (Lines{"wall contact walker", "walker contact wall"}));
+    EXPECT_NEAR(walker.transform().position().x, 1.0f, 2e-3f);
 }
