@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "app/headless_host.h"
 #include "game/arena/round/game_manager.h"
@@ -17,6 +19,7 @@
 #include "game/common/replay_store.h"
 #include "game/common/round_journal.h"
 #include "game/common/settings_keys.h"
+#include "platform/analytics/queued_analytics.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
 
@@ -145,6 +148,26 @@ std::string bucketLine(const CounterBucket& b, const std::vector<SimulatedRound>
         100.0 * ended / n, top - places.begin(), 100.0 * *top / n, longestStill);
 }
 
+/// Hands the queued events to the collector before the run's folder goes; false when some are
+/// still queued when the wait is over.
+bool deliverAnalytics(platform::Engine& engine, double wait) {
+    auto* queue = dynamic_cast<platform::QueuedAnalytics*>(engine.analytics());
+    if (!queue) return true;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double elapsed = 0.0;
+    for (; queue->queued() > 0 && elapsed < wait;
+         elapsed = std::chrono::duration<double>(Clock::now() - start).count()) {
+        queue->sendNow();
+        queue->poll(engine.world().time().unscaledTime + elapsed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (queue->queued() == 0) return true;
+    std::fprintf(stderr, "arena: %zu analytics events not delivered to the collector\n",
+                 queue->queued());
+    return false;
+}
+
 }  // namespace
 
 bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
@@ -153,6 +176,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
     eo.seed = options.seed;
     eo.prepareWorld = options.prepareWorld;
     eo.dataDir = temporary ? temporaryDataDir() : options.dataDir;
+    eo.analyticsUrl = options.analyticsUrl;
     report = {};
     bool ok = true;
     {
@@ -218,6 +242,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
         }
         report.hash = journal.hash();
         recorder.reset();
+        if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
     }
     if (temporary) {
         std::error_code ec;

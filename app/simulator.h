@@ -16,6 +16,10 @@ struct SimulatorOptions {
     double roundLimit = 600.0;  // game seconds after which a round counts as unfinished
     bool autoplay = true;
     std::string dataDir;  // empty: a fresh temporary folder, removed at the end
+    /// HTTP(S) collector the run's analytics events go to; empty: the JSON-lines file in the
+    /// data folder. The run ends once the collector has them all (or `analyticsWait` is over).
+    std::string analyticsUrl;
+    double analyticsWait = 15.0;  // seconds of real time
     std::string csvPath;
     std::string plotPath;
     bool progress = true;                                // a progress bar on a terminal

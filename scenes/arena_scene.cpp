@@ -1,5 +1,6 @@
 // The arena scenes: "Game0" (grass), "Game1" (sand) and "Game" (the same as "Game0").
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/arena/creatures/bot_pivots_move.h"
@@ -306,7 +307,9 @@ const ArenaDifficulty& arenaDifficulty(int round) {
 
 int upcomingRound(World& w) {
     const auto* store = w.service<SettingsStore>();
-    return (store ? store->getInt(keys::kLvlCount) : 0) + 1;
+    const int played = store ? store->getInt(keys::kLvlCount) : 0;
+    // A counter at its top (a damaged store) stays in the last row.
+    return played < std::numeric_limits<int>::max() ? played + 1 : played;
 }
 
 }  // namespace scenes

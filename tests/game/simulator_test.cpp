@@ -1,7 +1,14 @@
 // The balancing simulator plays whole rounds through the menus and pins them with a hash.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "app/simulator.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tiny_collector.h"
 
 namespace {
 
@@ -38,4 +45,36 @@ TEST(Simulator, RoundCounterAdvancesAcrossTheRunsRounds) {
     ASSERT_EQ(r.rounds.size(), 2u);
     EXPECT_EQ(r.rounds[0].result.gold, 500);
     EXPECT_EQ(r.rounds[1].result.gold, 1000 + 100 * (21 - r.rounds[1].result.place));
+}
+
+// With a collector named, the run's events go there, all of them, and not into the folder's file.
+TEST(Simulator, SendsItsEventsToTheCollectorWhenOneIsNamed) {
+    const std::uint16_t port = freeLoopbackPort();
+    TinyCollector collector(port);
+    ASSERT_TRUE(collector.listening());
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        while (!stop) {
+            collector.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    TempDir dir;
+    SimulatorOptions options;
+    options.rounds = 1;
+    options.seed = 4;
+    options.roundLimit = 300.0;
+    options.progress = false;
+    options.dataDir = dir.path().string();
+    options.analyticsUrl = "http://127.0.0.1:" + std::to_string(port) + "/events";
+    SimulatorReport report;
+    EXPECT_TRUE(runSimulator(options, report));
+    stop = true;
+    server.join();
+    std::string bodies;
+    for (const std::string& b : collector.acceptedBodies)
+        bodies += b;
+    EXPECT_NE(bodies.find("\"name\":\"level_start\""), std::string::npos) << bodies.substr(0, 300);
+    EXPECT_NE(bodies.find("\"name\":\"level_finish\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "analytics.jsonl"));
 }
