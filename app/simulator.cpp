@@ -235,12 +235,14 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
             round.eaten =
                 journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;
             round.hash = journal.roundHash();
+            round.positionHash = journal.roundPositionHash();
             round.scene = arenaScene;
             round.roundCounter = settings.getInt(keys::kLvlCount);
             report.rounds.push_back(round);
             if (tty) drawProgress(i + 1, options.rounds);
         }
         report.hash = journal.hash();
+        report.positionHash = journal.positionHash();
         recorder.reset();
         if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
     }
@@ -290,6 +292,7 @@ std::string formatSummary(const SimulatorOptions& options, const SimulatorReport
     for (const CounterBucket& b : kBuckets)
         out += bucketLine(b, rounds);
     out += fmt::format("hash: {:016x}\n", report.hash);
+    out += fmt::format("position hash: {:016x}\n", report.positionHash);
     return out;
 }
 

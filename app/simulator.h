@@ -38,18 +38,20 @@ struct SimulatedRound {
     int botsEaten = 0;
     bool eaten = false;  // the player died by contact (else the zone, when it died at all)
     std::uint64_t hash = 0;
+    std::uint64_t positionHash = 0;  // of the exact positions of the creatures, once a second
 };
 
 struct SimulatorReport {
     std::vector<SimulatedRound> rounds;
-    std::uint64_t hash = 0;  // of every event of the run
+    std::uint64_t hash = 0;          // of every event of the run
+    std::uint64_t positionHash = 0;  // of every creature's exact position, once a second
 };
 
 /// Plays the rounds; false (with a message on stderr) when the flow could not be played.
 bool runSimulator(const SimulatorOptions& options, SimulatorReport& report);
 
 /// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, one line
-/// per bucket of the round counter, hash.
+/// per bucket of the round counter, hashes.
 std::string formatSummary(const SimulatorOptions& options, const SimulatorReport& report);
 bool writeCsv(const std::string& path, const SimulatorReport& report);
 bool writePlot(const std::string& path, const SimulatorReport& report);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -15,10 +16,19 @@ long long centi(float v) {
     return std::llround(double(v) * 100.0);
 }
 
+// FNV-1a over the bytes of `value`, lowest byte first on every processor.
+template <class T>
+void foldBits(std::uint64_t& hash, T value) {
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        hash = (hash ^ ((value >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    }
+}
+
 }  // namespace
 
 void RoundJournal::beginRound() {
     roundHash_ = 14695981039346656037ull;
+    roundPositionHash_ = 14695981039346656037ull;
     playerKills_ = 0;
     botsEaten_ = 0;
     playerDied_ = false;
@@ -56,4 +66,13 @@ void RoundJournal::kill(double time, bool byPlayer) {
 
 void RoundJournal::payout(int gold) {
     fold(fmt::format("payout {}\n", gold));
+}
+
+void RoundJournal::position(double time, int slot, platform::Vec3 where) {
+    for (std::uint64_t* hash : {&runPositionHash_, &roundPositionHash_}) {
+        foldBits(*hash, std::bit_cast<std::uint64_t>(time));
+        foldBits(*hash, static_cast<std::uint32_t>(slot));
+        for (int axis = 0; axis < 3; ++axis)
+            foldBits(*hash, std::bit_cast<std::uint32_t>(where[axis]));
+    }
 }

@@ -24,7 +24,7 @@ struct PinnedRun {
 };
 
 constexpr PinnedRun kPinned[] = {
-    {"Game0", 1, 3, 0x25a755b27a3274e1},
+    {"Game0", 1, 3, 0x9bb28167f4837777},
     {"Game1", 1, 3, 0x7445f24dc706ebf8},
 };
 
