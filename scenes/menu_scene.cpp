@@ -55,8 +55,8 @@ const Vec4 kLockShade{0.0f, 0.0f, 0.0f, 0.55f};
 const Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Camera over the stage pictures; the shown picture sits at the world origin.
-const Vec3 kCameraPosition{0.0f, 16.0f, -24.0f};
-const Vec3 kCameraAngles{34.0f, 0.0f, 0.0f};
+const Vec3 kCameraPosition{0.0f, 20.0f, -30.0f};  // the whole stage clears the controls
+const Vec3 kCameraAngles{40.0f, 0.0f, 0.0f};
 constexpr float kCameraFov = 40.0f;
 constexpr float kPictureRadius = 11.0f;
 
