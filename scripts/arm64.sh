@@ -6,7 +6,8 @@
 #   scripts/arm64.sh [--quick] [rounds]
 #
 # `rounds` per stage for the hash comparison, 20 by default. `--quick` builds the game alone and
-# skips the tests under qemu: the short form the test command runs.
+# skips the tests under qemu: the short form the test command runs. Replays recorded on each
+# processor are then played back on the other.
 #
 # What it needs comes from Debian's archive only: the cross compiler and qemu-user are installed on
 # the host; the arm64 libraries are downloaded and unpacked into build-arm64/sysroot with a private
@@ -134,7 +135,31 @@ for scene in Game0 Game1; do
     status=1
   fi
 done
+# Replays cross the processors: a round recorded by one build plays back on the other with the
+# same round line, and the playback itself checks the event hash frame by frame (exit 0).
+on_x86=(build/app/arena)
+on_arm=(qemu-aarch64 -L "$sysroot" "$out/app/arena")
+for scene in Game0 Game1; do
+  for from in x86-64 aarch64; do
+    if [ "$from" = x86-64 ]; then rec=("${on_x86[@]}") play=("${on_arm[@]}"); else rec=("${on_arm[@]}") play=("${on_x86[@]}"); fi
+    dir=$(mktemp -d)
+    recorded=$("${rec[@]}" --headless --autoplay --seed 3 --scene "$scene" --data-dir "$dir" 2>/dev/null | grep '^round:' || true)
+    if played=$("${play[@]}" --headless --replay "$dir/replays/last-1.replay" 2>"$dir/err"); then
+      if [ -n "$recorded" ] && [ "$(head -n 1 <<<"$played")" = "$recorded" ]; then
+        echo "$scene replay recorded on $from plays back on the other: $recorded"
+      else
+        echo "arm64: a $scene replay recorded on $from plays back as \"$(head -n 1 <<<"$played")\", recorded \"$recorded\""
+        status=1
+      fi
+    else
+      echo "arm64: a $scene replay recorded on $from fails on the other processor: $(cat "$dir/err")"
+      status=1
+    fi
+    rm -rf "$dir"
+  done
+done
+
 if [ "$status" -eq 0 ]; then
-  echo "arm64: the same hashes on x86-64 and aarch64 ($((SECONDS - start)) s in all)"
+  echo "arm64: the same hashes and replays on x86-64 and aarch64 ($((SECONDS - start)) s in all)"
 fi
 exit "$status"
