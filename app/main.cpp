@@ -9,6 +9,7 @@
 #include "app/headless_host.h"
 #include "app/headless_round.h"
 #include "app/replay_player.h"
+#include "app/screen_stager.h"
 #include "app/simulator.h"
 #include "app/window_run.h"
 #include "game/common/replay_store.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string hostKind = "built-in";
     std::string javaClassPath;
+    std::string popup;
+    bool printTexts = false;
+    bool verbose = false;
     std::string replayPath;
     CLI::Option* headlessFlag =
         app.add_flag("--headless", headless, "run without a window or sound");
@@ -98,6 +102,24 @@ int main(int argc, char** argv) {
                    "virtual machine)")
         ->check(CLI::IsMember({"built-in", "java"}));
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
+    app.add_option("--popup", popup,
+                   "open the scene after the start-up scene, then this popup of it: StartPopup, "
+                   "KillPopup1, KillPopup2, Skills, Pause, CoinOffer, End, Win, GameCentre, or "
+                   "none");
+    app.add_flag("--print-texts", printTexts,
+                 "with --headless and --frames: print every visible text with the path of its "
+                 "object after the run (the scene opens after the start-up scene)");
+    std::string windowSize = "1280x720";
+    app.add_option("--window-size", windowSize, "window size in pixels, WIDTHxHEIGHT")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0;
+            return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w >= 64 &&
+                           h >= 64 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("WIDTHxHEIGHT, each 64 to 8192");
+        });
+    app.add_flag("--verbose", verbose, "the console shows every log line, not only warnings");
     app.add_option("--replay", replayPath,
                    "play a recorded round again (replays/last-N.replay in the data folder)");
     try {
@@ -109,6 +131,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena: %s\n", e.what());
         return 2;
     }
+    // The device log file keeps every line; the console only what needs attention.
+    platform::log::setConsoleLevel(verbose ? platform::LogLevel::Debug : platform::LogLevel::Warn);
 
     Replay replay;
     if (!replayPath.empty()) {
@@ -137,6 +161,8 @@ int main(int argc, char** argv) {
     options.dataDir =
         !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir(&noDataDir));
     options.noDataDirReason = noDataDir;
+    if (!options.dataDir.empty() && rounds == 0)
+        platform::log::setFile(options.dataDir + "/device.log");
     options.analyticsUrl = analyticsUrl;
     if (!headless) options.makeHost = platform::DesktopHost::factory();
     options.host.adType = hostAds == "on" ? 2 : 0;
@@ -177,6 +203,8 @@ int main(int argc, char** argv) {
         windowed.seconds = seconds;
         windowed.screenshot = screenshot;
         windowed.autoplay = autoplay;
+        windowed.popup = popup;
+        std::sscanf(windowSize.c_str(), "%dx%d", &windowed.width, &windowed.height);
         windowed.engine = options;
         if (!replayPath.empty()) windowed.replay = &replay;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
@@ -238,13 +266,29 @@ int main(int argc, char** argv) {
     platform::Engine engine(options);
     scriptHeadlessHost(engine);
     platform::World& world = engine.world();
-    if (!scene.empty() && !world.loadSceneNow(scene)) {
+    const bool staged = printTexts || !popup.empty();
+    if (staged && scene.empty()) scene = "Startup";
+    if (!scene.empty() && (staged ? !openScene(world, scene) : !world.loadSceneNow(scene))) {
         std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
         return 2;
     }
     const long total = frames > 0 ? frames : static_cast<long>(seconds / options.frameTime + 0.5);
     for (long i = 0; i < total; ++i)
         engine.step();
+    if (!popup.empty() && popup != "none") {
+        std::string why;
+        if (!openPopup(world, popup, &why)) {
+            std::fprintf(stderr, "arena: popup %s not opened (%s)\n", popup.c_str(), why.c_str());
+            return 2;
+        }
+        engine.step();  // the popup starts and translates itself
+        engine.step();
+    }
+    if (printTexts) {
+        for (const VisibleText& t : visibleTexts(world))
+            std::printf("%s\t%s\n", t.path.c_str(), t.text.c_str());
+        return 0;
+    }
     std::printf("ran %ld frames of scene %s\n", total, world.sceneName().c_str());
     return 0;
 }

@@ -100,17 +100,27 @@ const Replay* ReplayPlayer::played() const {
 
 std::string ReplayPlayer::mismatch() const {
     const Replay* p = played();
+    // A round that has not ended strays where its events so far first differ, when they do.
+    const Replay* sofar = p ? p : (recorder_ ? &recorder_->current() : nullptr);
+    if (sofar) {
+        const auto& a = replay_.checkpoints;
+        const auto& b = sofar->checkpoints;
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i].frame != b[i].frame || a[i].hash != b[i].hash)
+                return fmt::format(
+                    "replay: events differ from frame {} (recorded hash {:016x}, played {:016x})",
+                    std::min(a[i].frame, b[i].frame), a[i].hash, b[i].hash);
+        if (!p && b.size() < a.size())
+            return fmt::format("replay: events differ from frame {} (missing in the replay)",
+                               a[b.size()].frame);
+    }
     if (!p)
         return fmt::format("replay: the played round did not end within its {} recorded frames",
                            total_);
     const auto& a = replay_.checkpoints;
     const auto& b = p->checkpoints;
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i].frame != b[i].frame || a[i].hash != b[i].hash)
-            return fmt::format(
-                "replay: events differ from frame {} (recorded hash {:016x}, played {:016x})",
-                std::min(a[i].frame, b[i].frame), a[i].hash, b[i].hash);
     if (a.size() != b.size()) {
         const ReplayCheckpoint& extra = a.size() > b.size() ? a[n] : b[n];
         return fmt::format("replay: events differ from frame {} ({})", extra.frame,

@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include "app/headless_round.h"
+#include "app/screen_stager.h"
 
 #include <cstdio>
 
@@ -24,6 +25,8 @@
 namespace {
 // The scene a window opens with when none is asked for.
 constexpr const char* kDefaultScene = "Startup";
+// The frame at which a popup asked for on the command line opens: the scene has started.
+constexpr long kPopupFrame = 20;
 // How long the end of a replay stays on screen before the window goes back (or closes).
 constexpr double kReplayHoldSeconds = 2.0;
 
@@ -40,7 +43,8 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     std::string error;
-    std::unique_ptr<platform::Window> window = platform::Window::open({}, &error);
+    std::unique_ptr<platform::Window> window =
+        platform::Window::open({.width = options.width, .height = options.height}, &error);
     if (!window) {
         std::fprintf(stderr, "arena: no display (%s); running headless\n", error.c_str());
         return std::nullopt;
@@ -88,7 +92,8 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         if (!startReplay(*options.replay)) return 2;
     } else {
         const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
-        if (!world.loadSceneNow(scene)) {
+        const bool staged = !options.popup.empty();
+        if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) {
             std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
             return 2;
         }
@@ -151,6 +156,12 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
             }
             world.step(real);
             window->syncTextInput(engine.input());
+            if (!options.popup.empty() && options.popup != "none" && frame + 1 == kPopupFrame) {
+                std::string why;
+                if (!openPopup(world, options.popup, &why))
+                    std::fprintf(stderr, "arena: popup %s not opened (%s)\n", options.popup.c_str(),
+                                 why.c_str());
+            }
             renderer->draw(world, window->drawableSize());
             if (desk.requested) {
                 desk.requested = false;

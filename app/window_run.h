@@ -14,6 +14,11 @@ struct WindowRunOptions {
     double seconds = 0.0;    // stop after this many seconds of real time; 0: no limit
     std::string screenshot;  // PNG of the last frame, written before exit
     bool autoplay = false;   // the autopilot steers the player's creature
+    /// Set: the scene opens after the start-up scene (as in play), and this popup of it opens
+    /// once the scene runs ("none": no popup; see screen_stager.h).
+    std::string popup;
+    int width = 1280;  // window pixels
+    int height = 720;
     /// Seed, data folder and host of the game.
     platform::EngineOptions engine;
     /// A recorded round to play instead of the game (not owned).

@@ -94,6 +94,7 @@ void buildAdCard(World& w, GameObject& canvas) {
 void buildGameCentre(World& w, GameObject& canvas) {
     // The phone maker's game centre only exists on domestic phones.
     GameObject& root = ui::group(w, "GameCentre", canvas);
+    root.get<platform::UiRect>()->fullWindow = true;  // its layer dims the whole window
     root.add<Chinese_show>().chinaShow = showType::chinese_show;
     auto& vivo = root.add<VivoScript>();
 
@@ -163,7 +164,7 @@ GameObject& buildAdManagerObject(World& w) {
     GameObject& splash = ui::panel(w, "Image", canvas, {640, 360}, {1280, 720}, kSplash);
     splash.get<platform::UiImage>()->raycastTarget = true;
     ui::text(w, "Title", splash, {640, 300}, {900, 110}, kSplashTitle, 96, kSplashText);
-    ui::text(w, "Notice", splash, {640, 620}, {1200, 40}, kSplashNotice, 24, kSplashText);
+    ui::text(w, "Notice", splash, {640, 590}, {1200, 40}, kSplashNotice, 24, kSplashText);
     splash.setActive(false);
     // Where the host's own ads go; the host draws them, the game only places them.
     GameObject& placeholders = ui::group(w, "ADTest", canvas);

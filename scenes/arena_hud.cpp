@@ -13,6 +13,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/arena_templates.h"
+#include "scenes/pictograms.h"
 
 namespace scenes {
 
@@ -90,8 +91,8 @@ UiImage& bar(World& w, GameObject& parent, const std::string& name, Vec2 pos, Ve
 void buildMeters(World& w, GameObject& ui) {
     GameObject& root = uiNode(w, ui, "SHKALA", kTopLeft, kTopLeft, kMetersPos, kMetersSize);
     auto& meters = root.add<Shkala>();
-    meters.s_predator = roundIcon("diet_predator", kPredatorIcon, 48);
-    meters.s_herbivore = roundIcon("diet_herbivore", kHerbivoreIcon, 48);
+    meters.s_predator = pictogramIcon("diet_predator", Pictogram::Meat, kPredatorIcon, 48);
+    meters.s_herbivore = pictogramIcon("diet_herbivore", Pictogram::Leaf, kHerbivoreIcon, 48);
 
     GameObject& status =
         uiNode(w, root, "i_status", kTopLeft, kTopLeft, Vec2(0.0f, 4.0f), Vec2(56.0f, 56.0f));
@@ -99,7 +100,7 @@ void buildMeters(World& w, GameObject& ui) {
     GameObject& scav =
         uiNode(w, root, "i_scavenger", kTopLeft, kTopLeft, Vec2(34.0f, 52.0f), Vec2(30.0f, 30.0f));
     UiImage& scavImg = image(scav, Vec4(1.0f));
-    scavImg.sprite = roundIcon("diet_scavenger", kScavengerIcon, 32);
+    scavImg.sprite = pictogramIcon("diet_scavenger", Pictogram::Bone, kScavengerIcon, 32);
     meters.i_scavenger = scavImg.ref<UiImage>();
 
     UiImage& evo = bar(w, root, "skal_evo", Vec2(72.0f, 8.0f), kEvoColor);
@@ -130,13 +131,15 @@ void buildMeters(World& w, GameObject& ui) {
 UiText& buildCounts(World& w, GameObject& ui) {
     GameObject& herbIcon =
         uiNode(w, ui, "herbIcon", kTopRight, kTopRight, Vec2(-300.0f, 24.0f), Vec2(32.0f, 32.0f));
-    image(herbIcon, Vec4(1.0f)).sprite = roundIcon("count_herbivore", kHerbivoreIcon);
+    image(herbIcon, Vec4(1.0f)).sprite =
+        pictogramIcon("count_herbivore", Pictogram::Leaf, kHerbivoreIcon, 32);
     GameObject& herb = uiNode(w, ui, "t_totalHerb", kTopRight, kTopRight, Vec2(-220.0f, 22.0f),
                               Vec2(72.0f, 36.0f));
     text(herb, "0", 30.0f, kTextColor, TextAlign::Left);
     GameObject& predIcon = uiNode(w, ui, "predatorIcon", kTopRight, kTopRight, Vec2(-184.0f, 24.0f),
                                   Vec2(32.0f, 32.0f));
-    image(predIcon, Vec4(1.0f)).sprite = roundIcon("count_predator", kPredatorIcon);
+    image(predIcon, Vec4(1.0f)).sprite =
+        pictogramIcon("count_predator", Pictogram::Fang, kPredatorIcon, 32);
     GameObject& pred = uiNode(w, ui, "t_totalPredator", kTopRight, kTopRight, Vec2(-104.0f, 22.0f),
                               Vec2(72.0f, 36.0f));
     return text(pred, "0", 30.0f, kTextColor, TextAlign::Left);
@@ -144,10 +147,10 @@ UiText& buildCounts(World& w, GameObject& ui) {
 
 void buildLevel(World& w, GameObject& ui) {
     GameObject& caption =
-        uiNode(w, ui, "lvlCaption", kTopLeft, kTopLeft, Vec2(24.0f, 124.0f), Vec2(60.0f, 40.0f));
+        uiNode(w, ui, "lvlCaption", kTopLeft, kTopLeft, Vec2(24.0f, 124.0f), Vec2(80.0f, 40.0f));
     text(caption, "LV", 30.0f, kLevelColor, TextAlign::Left);
     GameObject& lvl =
-        uiNode(w, ui, "t_lvl", kTopLeft, kTopLeft, Vec2(80.0f, 120.0f), Vec2(100.0f, 44.0f));
+        uiNode(w, ui, "t_lvl", kTopLeft, kTopLeft, Vec2(104.0f, 120.0f), Vec2(100.0f, 44.0f));
     text(lvl, "1", 38.0f, kLevelColor, TextAlign::Left);
 }
 
@@ -180,15 +183,20 @@ void buildZoneWarning(World& w, GameObject& ui) {
 }
 
 void buildSkillIcons(World& w, GameObject& ui) {
-    const std::pair<const char*, Vec4> icons[] = {{"ii_tracker", {1.0f, 0.85f, 0.2f, 1.0f}},
-                                                  {"ii_biggest", {0.9f, 0.3f, 0.3f, 1.0f}},
-                                                  {"ii_camouflage", {0.3f, 0.7f, 0.3f, 1.0f}},
-                                                  {"ii_jump", {0.3f, 0.6f, 1.0f, 1.0f}}};
+    struct Icon {
+        const char* name;
+        Vec4 color;
+        Pictogram sign;
+    };
+    const Icon icons[] = {{"ii_tracker", {1.0f, 0.85f, 0.2f, 1.0f}, Pictogram::Crosshair},
+                          {"ii_biggest", {0.9f, 0.3f, 0.3f, 1.0f}, Pictogram::Grow},
+                          {"ii_camouflage", {0.3f, 0.7f, 0.3f, 1.0f}, Pictogram::Bush},
+                          {"ii_jump", {0.3f, 0.6f, 1.0f, 1.0f}, Pictogram::Jump}};
     float y = kSkillIconsPos.y;
-    for (const auto& [name, color] : icons) {
+    for (const auto& [name, color, sign] : icons) {
         GameObject& g =
             uiNode(w, ui, name, kTopLeft, kTopLeft, Vec2(kSkillIconsPos.x, y), Vec2(52.0f, 52.0f));
-        image(g, Vec4(1.0f)).sprite = roundIcon(name, color, 52);
+        image(g, Vec4(1.0f)).sprite = pictogramIcon(name, sign, color, 52);
         y += kSkillIconStep;
     }
 }

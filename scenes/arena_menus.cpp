@@ -59,6 +59,20 @@ class GoldLabel : public Component {
     }
 };
 
+/// Hides another object while its own object is shown: the message line under the pause panel.
+class HidesWhileShown : public Component {
+  public:
+    Ref<GameObject> target;
+
+  protected:
+    void onEnable() override {
+        if (GameObject* g = target.get()) g->setActive(false);
+    }
+    void onDisable() override {
+        if (GameObject* g = target.get()) g->setActive(true);
+    }
+};
+
 GameObject& buildPopup(World& w, GameObject& ui, const Popup& p) {
     GameObject& popup = ui::panel(w, p.name, ui, kPopupCentre, kPopupSize, kPopupColor, 16.0f);
     ui::text(w, "Title", popup, {220.0f, 38.0f}, {400.0f, 44.0f}, p.title, 36.0f, kPopupTitleColor)
@@ -110,6 +124,8 @@ GameObject& buildPausePanel(World& w, GameObject& canvas, const Ref<MenuControl>
             .onClick = [control, op = e.op] {
             if (MenuControl* m = control.get()) (m->*op)();
         };
+    if (GameObject* info = canvas.findChild("InfoText"))
+        pause.add<HidesWhileShown>().target = info->ref();
     pause.setActive(false);
     return pause;
 }
@@ -123,10 +139,15 @@ void buildArenaMenus(World& w, GameObject& canvas, GameObject& ui, Ref<UiText> l
     control.StartPopup = buildPopup(w, ui, kStartPopup).ref();
     control.KillPopup1 = buildPopup(w, ui, kKillPopup1).ref();
     control.KillPopup2 = buildPopup(w, ui, kKillPopup2).ref();
-    ui::button(w, "PauseButton", ui, kPauseButtonCentre, kPauseButtonSize, kPauseFace, "II", 34.0f)
-        .onClick = [self] {
+    UiButton& pauseButton = ui::button(w, "PauseButton", ui, kPauseButtonCentre, kPauseButtonSize,
+                                       kPauseFace, "", 34.0f);
+    pauseButton.onClick = [self] {
         if (MenuControl* m = self.get()) m->OpenPausePanel();
     };
+    // The pause sign: two upright bars, the same in every language.
+    for (float x : {kPauseButtonSize.x * 0.5f - 9.0f, kPauseButtonSize.x * 0.5f + 9.0f})
+        ui::panel(w, "PauseBar", pauseButton.gameObject(), {x, kPauseButtonSize.y * 0.5f},
+                  {10.0f, 30.0f}, Vec4(1.0f), 3.0f);
 
     Ref<UiText> goldLabel;
     UiButton* coinsButton = nullptr;

@@ -284,6 +284,7 @@ void buildArena(World& w, const Stage& stage) {
     follow.hero = player.ref();
     gm.CharacterPrefab = botTemplate(arenaDifficulty(upcomingRound(w)));
     gm.skins = creatureModels();
+    gm.skinScales = creatureModelScales();
     gm.gameZone = kStartZone;
     gm.Enemys.resize(kSpawnPoints);
     gm.LeaderString.resize(GameManager::kPlaces + 1);

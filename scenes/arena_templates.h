@@ -46,6 +46,9 @@ inline constexpr int kCreatureRanks = 24;
 platform::Template creatureModel(int rank);
 /// Every rank in order (the round manager's `skins`).
 std::vector<platform::Template> creatureModels();
+/// By rank: the scale that draws a model's body as big as the first rank's (bots' sizes then
+/// follow their level only).
+std::vector<float> creatureModelScales();
 
 /// The player's creature, built into the scene.
 platform::GameObject& buildPlayerCreature(platform::World& w);

@@ -181,6 +181,13 @@ Template creatureModel(int rank) {
     };
 }
 
+std::vector<float> creatureModelScales() {
+    std::vector<float> out;
+    for (int r = 0; r < kCreatureRanks; ++r)
+        out.push_back(1.0f / (1.0f + kBodyGrowthPerRank * static_cast<float>(r)));
+    return out;
+}
+
 std::vector<Template> creatureModels() {
     std::vector<Template> out;
     for (int r = 0; r < kCreatureRanks; ++r)

@@ -25,10 +25,17 @@ constexpr bool kPredator = true;  // every creature may eat any creature of a lo
 // The solid body: a sphere resting on the ground.
 constexpr float kBodyRadius = 0.7f;
 
-// Labels and markers over the creature, world units above its root.
+// Labels and markers over the creature, world units above its root. The default camera looks
+// down at about 55 degrees, which shortens heights on screen to 0.57 of their length, while
+// labels face the camera at full size: the level (a line of 1 unit, about 26 pixels tall at
+// 1280 × 720 from the default camera) sits clear above the nickname, and the markers clear above
+// the level, so that they never cover it.
 constexpr float kNicknameHeight = 2.4f;
-constexpr float kLevelHeight = 2.95f;
-constexpr float kMarkerHeight = 3.5f;
+constexpr float kLevelHeight = 4.0f;
+constexpr float kLevelSize = 1.0f;
+constexpr float kMarkerHeight = 6.0f;
+// The eye marker of a hidden player: it is placed at the creature's root, the eye above it.
+constexpr float kEyeHeight = 3.2f;
 const Vec4 kNicknameColor{1.0f, 1.0f, 1.0f, 1.0f};
 const Vec4 kShadowColor{0.0f, 0.0f, 0.0f, 0.6f};
 const Vec4 kLevelColor{1.0f, 0.9f, 0.35f, 1.0f};
@@ -38,7 +45,9 @@ const Vec4 kEatTargetColor{0.2f, 0.95f, 0.3f, 1.0f};
 const Vec4 kArrowColor{1.0f, 0.85f, 0.2f, 0.8f};
 const Vec4 kDropTailColor{0.95f, 0.6f, 0.2f, 1.0f};
 const Vec4 kPoisonColor{0.6f, 0.2f, 0.9f, 1.0f};
-const Vec4 kEyeColor{0.9f, 0.95f, 1.0f, 1.0f};
+const Vec4 kEyeColor{0.95f, 0.97f, 1.0f, 1.0f};
+const Vec4 kEyeIris{0.2f, 0.55f, 0.3f, 1.0f};
+const Vec4 kEyePupil{0.05f, 0.05f, 0.08f, 1.0f};
 const Vec4 kCorpseColor{0.55f, 0.42f, 0.36f, 1.0f};
 const Vec4 kBoneColor{0.93f, 0.9f, 0.82f, 1.0f};
 
@@ -57,6 +66,29 @@ GameObject& hiddenMarker(GameObject& g) {
     g.get<MeshRenderer>()->lit = false;
     g.setActive(false);
     return g;
+}
+
+// The eye marker: a holder that rides at the creature's root (the controller places it there
+// while the player hides), the eye itself above the body: a white almond with a dark pupil,
+// turned to face the default camera.
+GameObject& eyeMarker(World& w, GameObject& root) {
+    GameObject& holder = w.create("eyeHidden", &root.transform());
+    GameObject& eye = w.create("eye", &holder.transform());
+    eye.transform().setLocalPosition(Vec3(0.0f, kEyeHeight, 0.0f));
+    eye.transform().setLocalEulerAngles(Vec3(-35.0f, 0.0f, 0.0f));
+    meshPart(w, eye, "white", Mesh::Sphere, kEyeColor, Vec3(0.0f), Vec3(1.3f, 0.7f, 0.2f))
+        .get<MeshRenderer>()
+        ->lit = false;
+    meshPart(w, eye, "iris", Mesh::Sphere, kEyeIris, Vec3(0.0f, 0.0f, -0.08f),
+             Vec3(0.55f, 0.55f, 0.12f))
+        .get<MeshRenderer>()
+        ->lit = false;
+    meshPart(w, eye, "pupil", Mesh::Sphere, kEyePupil, Vec3(0.0f, 0.0f, -0.14f),
+             Vec3(0.25f, 0.25f, 0.06f))
+        .get<MeshRenderer>()
+        ->lit = false;
+    holder.setActive(false);
+    return holder;
 }
 
 // A flat arrow on the ground, its head ahead of the object's forward axis. A bot's arrow carries
@@ -103,7 +135,7 @@ GameObject& buildCreature(World& w, const std::string& name, const ArenaDifficul
         label(w, ui, "t_nickname", Vec3(0.0f, kNicknameHeight, 0.0f), kNicknameColor, 0.6f, 1)
             .ref<WorldLabel>();
     WorldLabel& lvl =
-        label(w, ui, "t_level", Vec3(0.0f, kLevelHeight, 0.0f), kLevelColor, 0.55f, 1);
+        label(w, ui, "t_level", Vec3(0.0f, kLevelHeight, 0.0f), kLevelColor, kLevelSize, 1);
     lvl.text = std::to_string(kStartLevel);
     c.t_level = lvl.ref<WorldLabel>();
 
@@ -133,9 +165,7 @@ GameObject& buildCreature(World& w, const std::string& name, const ArenaDifficul
     c.i_poison = hiddenMarker(meshPart(w, ui, "i_poison", Mesh::Sphere, kPoisonColor,
                                        Vec3(1.2f, kNicknameHeight, 0.0f), Vec3(0.3f)))
                      .ref();
-    c.eyeHidden = hiddenMarker(meshPart(w, root, "eyeHidden", Mesh::Sphere, kEyeColor,
-                                        Vec3(0.0f, kMarkerHeight, 0.0f), Vec3(0.5f, 0.3f, 0.1f)))
-                      .ref();
+    c.eyeHidden = eyeMarker(w, root).ref();
 
     GameObject* sensing = nullptr;
     if (bot) {

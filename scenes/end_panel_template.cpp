@@ -32,7 +32,7 @@ constexpr float kLineStep = 40.0f;
 const Vec2 kLineSize{520.0f, 36.0f};
 const Vec4 kLineColor{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr float kLineFont = 24.0f;
-// What a line shows until it is filled.
+// What a line holds until it is filled (it is not drawn until then).
 const char* const kEmptyPlace = "-";
 const char* const kEmptyName = "-";
 
@@ -79,6 +79,7 @@ void buildRanking(World& w, GameObject& panel) {
         name.align = TextAlign::Left;
         ptf.playerName = name.ref<UiText>();
         lables.ptf.push_back(ptf.ref<PlayerTextFinish>());
+        line.setActive(false);  // until a place fills it
     }
 }
 

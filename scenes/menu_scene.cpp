@@ -55,8 +55,8 @@ const Vec4 kLockShade{0.0f, 0.0f, 0.0f, 0.55f};
 const Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Camera over the stage pictures; the shown picture sits at the world origin.
-const Vec3 kCameraPosition{0.0f, 16.0f, -24.0f};
-const Vec3 kCameraAngles{34.0f, 0.0f, 0.0f};
+const Vec3 kCameraPosition{0.0f, 20.0f, -30.0f};  // the whole stage clears the controls
+const Vec3 kCameraAngles{40.0f, 0.0f, 0.0f};
 constexpr float kCameraFov = 40.0f;
 constexpr float kPictureRadius = 11.0f;
 
@@ -113,6 +113,7 @@ void buildMenuScene(World& w) {
     camera.transform().setEulerAngles(kCameraAngles);
     auto& cam = camera.add<platform::Camera>();
     cam.fieldOfView = kCameraFov;
+    cam.fitAboveBanner = true;  // the stage lies under the screen UI, clear of the banner
     cam.clearColor = kSky;
 
     GameObject& strip = stageStrip(w);
@@ -145,9 +146,9 @@ void buildMenuScene(World& w) {
     auto& stageLabel =
         ui::text(w, "StageName", mainMenu, {640, 150}, {500, 70}, kStageNames[0], 56);
     stageLabel.outline = true;
-    auto& back = ui::button(w, "ArrowBack", mainMenu, {330, 360}, {110, 140}, kArrowFace, "<", 72);
+    auto& back = ui::button(w, "ArrowBack", mainMenu, {190, 360}, {110, 140}, kArrowFace, "<", 72);
     auto& forward =
-        ui::button(w, "ArrowForward", mainMenu, {950, 360}, {110, 140}, kArrowFace, ">", 72);
+        ui::button(w, "ArrowForward", mainMenu, {1090, 360}, {110, 140}, kArrowFace, ">", 72);
     GameObject& lock = ui::panel(w, "Lock", mainMenu, {640, 390}, {520, 260}, kLockShade, 24);
     ui::text(w, "LockCaption", lock, {260, 80}, {480, 60}, "LOCKED", 52).outline = true;
     ui::text(w, "LockHint", lock, {260, 140}, {480, 40}, "Rounds played", 28);

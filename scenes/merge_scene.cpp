@@ -112,6 +112,7 @@ GameObject& control3d(World& w, const std::string& name, const std::string& tag,
     l.text = caption;
     l.size = 0.7f;
     l.sortingOrder = 1;
+    label.add<TranslateObject>();  // world captions are not under the canvas
     return g;
 }
 
@@ -155,6 +156,7 @@ void buildMergeScene(World& w) {
     camera.transform().setEulerAngles(kCameraAngles);
     auto& cam = camera.add<Camera>();
     cam.fieldOfView = kCameraFov;
+    cam.fitAboveBanner = true;  // the stage lies under the screen UI, clear of the banner
     cam.clearColor = kSky;
 
     // Only the templates: with `menu` set the round logic stays off, so the cells (tagged

@@ -7,12 +7,14 @@
 #include "game/arena/skills/on_skill.h"
 #include "game/arena/skills/select_skills.h"
 #include "game/arena/skills/skill_manager.h"
+#include "game/services/language/translate_object.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/arena_templates.h"
+#include "scenes/pictograms.h"
 #include "scenes/ui_sheet.h"
 
 namespace scenes {
@@ -29,25 +31,29 @@ const char* const kSwiftText = "Speed +1";
 struct SkillSheet {
     const char* name;         // the button's caption
     const char* description;  // shown on the message line once taken
-    Vec4 colour;              // the button's icon
+    Vec4 colour;              // the disc of the button's icon
+    Pictogram sign;           // the sign on it
 };
 
 // By skill id.
 const std::array<SkillSheet, SkillManager::kCatalogueSize> kSkills{{
-    {"Predator", kEvolutionText, {0.95f, 0.25f, 0.2f, 1.0f}},
-    {"Scavenger", kEvolutionText, {0.6f, 0.5f, 0.4f, 1.0f}},
-    {"Herbivore", kSwiftText, {0.4f, 0.85f, 0.35f, 1.0f}},
-    {"Fat", kEvolutionText, {1.0f, 0.75f, 0.55f, 1.0f}},
-    {"Swift", kSwiftText, {0.35f, 0.85f, 1.0f, 1.0f}},
-    {"Evolution", kEvolutionText, {0.3f, 0.7f, 1.0f, 1.0f}},
-    {"Long neck", "Long neck: you see farther", {0.85f, 0.7f, 0.3f, 1.0f}},
-    {"Biggest", kSwiftText, {0.9f, 0.3f, 0.3f, 1.0f}},
-    {"Tail drop", "Tail drop: escape one bite", {0.95f, 0.6f, 0.2f, 1.0f}},
-    {"Tracking", "Tracking: arrows point at creatures nearby", {1.0f, 0.85f, 0.2f, 1.0f}},
-    {"Poison", kSwiftText, {0.6f, 0.2f, 0.9f, 1.0f}},
-    {"Flight", kEvolutionText, {0.8f, 0.9f, 1.0f, 1.0f}},
-    {"Camouflage", "Camouflage: hide in grass", {0.3f, 0.7f, 0.3f, 1.0f}},
-    {"Jump", "Jump: lunge at prey ahead", {0.3f, 0.6f, 1.0f, 1.0f}},
+    {"Predator", kEvolutionText, {0.95f, 0.25f, 0.2f, 1.0f}, Pictogram::Fang},
+    {"Scavenger", kEvolutionText, {0.6f, 0.5f, 0.4f, 1.0f}, Pictogram::Bone},
+    {"Herbivore", kSwiftText, {0.4f, 0.85f, 0.35f, 1.0f}, Pictogram::Leaf},
+    {"Fat", kEvolutionText, {1.0f, 0.75f, 0.55f, 1.0f}, Pictogram::Belly},
+    {"Swift", kSwiftText, {0.35f, 0.85f, 1.0f, 1.0f}, Pictogram::Bolt},
+    {"Evolution", kEvolutionText, {0.3f, 0.7f, 1.0f, 1.0f}, Pictogram::Evolve},
+    {"Long neck", "Long neck: you see farther", {0.85f, 0.7f, 0.3f, 1.0f}, Pictogram::Eye},
+    {"Biggest", kSwiftText, {0.9f, 0.3f, 0.3f, 1.0f}, Pictogram::Grow},
+    {"Tail drop", "Tail drop: escape one bite", {0.95f, 0.6f, 0.2f, 1.0f}, Pictogram::Tail},
+    {"Tracking",
+     "Tracking: arrows point at creatures nearby",
+     {1.0f, 0.85f, 0.2f, 1.0f},
+     Pictogram::Crosshair},
+    {"Poison", kSwiftText, {0.6f, 0.2f, 0.9f, 1.0f}, Pictogram::Drop},
+    {"Flight", kEvolutionText, {0.8f, 0.9f, 1.0f, 1.0f}, Pictogram::Wing},
+    {"Camouflage", "Camouflage: hide in grass", {0.3f, 0.7f, 0.3f, 1.0f}, Pictogram::Bush},
+    {"Jump", "Jump: lunge at prey ahead", {0.3f, 0.6f, 1.0f, 1.0f}, Pictogram::Jump},
 }};
 
 // The panel: a strip across the lower half of the screen; its bottom edge sits
@@ -82,13 +88,15 @@ Template skillButton(int id) {
         const float cx = kSlotSize.x * 0.5f;
         GameObject& icon = ui::node(w, "icon", root, Vec2(cx, 70.0f), Vec2(96.0f));
         auto& img = icon.add<UiImage>();
-        img.sprite = roundIcon(std::string("skill_") + sheet.name, sheet.colour, kIconPixels);
+        img.sprite = pictogramIcon(std::string("skill_") + sheet.name, sheet.sign, sheet.colour,
+                                   kIconPixels);
         img.raycastTarget = false;
         ui::text(w, "t_name", root, Vec2(cx, 150.0f), Vec2(kSlotSize.x - 20.0f, 40.0f), sheet.name,
                  kNameSize)
             .outline = true;
         ui::text(w, "t_description", root, Vec2(cx, 210.0f), Vec2(kSlotSize.x - 24.0f, 60.0f),
                  sheet.description, kDescriptionSize, kDescriptionColour);
+        root.add<TranslateObject>();  // copied into an open panel, after the canvas was translated
         return root;
     };
 }
@@ -110,6 +118,7 @@ Template choicePanel() {
             *slots[i] =
                 ui::node(w, "sk" + std::to_string(i + 1), root, Vec2(x, kSlotsY), kSlotSize).ref();
         }
+        root.add<TranslateObject>();
         return root;
     };
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Small builders for screen UI sheets, so that a scene's layout reads as a list of placed elements.
 // Positions are canvas reference units (1280 × 720), x right, y down from the top left corner,
-// and name the centre of the element.
+// and name the centre of the element. On a window of another shape the canvas is larger than the
+// reference in one direction; an element placed on the canvas (or on a group that spans it) keeps
+// its distance to the nearest edge or to the centre, as phone UIs are anchored: the left, middle
+// and right thirds of the reference anchor to the left edge, the centre and the right edge, and
+// the same for the top, middle and bottom thirds.
 
 #include <string>
 
@@ -31,12 +35,46 @@ inline platform::GameObject& group(platform::World& w, const std::string& name,
     return g;
 }
 
-/// An element centred on `center` of its parent's top left corner, `size` big.
+inline constexpr float kReferenceWidth = 1280.0f;
+inline constexpr float kReferenceHeight = 720.0f;
+
+/// Whether `g` spans the window: a canvas, or elements stretched over one.
+inline bool spansWindow(const platform::GameObject& g) {
+    if (g.get<platform::Canvas>()) return true;
+    const auto* r = g.get<platform::UiRect>();
+    const platform::Transform* p = g.transform().parent();
+    return r && p && r->anchorMin == platform::Vec2(0.0f) && r->anchorMax == platform::Vec2(1.0f) &&
+           r->size == platform::Vec2(0.0f) && spansWindow(p->gameObject());
+}
+
+/// 0, 0.5 or 1: the edge or centre that a coordinate in the reference keeps its distance to.
+inline float anchorFor(float at, float extent) {
+    if (at < extent / 3.0f) return 0.0f;
+    if (at > extent * 2.0f / 3.0f) return 1.0f;
+    return 0.5f;
+}
+
+/// An element centred on `center` of its parent's top left corner, `size` big. On a parent that
+/// spans the window it is anchored to the nearest edge or the centre; one of the reference's
+/// whole size covers the window (banner strip included).
 inline platform::GameObject& node(platform::World& w, const std::string& name,
                                   platform::GameObject& parent, platform::Vec2 center,
                                   platform::Vec2 size) {
     platform::GameObject& g = w.create(name, &parent.transform());
-    platform::UiRect::place(g.add<platform::UiRect>(), platform::Vec2(0.0f), center, size);
+    auto& r = g.add<platform::UiRect>();
+    if (!spansWindow(parent)) {
+        platform::UiRect::place(r, platform::Vec2(0.0f), center, size);
+        return g;
+    }
+    if (size.x >= kReferenceWidth && size.y >= kReferenceHeight) {
+        r.stretch();
+        r.fullWindow = true;
+        return g;
+    }
+    const platform::Vec2 anchor{anchorFor(center.x, kReferenceWidth),
+                                anchorFor(center.y, kReferenceHeight)};
+    platform::UiRect::place(
+        r, anchor, center - anchor * platform::Vec2(kReferenceWidth, kReferenceHeight), size);
     return g;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/log.h"
 
+#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -29,6 +30,14 @@ std::shared_ptr<spdlog::logger> deviceLogger() {
     return logger;
 }
 
+std::shared_ptr<spdlog::logger>& fileLogger() {
+    static std::shared_ptr<spdlog::logger> logger;
+    return logger;
+}
+
+constexpr spdlog::level::level_enum kLevels[] = {spdlog::level::debug, spdlog::level::info,
+                                                 spdlog::level::warn, spdlog::level::err};
+
 }  // namespace
 
 namespace log {
@@ -36,14 +45,30 @@ namespace log {
 void write(LogLevel level, std::string_view tag, std::string_view text) {
     for (LogCapture* c : captures())
         c->lines_.push_back({level, std::string(tag), std::string(text)});
+    if (const auto& file = fileLogger())
+        file->log(kLevels[static_cast<int>(level)], "{}: {}", tag, text);
     if (level < consoleLevel()) return;
-    static constexpr spdlog::level::level_enum kLevels[] = {
-        spdlog::level::debug, spdlog::level::info, spdlog::level::warn, spdlog::level::err};
     deviceLogger()->log(kLevels[static_cast<int>(level)], "{}: {}", tag, text);
 }
 
 void setConsoleLevel(LogLevel level) {
     consoleLevel() = level;
+}
+
+bool setFile(const std::string& path) {
+    fileLogger().reset();
+    if (path.empty()) return true;
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true);
+        auto l = std::make_shared<spdlog::logger>("device-file", sink);
+        l->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
+        l->set_level(spdlog::level::trace);
+        l->flush_on(spdlog::level::warn);
+        fileLogger() = std::move(l);
+        return true;
+    } catch (const spdlog::spdlog_ex&) {
+        return false;  // no file: the console still shows what needs attention
+    }
 }
 
 }  // namespace log

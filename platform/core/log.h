@@ -41,6 +41,9 @@ void error(std::string_view tag, fmt::format_string<Args...> f, Args&&... args) 
 
 /// Lines below this level are dropped before they reach the sink (captures still see them).
 void setConsoleLevel(LogLevel level);
+/// Every line, whatever the console shows, also goes to this file (truncated at start); an
+/// empty path closes it. False when the file cannot be opened.
+bool setFile(const std::string& path);
 
 }  // namespace log
 

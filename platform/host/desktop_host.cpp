@@ -122,10 +122,11 @@ std::optional<int> DesktopHost::call(const JavaCall& call) {
 
 HostOverlay& DesktopHost::overlay() {
     if (!overlay_.alive()) {
-        overlay_ =
-            HostOverlay::build(world_, {[this] { closeInterstitial(); }, [this] { closeVideo(); },
-                                        [this] { closePage(); }, [this] { confirmDialog(); },
-                                        [this] { cancelDialog(); }});
+        overlay_ = HostOverlay::build(
+            world_,
+            {[this] { closeInterstitial(); }, [this] { closeVideo(); }, [this] { closePage(); },
+             [this] { confirmDialog(); }, [this] { cancelDialog(); }},
+            options_.languageType);
         // Something removed the old screens: show again what was on them.
         overlay_.banner->setActive(bannerShown_);
         overlay_.native->setActive(nativeShown_);
@@ -268,13 +269,13 @@ std::optional<int> DesktopHost::androidToast(const JavaArgs& args) {
 }
 
 std::optional<int> DesktopHost::more(const JavaArgs&) {
-    openPage("更多游戏 · More games", "更多精彩游戏，敬请期待。\nMore games are on their way.");
+    openPage("更多游戏 · More games", "更多精彩游戏，敬请期待。 · More games are on their way.");
     return 0;
 }
 
 std::optional<int> DesktopHost::yszc(const JavaArgs&) {
     openPage("隐私政策 · Privacy policy",
-             "本游戏只在本机保存进度，不收集个人信息。\n"
+             "本游戏只在本机保存进度，不收集个人信息。 · "
              "This game keeps its progress on this device and collects no personal data.");
     return 0;
 }
@@ -339,8 +340,9 @@ void DesktopHost::playVideo(Video kind) {
     video_ = kind;
     videoLeft_ = options_.videoSeconds;
     HostOverlay& o = overlay();
-    o.videoTitle->text =
-        kind == Video::Rewarded ? "激励视频 · Rewarded video" : "视频广告 · Video ad";
+    o.videoTitle->text = HostOverlay::inLanguage(
+        kind == Video::Rewarded ? "激励视频 · Rewarded video" : "视频广告 · Video ad",
+        options_.languageType);
     refreshCountdown();
     o.video->setActive(true);
     coverChanged();
@@ -364,12 +366,16 @@ void DesktopHost::refreshCountdown() {
     const int seconds = static_cast<int>(std::ceil(std::max(videoLeft_, 0.0f)));
     overlay_.videoCountdown->text =
         video_ == Video::Rewarded
-            ? fmt::format("{} 秒后获得奖励 · Reward in {} s", seconds, seconds)
+            ? HostOverlay::inLanguage(
+                  fmt::format("{} 秒后获得奖励 · Reward in {} s", seconds, seconds),
+                  options_.languageType)
             : fmt::format("{} s", seconds);
 }
 
 void DesktopHost::openPage(std::string title, std::string body) {
     HostOverlay& o = overlay();
+    title = HostOverlay::inLanguage(title, options_.languageType);
+    body = HostOverlay::inLanguage(body, options_.languageType);
     o.pageTitle->text = title;
     o.pageBody->text = std::move(body);
     o.page->setActive(true);
@@ -379,9 +385,9 @@ void DesktopHost::openPage(std::string title, std::string body) {
 void DesktopHost::openDialog(Dialog kind, std::string title, std::string body,
                              std::string confirm) {
     HostOverlay& o = overlay();
-    o.dialogTitle->text = std::move(title);
-    o.dialogBody->text = std::move(body);
-    o.dialogConfirmLabel->text = std::move(confirm);
+    o.dialogTitle->text = HostOverlay::inLanguage(title, options_.languageType);
+    o.dialogBody->text = HostOverlay::inLanguage(body, options_.languageType);
+    o.dialogConfirmLabel->text = HostOverlay::inLanguage(confirm, options_.languageType);
     o.dialog->setActive(true);
     dialog_ = kind;
 }

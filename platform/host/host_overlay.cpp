@@ -18,7 +18,7 @@ const Vec4 kWhite{1.0f};
 const Vec4 kButtonColour{0.2f, 0.55f, 0.95f, 1.0f};
 const Vec4 kCancelColour{0.6f, 0.62f, 0.66f, 1.0f};
 const Vec4 kCloseColour{0.3f, 0.3f, 0.32f, 0.9f};
-const Vec2 kBannerSize{728.0f, 90.0f};
+const Vec2 kBannerSize{728.0f, Canvas::kBannerStrip};
 const Vec2 kCardSize{640.0f, 400.0f};
 const Vec2 kPageSize{900.0f, 560.0f};
 const Vec2 kDialogSize{560.0f, 300.0f};
@@ -70,25 +70,39 @@ UiButton& closeButton(World& w, GameObject& parent, std::function<void()> onClic
 
 }  // namespace
 
-HostOverlay HostOverlay::build(World& w, HostOverlayActions actions) {
+std::string HostOverlay::inLanguage(std::string_view both, int languageType) {
+    constexpr std::string_view kSeparator = " · ";
+    const std::size_t at = both.find(kSeparator);
+    if (at == std::string_view::npos) return std::string(both);
+    return std::string(languageType == 1 ? both.substr(0, at)
+                                         : both.substr(at + kSeparator.size()));
+}
+
+HostOverlay HostOverlay::build(World& w, HostOverlayActions actions, int languageType) {
+    const auto say = [languageType](std::string_view both) {
+        return inLanguage(both, languageType);
+    };
     HostOverlay o;
     GameObject& root = w.create(kRootName);
     root.keepAcrossScenes();
-    root.add<Canvas>().sortingOrder = kSortingOrder;
+    auto& canvas = root.add<Canvas>();
+    canvas.sortingOrder = kSortingOrder;
+    canvas.reserveBannerStrip = false;  // the banner itself lies in the strip
     o.root = root.ref();
 
     {  // a strip along the bottom edge
         GameObject& g =
             rect(w, "Banner", root, Vec2(0.5f, 1.0f), Vec2(0.0f), kBannerSize, Vec2(0.5f, 1.0f));
         g.add<UiImage>(kBannerColour);
-        label(w, g, "Text", "广告 · Ad banner", 26.0f, kWhite, Vec2(0.5f), Vec2(0.0f), kBannerSize);
+        label(w, g, "Text", say("广告 · Ad banner"), 26.0f, kWhite, Vec2(0.5f), Vec2(0.0f),
+              kBannerSize);
         o.banner = g.ref();
     }
     {  // placed by each request
         GameObject& g =
             rect(w, "Native", root, Vec2(0.0f), Vec2(0.0f), Vec2(300.0f, 90.0f), Vec2(0.0f));
         g.add<UiImage>(kBannerColour);
-        label(w, g, "Text", "原生广告 · Native ad", 22.0f, kWhite);
+        label(w, g, "Text", say("原生广告 · Native ad"), 22.0f, kWhite);
         o.native = g.ref();
         o.nativeRect = g.get<UiRect>()->ref<UiRect>();
     }
@@ -96,8 +110,8 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions) {
         GameObject& g = stretched(w, "Interstitial", root, kShade);
         GameObject& card = rect(w, "Card", g, Vec2(0.5f), Vec2(0.0f), kCardSize);
         card.add<UiImage>(kCard).cornerRadius = 16.0f;
-        label(w, card, "Title", "广告 · Advertisement", 36.0f, kInk, Vec2(0.5f, 0.3f));
-        label(w, card, "Body", "插屏广告 · Interstitial ad", 26.0f, kInk, Vec2(0.5f, 0.6f));
+        label(w, card, "Title", say("广告 · Advertisement"), 36.0f, kInk, Vec2(0.5f, 0.3f));
+        label(w, card, "Body", say("插屏广告 · Interstitial ad"), 26.0f, kInk, Vec2(0.5f, 0.6f));
         o.interstitialClose = closeButton(w, card, actions.closeInterstitial).ref<UiButton>();
         o.interstitial = g.ref();
     }
@@ -147,8 +161,8 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions) {
         o.dialogConfirm = confirm.ref<UiButton>();
         o.dialogConfirmLabel =
             confirm.gameObject().findChild("Label")->get<UiText>()->ref<UiText>();
-        o.dialogCancel = button(w, card, "Cancel", "取消 · Cancel", Vec2(0.28f, 0.78f), Vec2(0.0f),
-                                kButtonSize, kCancelColour, actions.cancelDialog)
+        o.dialogCancel = button(w, card, "Cancel", say("取消 · Cancel").c_str(), Vec2(0.28f, 0.78f),
+                                Vec2(0.0f), kButtonSize, kCancelColour, actions.cancelDialog)
                              .ref<UiButton>();
         o.dialog = g.ref();
     }

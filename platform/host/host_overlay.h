@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -31,8 +32,11 @@ struct HostOverlay {
     /// Name of the overlay's root object.
     static constexpr const char* kRootName = "HostOverlay";
 
-    /// Builds the tree into `world`; the buttons run `actions`.
-    static HostOverlay build(World& world, HostOverlayActions actions);
+    /// Builds the tree into `world`; the buttons run `actions`. Its texts are in Chinese when
+    /// `languageType` is 1, otherwise in English.
+    static HostOverlay build(World& world, HostOverlayActions actions, int languageType = 2);
+    /// One side of a text written "中文 · English": the Chinese one for language type 1.
+    static std::string inLanguage(std::string_view both, int languageType);
     /// Whether the tree still exists (a test may clear the world's objects).
     bool alive() const { return static_cast<bool>(root); }
     /// Unbinds every button, so that a host that goes away leaves no dangling operation.

@@ -20,19 +20,21 @@ void Input::setPointer(bool held, Vec2 position) {
 }
 
 float Input::canvasScale(Vec2 reference) const {
-    return std::min(screenSize_.x / reference.x, screenSize_.y / reference.y);
+    return Canvas::scaleFor(screenSize_, reference);
+}
+
+Vec2 Input::canvasSize(Vec2 reference) const {
+    const float s = canvasScale(reference);
+    return s > 0.0f ? screenSize_ / s : reference + Vec2(0.0f, Canvas::kBannerStrip);
 }
 
 Vec2 Input::screenToCanvas(Vec2 screen, Vec2 reference) const {
     const float s = canvasScale(reference);
-    const Vec2 offset = (screenSize_ - reference * s) * 0.5f;
-    return s > 0.0f ? (screen - offset) / s : Vec2(0.0f);
+    return s > 0.0f ? screen / s : Vec2(0.0f);
 }
 
 Vec2 Input::canvasToScreen(Vec2 canvas, Vec2 reference) const {
-    const float s = canvasScale(reference);
-    const Vec2 offset = (screenSize_ - reference * s) * 0.5f;
-    return canvas * s + offset;
+    return canvas * canvasScale(reference);
 }
 
 static void collect(GameObject& g, std::vector<GameObject*>& out) {

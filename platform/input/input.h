@@ -81,11 +81,17 @@ class Input : public System {
     /// The topmost screen UI element that takes presses at a screen position, or null.
     GameObject* uiHitAt(World& world, Vec2 screen) const;
 
-    /// Window pixels to canvas reference units (the canvas is scaled to fit and letterboxed).
+    /// Window pixels to canvas reference units. The canvas covers the whole window from its top
+    /// left corner, scaled so that the reference size and the banner strip under it fit; the
+    /// longer side of the window gives the canvas more room than the reference (as phone UIs
+    /// do), and elements anchored to the edges follow them.
     Vec2 screenToCanvas(Vec2 screen, Vec2 reference = {1280.0f, 720.0f}) const;
     Vec2 canvasToScreen(Vec2 canvas, Vec2 reference = {1280.0f, 720.0f}) const;
     /// The scale from reference units to pixels.
     float canvasScale(Vec2 reference = {1280.0f, 720.0f}) const;
+    /// The whole window in canvas reference units: at least the reference size plus the banner
+    /// strip in each direction.
+    Vec2 canvasSize(Vec2 reference = {1280.0f, 720.0f}) const;
 
     void beginFrame(World& world) override;
 

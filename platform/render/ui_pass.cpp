@@ -1,5 +1,5 @@
 // The screen UI part of a frame: every active canvas in drawing order, scaled from its reference
-// size to the drawable and letterboxed when the aspects differ.
+// units to the drawable (the canvas covers the whole window; see Input::canvasScale).
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>

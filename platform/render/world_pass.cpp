@@ -130,11 +130,12 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const RenderList* list = world.service<RenderList>();
 
     const Vec3 eye = cam->transform().position();
-    const Mat4 viewProj = cam->projectionMatrix(size.x / size.y) * cam->viewMatrix();
+    const Mat4 viewProj = cam->projectionMatrix(size) * cam->viewMatrix();
     const Frustum frustum(viewProj);
 
     // Pixels that one world unit spans at distance 1, vertically.
-    const float pixelsPerUnit = size.y / (2.0f * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
+    const float pixelsPerUnit =
+        size.y / (2.0f * std::tan(glm::radians(cam->verticalFov(size.x / size.y)) * 0.5f));
     std::vector<Item> opaque, seeThrough, shadows;
     for (const MeshRenderer* m : liveMeshes(world, list)) {
         if (!visibleTo(*cam, m->gameObject())) continue;

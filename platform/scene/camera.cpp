@@ -1,7 +1,11 @@
 #include "platform/scene/camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/world.h"
 #include "platform/scene/render_list.h"
+#include "platform/ui/canvas.h"
 
 namespace platform {
 
@@ -34,24 +38,53 @@ Mat4 Camera::viewMatrix() const {
            glm::lookAt(eye, eye + t.forward(), t.up());
 }
 
+float Camera::verticalFov(float aspect) const {
+    if (keptAspect <= 0.0f || aspect <= 0.0f || aspect >= keptAspect) return fieldOfView;
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f) * keptAspect / aspect;
+    return glm::degrees(2.0f * std::atan(tanHalf));
+}
+
 Mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspective(glm::radians(verticalFov(aspect)), aspect, nearClip, farClip);
+}
+
+namespace {
+
+/// The view's edges as tangents at distance 1 (left and bottom negative).
+struct Lens {
+    float left, right, bottom, top;
+};
+
+Lens lensFor(const Camera& c, Vec2 size) {
+    const float inset = c.fitAboveBanner ? Canvas::kBannerStrip * Canvas::scaleFor(size) : 0.0f;
+    const float height = std::max(1.0f, size.y - inset);
+    const float aspect = size.x > 0.0f ? size.x / height : 1.0f;
+    const float t = std::tan(glm::radians(c.verticalFov(aspect)) * 0.5f);
+    // The fitted view spans the window above the strip; the strip continues it downwards.
+    const float bottom = size.y > 0.0f ? t - 2.0f * t * size.y / height : -t;
+    return {-t * aspect, t * aspect, bottom, t};
+}
+
+}  // namespace
+
+Mat4 Camera::projectionMatrix(Vec2 size) const {
+    const Lens l = lensFor(*this, size);
+    return glm::frustum(l.left * nearClip, l.right * nearClip, l.bottom * nearClip,
+                        l.top * nearClip, nearClip, farClip);
 }
 
 void Camera::screenRay(Vec2 screen, Vec2 size, Vec3& origin, Vec3& direction) const {
     const Transform& t = transform();
-    const float aspect = size.y > 0.0f ? size.x / size.y : 1.0f;
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-    const float ndcX = (2.0f * screen.x / size.x) - 1.0f;
-    const float ndcY = 1.0f - (2.0f * screen.y / size.y);
-    const Vec3 dirCam{ndcX * tanHalf * aspect, ndcY * tanHalf, 1.0f};
+    const Lens l = lensFor(*this, size);
+    const float fx = size.x > 0.0f ? screen.x / size.x : 0.5f;
+    const float fy = size.y > 0.0f ? screen.y / size.y : 0.5f;
+    const Vec3 dirCam{l.left + fx * (l.right - l.left), l.top - fy * (l.top - l.bottom), 1.0f};
     origin = t.position();
     direction = glm::normalize(t.rotation() * dirCam);
 }
 
 Vec3 Camera::worldToScreen(const Vec3& world, Vec2 size) const {
-    const float aspect = size.y > 0.0f ? size.x / size.y : 1.0f;
-    const Vec4 clip = projectionMatrix(aspect) * viewMatrix() * Vec4(world, 1.0f);
+    const Vec4 clip = projectionMatrix(size) * viewMatrix() * Vec4(world, 1.0f);
     if (clip.w <= 0.0f) return {0.0f, 0.0f, -1.0f};
     const Vec3 ndc = Vec3(clip) / clip.w;
     return {(ndc.x + 1.0f) * 0.5f * size.x, (1.0f - ndc.y) * 0.5f * size.y, clip.w};

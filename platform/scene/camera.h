@@ -10,8 +10,15 @@ namespace platform {
 
 class Camera : public Component {
   public:
-    /// Vertical field of view in degrees.
+    /// Vertical field of view in degrees (on screens at least `keptAspect` wide).
     float fieldOfView = 60.0f;
+    /// On screens narrower than this aspect the vertical view widens so that the horizontal view
+    /// stays what it is at this aspect: a stage laid out for a landscape screen stays whole on a
+    /// squarer or upright one. 0 keeps the vertical view on every screen.
+    float keptAspect = 16.0f / 9.0f;
+    /// Fits the view into the window above the screen UI's banner strip (a stage under the UI,
+    /// as in the menus); the strip still shows the world below it.
+    bool fitAboveBanner = false;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     /// Bit i set: objects on layer i are drawn.
@@ -30,6 +37,10 @@ class Camera : public Component {
     Vec3 worldToScreen(const Vec3& world, Vec2 size) const;
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
+    /// The projection drawn on a screen of `size` pixels (with the banner fit when set).
+    Mat4 projectionMatrix(Vec2 size) const;
+    /// The vertical field of view, in degrees, drawn on a screen of this aspect.
+    float verticalFov(float aspect) const;
 
   protected:
     void onEnable() override;

@@ -27,6 +27,9 @@ class UiRect : public Component {
     Vec2 size{100.0f};
     /// Offset of the pivot from the anchor point.
     Vec2 position{0.0f};
+    /// On a child of a canvas: lays out over the whole window, the banner strip included
+    /// (shades, fades, backgrounds). Other children stay above the strip.
+    bool fullWindow = false;
 
     /// Convenience: anchored at one point of the parent, `size` big, pivot in the middle.
     static void place(UiRect& r, Vec2 anchor, Vec2 pos, Vec2 size) {

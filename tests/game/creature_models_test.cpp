@@ -39,3 +39,19 @@ TEST(CreatureModels, EveryRankIsDistinctAndHigherRanksCarryMore) {
     }
     EXPECT_EQ(bodyColours.size(), 24u);
 }
+
+TEST(CreatureModels, ScalesForBotsDrawEveryRanksBodyAsBigAsTheFirst) {
+    World w;
+    const std::vector<Template> skins = scenes::creatureModels();
+    const std::vector<float> scales = scenes::creatureModelScales();
+    ASSERT_EQ(scales.size(), skins.size());
+    GameObject& first = w.instantiate(skins[0]);
+    const Vec3 reference = first.findChild("body")->transform().localScale();
+    for (std::size_t rank = 0; rank < skins.size(); ++rank) {
+        GameObject& model = w.instantiate(skins[rank]);
+        const Vec3 body = model.findChild("body")->transform().localScale() * scales[rank];
+        EXPECT_NEAR(body.x, reference.x, 1e-4f) << rank;
+        EXPECT_NEAR(body.z, reference.z, 1e-4f) << rank;
+        w.destroy(model);
+    }
+}

@@ -87,8 +87,10 @@ TEST_F(EndScreen, RankingStartsAtThePlayersPlaceAndStopsAtTheLast) {
                 EXPECT_EQ(line.t_num->text, "-");  // the template's content
                 EXPECT_EQ(line.playerName->text, "-");
                 EXPECT_NE(line.bg->color, kPurple);
+                EXPECT_FALSE(line.gameObject().activeInHierarchy()) << "an empty row is drawn";
                 continue;
             }
+            EXPECT_TRUE(line.gameObject().activeInHierarchy());
             EXPECT_EQ(line.t_num->text, std::to_string(place));
             EXPECT_EQ(line.playerName->text, mine ? "Tester" : "bot" + std::to_string(place));
             EXPECT_EQ(line.bg->color == kPurple, mine);

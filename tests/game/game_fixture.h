@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/analytics/analytics.h"
-#include "platform/engine/engine.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 
 namespace testing_game {
 

@@ -45,7 +45,13 @@ class Language : public AdComponentsFixture {
 }  // namespace
 
 TEST(LanguageConfigTable, HasItsRowsInThreeFilledColumns) {
-    ASSERT_EQ(LanguageConfig::languageArray.size(), 157u);
+    // The first 155 rows are the original table; later rows are appended after them.
+    constexpr std::size_t kOriginalRows = 155;
+    ASSERT_GE(LanguageConfig::languageArray.size(), kOriginalRows);
+    const auto& table = LanguageConfig::languageArray;
+    for (std::size_t i = kOriginalRows; i < table.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(table[j][2], table[i][2]) << "row " << i << " is shadowed by row " << j;
     for (const LanguageConfig::Row& row : LanguageConfig::languageArray) {
         EXPECT_EQ(row[0], "1.0");
         EXPECT_FALSE(row[1].empty());

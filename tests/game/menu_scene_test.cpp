@@ -35,7 +35,7 @@ TEST_F(SceneTest, MenuControlsLieOnScreenAndApart) {
         controls.emplace_back(f->gameObject().name(),
                               f->gameObject().get<platform::UiRect>()->box());
     ASSERT_EQ(controls.size(), 5u);  // two arrows, play, merge, the nickname entry
-    const platform::UiBox screen{{0, 0}, {1280, 720}};
+    const platform::UiBox screen{{0, 0}, engine.input().canvasSize()};
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const auto& [name, box] = controls[i];
         EXPECT_TRUE(screen.contains(box.min) && screen.contains(box.max)) << name;

@@ -7,10 +7,12 @@
 #include "platform/engine/engine.h"
 #include "platform/host/desktop_host.h"
 #include "platform/core/log.h"
+#include "platform/host/host_overlay.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
 
 using namespace platform;
 
@@ -68,7 +70,7 @@ TEST_F(DesktopHostTest, RewardedVideoCompletesAfterItsCountdownEvenWhilePaused) 
     EXPECT_TRUE(host().overlay().video->activeInHierarchy());
     engine.runFor(1.0f);
     EXPECT_EQ(notices->got, (std::vector<std::string>{"onVideoShow"}));
-    EXPECT_EQ(host().overlay().videoCountdown->text, "4 秒后获得奖励 · Reward in 4 s");
+    EXPECT_EQ(host().overlay().videoCountdown->text, "Reward in 4 s");
     engine.runFor(4.1f);
     EXPECT_EQ(notices->got, (std::vector<std::string>{"onVideoShow", "onVideoComplete"}));
     EXPECT_FALSE(host().videoPlaying());
@@ -152,7 +154,7 @@ TEST_F(DesktopHostTest, ToastsShowTheirTextForAWhile) {
 
 TEST_F(DesktopHostTest, PagesOpenAndClose) {
     call("yszc");
-    EXPECT_EQ(host().pageTitle(), "隐私政策 · Privacy policy");
+    EXPECT_EQ(host().pageTitle(), "Privacy policy");
     button("Page/Panel/Close").click();
     EXPECT_EQ(host().pageTitle(), "");
     call("slts", {16, std::string("content")});
@@ -208,4 +210,27 @@ TEST_F(DesktopHostTest, HostScreensTakeThePointerBeforeTheGameUi) {
     call("androidToast", {std::string("toast")});  // a toast lets presses through
     tap(host().overlay().toast->get<UiRect>()->box().center());
     EXPECT_EQ(gameClicks, 2);
+}
+
+class ChineseDesktopHostTest : public DesktopHostTest {
+  protected:
+    ChineseDesktopHostTest() : DesktopHostTest(HostOptions{.languageType = 1}) {}
+};
+
+TEST_F(ChineseDesktopHostTest, ScreensSpeakTheLanguageTheHostReports) {
+    call("showBanner");
+    EXPECT_EQ(host().overlay().banner->findChild("Text")->get<UiText>()->text, "广告");
+    call("yszc");
+    EXPECT_EQ(host().pageTitle(), "隐私政策");
+    EXPECT_EQ(host().overlay().pageBody->text, "本游戏只在本机保存进度，不收集个人信息。");
+    call("showVideo");
+    engine.runFor(1.0f);
+    EXPECT_EQ(host().overlay().videoCountdown->text, "4 秒后获得奖励");
+}
+
+TEST(HostOverlayTexts, PickOneSideOfATextInBothLanguages) {
+    EXPECT_EQ(HostOverlay::inLanguage("广告 · Ad banner", 1), "广告");
+    EXPECT_EQ(HostOverlay::inLanguage("广告 · Ad banner", 2), "Ad banner");
+    EXPECT_EQ(HostOverlay::inLanguage("广告 · Ad banner", 0), "Ad banner");
+    EXPECT_EQ(HostOverlay::inLanguage("content", 1), "content");  // a text of one language stays
 }

@@ -61,8 +61,8 @@ TEST_F(FloatingJoystick, OnlyTheLeftTwoThirdsAndNotOverUi) {
     frame(false, Vec2(400.0f));
 }
 
-TEST_F(FloatingJoystick, WorksInCanvasUnitsOnALetterboxedWindow) {
-    input.setScreenSize(Vec2(2560.0f, 1440.0f));  // twice the reference
+TEST_F(FloatingJoystick, WorksInCanvasUnitsOnALargerWindow) {
+    input.setScreenSize(Vec2(2560.0f, 1620.0f));  // twice the reference and its banner strip
     frame(true, Vec2(1000.0f, 600.0f));
     EXPECT_EQ(stick.basePosition(), Vec2(500.0f, 300.0f));
     frame(true, Vec2(1000.0f + stick.radius, 600.0f));  // half the radius in canvas units

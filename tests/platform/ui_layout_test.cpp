@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/input/input.h"
 #include "platform/ui/ui_text.h"
@@ -54,6 +55,7 @@ TEST_F(AnchorLayout, RectanglesFollowAnchorsPivotAndParent) {
 
 TEST_F(AnchorLayout, CanvasWithOtherReferenceSizeLaysOutInItsUnits) {
     canvas.get<Canvas>()->referenceSize = Vec2(720.0f, 1280.0f);
+    input.setScreenSize(Vec2(720.0f, 1280.0f + Canvas::kBannerStrip));
     GameObject& g = world.create("Bottom", &canvas.transform());
     auto& r = g.add<UiRect>();
     UiRect::place(r, Vec2(0.5f, 1.0f), Vec2(0.0f, -50.0f), Vec2(100.0f));
@@ -63,29 +65,52 @@ TEST_F(AnchorLayout, CanvasWithOtherReferenceSizeLaysOutInItsUnits) {
 struct FitCase {
     Vec2 screen;
     float scale;
-    Vec2 offset;  // pixels of the letterbox bars before the canvas, left and top
+    Vec2 canvas;  // the whole window in reference units
 };
 
-TEST(CanvasFit, ScalesToFitAndLetterboxesTheOtherAxis) {
+TEST(CanvasFit, ScalesSoTheReferenceAndTheBannerStripFitAndCoversTheWindow) {
     const FitCase cases[] = {
-        {{1280.0f, 720.0f}, 1.0f, {0.0f, 0.0f}},     // the reference itself
-        {{2560.0f, 1440.0f}, 2.0f, {0.0f, 0.0f}},    // same aspect, twice as big
-        {{1920.0f, 720.0f}, 1.0f, {320.0f, 0.0f}},   // wider: bars left and right
-        {{1280.0f, 1024.0f}, 1.0f, {0.0f, 152.0f}},  // taller: bars top and bottom
-        {{640.0f, 720.0f}, 0.5f, {0.0f, 180.0f}},    // narrow window: half size
+        {{1280.0f, 810.0f}, 1.0f, {1280.0f, 810.0f}},             // the reference and the strip
+        {{2560.0f, 1620.0f}, 2.0f, {1280.0f, 810.0f}},            // same aspect, twice as big
+        {{1280.0f, 720.0f}, 720.0f / 810.0f, {1440.0f, 810.0f}},  // 16:9: a little wider
+        {{1920.0f, 810.0f}, 1.0f, {1920.0f, 810.0f}},             // wider: more room left and right
+        {{1280.0f, 1024.0f}, 1.0f, {1280.0f, 1024.0f}},  // taller: more room top and bottom
+        {{640.0f, 720.0f}, 0.5f, {1280.0f, 1440.0f}},    // narrow window: half size
     };
     for (const FitCase& c : cases) {
         Input in;
         in.setScreenSize(c.screen);
-        EXPECT_FLOAT_EQ(in.canvasScale(), c.scale) << c.screen.x << "x" << c.screen.y;
-        EXPECT_EQ(in.canvasToScreen(Vec2(0.0f)), c.offset) << c.screen.x << "x" << c.screen.y;
-        // The canvas centre is the window centre, and the two conversions undo each other.
-        EXPECT_EQ(in.canvasToScreen(Vec2(640.0f, 360.0f)), c.screen * 0.5f);
+        const std::string what =
+            std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
+        EXPECT_FLOAT_EQ(in.canvasScale(), c.scale) << what;
+        EXPECT_NEAR(in.canvasSize().x, c.canvas.x, 1e-2f) << what;
+        EXPECT_NEAR(in.canvasSize().y, c.canvas.y, 1e-2f) << what;
+        // No bars: the canvas starts in the window's corner and ends in the opposite one.
+        EXPECT_EQ(in.canvasToScreen(Vec2(0.0f)), Vec2(0.0f)) << what;
+        EXPECT_NEAR(in.canvasToScreen(in.canvasSize()).x, c.screen.x, 1e-2f) << what;
+        EXPECT_NEAR(in.canvasToScreen(in.canvasSize()).y, c.screen.y, 1e-2f) << what;
         const Vec2 p{123.0f, 456.0f};
         const Vec2 back = in.screenToCanvas(in.canvasToScreen(p));
         EXPECT_NEAR(back.x, p.x, 1e-3f);
         EXPECT_NEAR(back.y, p.y, 1e-3f);
     }
+}
+
+TEST_F(AnchorLayout, ChildrenOfTheCanvasStayAboveTheBannerStripUnlessTheyCoverTheWindow) {
+    input.setScreenSize(Vec2(1920.0f, 810.0f));
+    GameObject& bottom = world.create("Bottom", &canvas.transform());
+    auto& b = bottom.add<UiRect>();
+    UiRect::place(b, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(100.0f));
+    b.pivot = Vec2(0.5f, 1.0f);
+    EXPECT_EQ(b.box().max, Vec2(1010.0f, 720.0f));
+    GameObject& shade = world.create("Shade", &canvas.transform());
+    auto& s = shade.add<UiRect>();
+    s.stretch();
+    s.fullWindow = true;
+    EXPECT_EQ(s.box().min, Vec2(0.0f));
+    EXPECT_EQ(s.box().max, Vec2(1920.0f, 810.0f));
+    canvas.get<Canvas>()->reserveBannerStrip = false;  // the host's overlay, which draws the banner
+    EXPECT_EQ(b.box().max, Vec2(1010.0f, 810.0f));
 }
 
 TEST(CanvasFit, ZeroSizedWindowMapsToTheOrigin) {

@@ -67,14 +67,20 @@ TEST_F(ButtonHits, ALaterCanvasSortedLowerLiesUnderAnEarlierOne) {
     EXPECT_EQ(back, 0);
 }
 
-TEST_F(ButtonHits, HitsFollowTheLetterbox) {
-    int clicks = 0;
-    button("Button", canvas, Vec2(0.0f), Vec2(100.0f), clicks);  // the canvas's top left corner
-    input.setScreenSize(Vec2(1920.0f, 720.0f));                  // bars of 320 px left and right
-    click(Vec2(50.0f, 50.0f));                                   // in the bar: nothing
-    EXPECT_EQ(clicks, 0);
-    click(Vec2(370.0f, 50.0f));
-    EXPECT_EQ(clicks, 1);
+TEST_F(ButtonHits, HitsFollowTheEdgeAnchorsOnAWiderWindow) {
+    int left = 0, right = 0;
+    button("Left", canvas, Vec2(0.0f), Vec2(100.0f), left);  // the window's top left corner
+    UiButton& r = button("Right", canvas, Vec2(0.0f), Vec2(100.0f), right);
+    UiRect& rect = *r.gameObject().get<UiRect>();
+    rect.anchorMin = rect.anchorMax = Vec2(1.0f, 0.0f);  // the top right corner
+    rect.pivot = Vec2(1.0f, 0.0f);
+    input.setScreenSize(Vec2(1920.0f, 810.0f));  // one pixel per unit, 640 units wider
+    click(Vec2(50.0f, 50.0f));
+    EXPECT_EQ(left, 1);
+    click(Vec2(1230.0f, 50.0f));  // where the right one lay on the reference: nothing now
+    EXPECT_EQ(right, 0);
+    click(Vec2(1870.0f, 50.0f));
+    EXPECT_EQ(right, 1);
 }
 
 class ButtonClicks : public UiFixture {};

@@ -21,6 +21,8 @@ class UiFixture : public ::testing::Test {
     GameObject& canvas = makeCanvas();
 
     GameObject& makeCanvas() {
+        // A window of exactly the reference plus the banner strip: one pixel per reference unit.
+        input.setScreenSize(Vec2(1280.0f, 720.0f + Canvas::kBannerStrip));
         GameObject& g = world.create("Canvas");
         g.add<Canvas>();
         return g;

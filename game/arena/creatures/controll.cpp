@@ -94,6 +94,8 @@ void Controll::startBot() {
         GameObject* place = modelPlace.get();
         GameObject& m = w.instantiate(gm->skins[static_cast<std::size_t>(k)], std::nullopt,
                                       std::nullopt, place ? &place->transform() : nullptr, true);
+        if (static_cast<std::size_t>(k) < gm->skinScales.size())
+            m.transform().setLocalScale(Vec3(gm->skinScales[static_cast<std::size_t>(k)]));
         model = m.ref();
         if (auto* a = m.getInChildren<platform::Animator>()) {
             animator = a->ref<platform::Animator>();

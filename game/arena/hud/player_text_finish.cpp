@@ -17,6 +17,8 @@ void PlayerTextFinish::StartIt(int leaderNum) {
     GameManager* gm = GM.get();
     if (!gm || leaderNum < 0 || leaderNum >= static_cast<int>(gm->LeaderString.size())) return;
     const std::string& name = gm->LeaderString[static_cast<std::size_t>(leaderNum)];
+    // Lines wait switched off in the panel, so that the rows nobody fills are not drawn.
+    gameObject().setActive(true);
     if (platform::UiText* t = t_num.get()) t->text = std::to_string(leaderNum);
     if (platform::UiText* t = playerName.get()) t->text = name;
     const auto* store = world().service<platform::SettingsStore>();

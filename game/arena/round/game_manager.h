@@ -24,6 +24,9 @@ class GameManager : public platform::Component {
     int gold = 0;
     /// Creature models, indexed by skin number.
     std::vector<platform::Template> skins;
+    /// The scale a bot draws each model at, so that every skin is as big at one level: a bot's
+    /// skin changes its look, its level its size (empty: every model at its own size).
+    std::vector<float> skinScales;
     /// Radius of the play zone around the world origin, world units.
     float gameZone = 0.0f;
     /// Slot i: the creature started on the i-th spawn point.

@@ -42,6 +42,8 @@ class RoundRecorder : public platform::System,
     void stop();
     /// A round is being recorded.
     bool recording() const { return active_; }
+    /// The round being recorded, as far as it has come (its checkpoints so far).
+    const Replay& current() const { return replay_; }
     /// Frames of the round being recorded so far.
     std::uint64_t frame() const { return frame_; }
 

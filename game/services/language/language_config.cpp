@@ -157,6 +157,15 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "豹子", "Leopard"},
     {"1.0", "犀牛", "Rhino"},
     {"1.0", "大象", "Elephant"},
+    // Added later, after every older row, so that lookups of the older texts keep their match.
     {"1.0", "金币未能保存", "Gold could not be saved"},
     {"1.0", "回放", "REPLAY"},
+    {"1.0", "选择技能", "CHOOSE A SKILL"},
+    {"1.0", "只剩10只！", "10 LEFT!"},
+    {"1.0", "只剩4只！", "4 LEFT!"},
+    {"1.0", "+ 金币", "+ GOLD"},
+    {"1.0", "x2 金币 - 看视频", "x2 GOLD - WATCH VIDEO"},
+    {"1.0", "把生物拖到同级的生物上即可合成",
+     "Drag a creature onto one of the same kind to merge them"},
+    {"1.0", "观看回放", "WATCH REPLAY"},
 }};

@@ -9,8 +9,10 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/scene/world_label.h"
 #include "platform/ui/sprite_picture.h"
 #include "platform/ui/ui_button.h"
+#include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
 
 namespace {
@@ -101,6 +103,12 @@ void LanguageManager::translate(platform::GameObject& object) {
             if (it != ht.end()) *state = it->second;
         }
     }
+    // Beside the cases above: an entry field's placeholder (its typed text is the player's), and
+    // the captions that stand in the world (the merge board's controls).
+    if (auto* field = object.get<platform::UiInputField>())
+        field->placeholder = getLanguageText(world(), field->placeholder);
+    if (auto* label = object.get<platform::WorldLabel>())
+        label->text = getLanguageText(world(), label->text);
     // A copy: nothing here re-parents, but the walk must not depend on that.
     const std::vector<platform::Transform*> children = object.transform().children();
     for (platform::Transform* child : children)

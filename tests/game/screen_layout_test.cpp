@@ -1,0 +1,178 @@
+// The layout of every screen at four window shapes: a wide phone (19.5:9), the 16:9 reference, a
+// 4:3 tablet and a short wide window. Every button, entry field and panel lies inside the window
+// and above the banner strip, no two controls overlap, and the 3D controls of the merge board and
+// the menu's stage picture stay clear of the screen UI.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_overlay.h"
+#include "platform/scene/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_input_field.h"
+#include "platform/ui/ui_rect.h"
+#include "tests/game/staged_screen.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::UiBox;
+using platform::Vec2;
+using platform::Vec3;
+
+const Vec2 kWindows[] = {
+    {1280.0f, 720.0f}, {2340.0f, 1080.0f}, {1024.0f, 768.0f}, {1280.0f, 590.0f}};
+constexpr float kSlack = 0.5f;  // reference units of rounding
+
+struct Element {
+    const GameObject* object;
+    std::string path;
+    UiBox box;
+    bool control;  // a button or an entry field; otherwise a panel
+    /// The shade over the whole window that the element lies on (a modal layer), or null.
+    const GameObject* layer;
+};
+
+std::string pathOf(const GameObject& g) {
+    std::string path = g.name();
+    for (const platform::Transform* p = g.transform().parent(); p; p = p->parent())
+        path = p->gameObject().name() + "/" + path;
+    return path;
+}
+
+bool isAncestor(const GameObject& a, const GameObject& b) {
+    for (const platform::Transform* p = b.transform().parent(); p; p = p->parent())
+        if (&p->gameObject() == &a) return true;
+    return false;
+}
+
+bool overlap(const UiBox& a, const UiBox& b) {
+    return a.min.x < b.max.x - kSlack && b.min.x < a.max.x - kSlack && a.min.y < b.max.y - kSlack &&
+           b.min.y < a.max.y - kSlack;
+}
+
+/// The game's own screen UI (not the host's overlay, which draws the banner itself): controls
+/// and panels, without the shades and fades that cover the whole window.
+std::vector<Element> elementsOf(platform::World& world) {
+    std::vector<Element> out;
+    const Vec2 window = world.service<platform::Input>()->canvasSize();
+    for (const auto& o : world.objects()) {
+        GameObject& g = *o;
+        if (!g.activeInHierarchy()) continue;
+        const auto* rect = g.get<platform::UiRect>();
+        const auto* canvas = g.getInParent<platform::Canvas>();
+        if (!rect || !canvas || g.get<platform::Canvas>() ||
+            canvas->gameObject().name() == platform::HostOverlay::kRootName)
+            continue;
+        const auto* button = g.get<platform::UiButton>();
+        const auto* field = g.get<platform::UiInputField>();
+        const auto* image = g.get<platform::UiImage>();
+        const bool control = (button && button->enabled()) || (field && field->enabled());
+        if (!control && !(image && image->enabled())) continue;
+        // A modal layer: a shade over the whole window that takes the presses under it.
+        const GameObject* layer = nullptr;
+        for (const GameObject* up = &g; up && !layer;
+             up = up->transform().parent() ? &up->transform().parent()->gameObject() : nullptr) {
+            const auto* r = up->get<platform::UiRect>();
+            const auto* shade = up->get<platform::UiImage>();
+            if (r && shade && shade->enabled() && shade->raycastTarget &&
+                r->box().min == Vec2(0.0f) && r->box().max == window)
+                layer = up;
+        }
+        if (!control && (layer == &g || rect->fullWindow)) continue;  // shades and backgrounds
+        out.push_back({&g, pathOf(g), rect->box(), control, layer});
+    }
+    return out;
+}
+
+class ScreenLayout : public StagedScreenTest {};
+
+TEST_F(ScreenLayout, ControlsAndPanelsLieInTheWindowAboveTheBannerAndApart) {
+    for (const Vec2 window : kWindows)
+        for (const gnhw market : {gnhw::CN, gnhw::EN})
+            for (const StagedScreen& s : everyScreen()) {
+                const auto engine = stage(market, s, window);
+                if (!engine) continue;
+                const std::string where =
+                    std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) +
+                    (market == gnhw::CN ? " cn " : " en ") + s.scene + " " + s.popup + ": ";
+                const Vec2 size = engine->input().canvasSize();
+                const float bannerTop = size.y - platform::Canvas::kBannerStrip;
+                const std::vector<Element> elements = elementsOf(engine->world());
+                for (const Element& e : elements) {
+                    EXPECT_TRUE(e.box.min.x >= -kSlack && e.box.min.y >= -kSlack &&
+                                e.box.max.x <= size.x + kSlack)
+                        << where << e.path << " leaves the window";
+                    EXPECT_LE(e.box.max.y, bannerTop + kSlack)
+                        << where << e.path << " lies under the banner";
+                }
+                for (std::size_t i = 0; i < elements.size(); ++i)
+                    for (std::size_t j = i + 1; j < elements.size(); ++j) {
+                        const Element& a = elements[i];
+                        const Element& b = elements[j];
+                        // A modal layer's shade takes every press meant for what lies under it.
+                        if (!a.control || !b.control || a.layer != b.layer) continue;
+                        if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object))
+                            continue;
+                        EXPECT_FALSE(overlap(a.box, b.box))
+                            << where << a.path << " overlaps " << b.path;
+                    }
+            }
+}
+
+/// Screen point of a world point, in canvas units.
+Vec2 onCanvas(platform::Engine& engine, Vec3 world) {
+    const auto* cam = platform::Camera::main(engine.world());
+    const Vec3 p = cam->worldToScreen(world, engine.input().screenSize());
+    return engine.input().screenToCanvas(Vec2(p.x, p.y));
+}
+
+TEST_F(ScreenLayout, MenuAndMergeStagesFitTheSpaceTheScreenUiLeaves) {
+    for (const Vec2 window : kWindows)
+        for (const char* scene : {"Menu", "Merge"}) {
+            const auto engine = stage(gnhw::EN, {scene, "none"}, window);
+            ASSERT_TRUE(engine);
+            const std::string where = std::to_string(int(window.x)) + "x" +
+                                      std::to_string(int(window.y)) + " " + scene + ": ";
+            const Vec2 size = engine->input().canvasSize();
+            const float bannerTop = size.y - platform::Canvas::kBannerStrip;
+            std::vector<std::pair<std::string, Vec3>> points;
+            platform::World& w = engine->world();
+            if (std::string(scene) == "Merge") {
+                std::vector<std::string> names{"b_buy", "b_play", "DeleteZone", "Pedestal"};
+                for (int n = 1; n <= 20; ++n)
+                    names.push_back(std::to_string(n));
+                for (const std::string& name : names) {
+                    const GameObject* g = w.find(name);
+                    ASSERT_NE(g, nullptr) << name;
+                    points.emplace_back(name, g->transform().position());
+                }
+            } else {
+                // The rim of the stage picture that faces the player.
+                const GameObject* ground = w.find("Ground");
+                ASSERT_NE(ground, nullptr);
+                const float r = ground->transform().lossyScale().x * 0.5f;  // a unit disc
+                const Vec3 c = ground->transform().position();
+                for (int k = 0; k < 8; ++k) {
+                    const float a = 6.2831853f * float(k) / 8.0f;
+                    points.emplace_back("stage rim " + std::to_string(k),
+                                        c + Vec3(std::cos(a) * r, 0.0f, std::sin(a) * r));
+                }
+            }
+            const std::vector<Element> elements = elementsOf(w);
+            for (const auto& [name, at] : points) {
+                const Vec2 p = onCanvas(*engine, at);
+                EXPECT_TRUE(p.x > 0.0f && p.x < size.x && p.y > 0.0f && p.y < bannerTop)
+                    << where << name << " at " << p.x << ", " << p.y;
+                for (const Element& e : elements)
+                    EXPECT_FALSE(e.box.contains(p))
+                        << where << name << " at " << p.x << ", " << p.y << " under " << e.path;
+            }
+        }
+}
+
+}  // namespace
