@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     bool videosFail = false;
     bool autoplay = false;
     int rounds = 0;
+    int jobs = 0;
     std::string csvPath;
     std::string plotPath;
     std::string screenshot;
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
     app.add_option("--rounds", rounds,
                    "headless: play this many rounds through the menus, seeds "
                    "seed, seed+1, ..., and print a summary")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--jobs", jobs,
+                   "with --rounds: rounds played at once (default: one per processor); the "
+                   "summary and hash do not depend on it")
         ->check(CLI::PositiveNumber);
     app.add_option("--csv", csvPath, "with --rounds: one line per round into this file");
     app.add_option("--plot", plotPath, "with --rounds: an SVG chart of places and round lengths");
@@ -127,6 +132,7 @@ int main(int argc, char** argv) {
         platform::log::setConsoleLevel(platform::LogLevel::Warn);
         SimulatorOptions sim;
         sim.rounds = rounds;
+        sim.jobs = simulatorJobs(jobs);
         sim.seed = seed;
         if (!scene.empty()) sim.scene = scene;
         if (seconds > 0.0) sim.roundLimit = seconds;

@@ -15,10 +15,12 @@ struct SimulatorOptions {
     std::string scene = "Game0";
     double roundLimit = 600.0;  // game seconds after which a round counts as unfinished
     bool autoplay = true;
-    std::string dataDir;  // empty: a fresh temporary folder, removed at the end
+    std::string dataDir;  // empty: a fresh temporary folder per round, removed after it; else a
+                          // folder per round in it ("round-1", ...)
     std::string csvPath;
     std::string plotPath;
-    bool progress = true;                                // a progress bar on a terminal
+    bool progress = true;  // a progress bar on a terminal
+    int jobs = 1;          // rounds played at once, each on its own thread; 0: one per processor
     std::function<void(platform::World&)> prepareWorld;  // run-wide game state (the market)
 };
 
@@ -37,8 +39,14 @@ struct SimulatorReport {
     std::uint64_t hash = 0;  // of every event of the run
 };
 
-/// Plays the rounds; false (with a message on stderr) when the flow could not be played.
+/// Plays the rounds, each in an engine and a data folder of its own that start from the stored
+/// state of a player who has played the rounds before it (its round counter), so that the run
+/// gives the same rounds and hash on any number of jobs. False (with a message on stderr) when
+/// the flow could not be played.
 bool runSimulator(const SimulatorOptions& options, SimulatorReport& report);
+
+/// `requested` jobs, or one per processor for 0.
+int simulatorJobs(int requested);
 
 /// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, hash.
 std::string formatSummary(const SimulatorOptions& options, const SimulatorReport& report);

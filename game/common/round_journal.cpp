@@ -18,18 +18,23 @@ long long centi(float v) {
 }  // namespace
 
 void RoundJournal::beginRound() {
-    roundHash_ = 14695981039346656037ull;
+    roundHash_ = kEmptyHash;
     playerKills_ = 0;
     botsEaten_ = 0;
     playerDied_ = false;
     playerCause_ = Cause::Eaten;
 }
 
-void RoundJournal::fold(std::string_view record) {
-    for (unsigned char c : record) {
-        runHash_ = (runHash_ ^ c) * 1099511628211ull;
-        roundHash_ = (roundHash_ ^ c) * 1099511628211ull;
-    }
+std::uint64_t RoundJournal::fold(std::uint64_t hash, std::string_view records) {
+    for (unsigned char c : records)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+void RoundJournal::record(std::string_view text) {
+    runHash_ = fold(runHash_, text);
+    roundHash_ = fold(roundHash_, text);
+    if (keepRecords_) records_ += text;
     ++events_;
 }
 
@@ -40,19 +45,19 @@ void RoundJournal::death(double time, int place, bool player, Cause cause, platf
     } else if (cause == Cause::Eaten) {
         ++botsEaten_;
     }
-    fold(fmt::format("death {} {} {} {} {} {}\n", millis(time), place, player ? 1 : 0,
-                     static_cast<int>(cause), centi(where.x), centi(where.z)));
+    record(fmt::format("death {} {} {} {} {} {}\n", millis(time), place, player ? 1 : 0,
+                       static_cast<int>(cause), centi(where.x), centi(where.z)));
 }
 
 void RoundJournal::levelUp(double time, bool player, int level) {
-    fold(fmt::format("level {} {} {}\n", millis(time), player ? 1 : 0, level));
+    record(fmt::format("level {} {} {}\n", millis(time), player ? 1 : 0, level));
 }
 
 void RoundJournal::kill(double time, bool byPlayer) {
     if (byPlayer) ++playerKills_;
-    fold(fmt::format("kill {} {}\n", millis(time), byPlayer ? 1 : 0));
+    record(fmt::format("kill {} {}\n", millis(time), byPlayer ? 1 : 0));
 }
 
 void RoundJournal::payout(int gold) {
-    fold(fmt::format("payout {}\n", gold));
+    record(fmt::format("payout {}\n", gold));
 }

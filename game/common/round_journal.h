@@ -25,6 +25,13 @@ class RoundJournal {
 
     /// Hash of every event since the journal was made, and of the current round alone.
     std::uint64_t hash() const { return runHash_; }
+    /// The hash before any event.
+    static constexpr std::uint64_t kEmptyHash = 14695981039346656037ull;  // FNV-1a offset basis
+    /// Continues `hash` over records: runs played apart and folded in order hash as one run.
+    static std::uint64_t fold(std::uint64_t hash, std::string_view records);
+    /// Keeps the text of every record from now on (`records()`).
+    void keepRecords() { keepRecords_ = true; }
+    const std::string& records() const { return records_; }
     std::uint64_t roundHash() const { return roundHash_; }
 
     int playerKills() const { return playerKills_; }
@@ -36,10 +43,12 @@ class RoundJournal {
     int events() const { return events_; }
 
   private:
-    void fold(std::string_view record);
+    void record(std::string_view text);
 
-    std::uint64_t runHash_ = 14695981039346656037ull;  // FNV-1a offset basis
-    std::uint64_t roundHash_ = 14695981039346656037ull;
+    std::uint64_t runHash_ = kEmptyHash;
+    std::uint64_t roundHash_ = kEmptyHash;
+    bool keepRecords_ = false;
+    std::string records_;
     int playerKills_ = 0;
     int botsEaten_ = 0;
     bool playerDied_ = false;

@@ -24,8 +24,8 @@ struct PinnedRun {
 };
 
 constexpr PinnedRun kPinned[] = {
-    {"Game0", 1, 3, 0xaf6293eb958bb01a},
-    {"Game1", 1, 3, 0x49e9571a47019c7a},
+    {"Game0", 1, 3, 0x87a950ab73a10720},
+    {"Game1", 1, 3, 0x599aa0eef68cbd80},
 };
 
 }  // namespace

@@ -1,14 +1,19 @@
 // The balancing simulator plays whole rounds through the menus and pins them with a hash.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/simulator.h"
 
 namespace {
 
-SimulatorReport simulate(std::uint64_t seed, int rounds) {
+SimulatorReport simulate(std::uint64_t seed, int rounds, int jobs = 1,
+                         const std::string& scene = "Game0") {
     SimulatorOptions options;
     options.rounds = rounds;
     options.seed = seed;
+    options.jobs = jobs;
+    options.scene = scene;
     options.roundLimit = 300.0;  // the autopilot plays: rounds last until one creature is left
     options.progress = false;
     SimulatorReport report;
@@ -38,4 +43,24 @@ TEST(Simulator, RoundCounterAdvancesAcrossTheRunsRounds) {
     ASSERT_EQ(r.rounds.size(), 2u);
     EXPECT_EQ(r.rounds[0].result.gold, 500);
     EXPECT_EQ(r.rounds[1].result.gold, 1000 + 100 * (21 - r.rounds[1].result.place));
+}
+
+TEST(Simulator, RoundsOnSeveralThreadsGiveTheSameRunAsOne) {
+    for (const char* scene : {"Game0", "Game1"}) {
+        SCOPED_TRACE(scene);
+        const SimulatorReport one = simulate(8, 4, 1, scene);
+        const SimulatorReport three = simulate(8, 4, 3, scene);
+        ASSERT_EQ(one.rounds.size(), 4u);
+        ASSERT_EQ(three.rounds.size(), 4u);
+        EXPECT_EQ(one.hash, three.hash);
+        for (std::size_t i = 0; i < one.rounds.size(); ++i) {
+            EXPECT_EQ(three.rounds[i].seed, one.rounds[i].seed);
+            EXPECT_EQ(three.rounds[i].hash, one.rounds[i].hash);
+            EXPECT_EQ(three.rounds[i].result.place, one.rounds[i].result.place);
+            EXPECT_EQ(three.rounds[i].result.gold, one.rounds[i].result.gold);
+        }
+        SimulatorOptions options;
+        options.scene = scene;
+        EXPECT_EQ(formatSummary(options, three), formatSummary(options, one));
+    }
 }
