@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #include "app/headless_host.h"
@@ -91,13 +90,6 @@ void drawProgress(int done, int total) {
     std::fflush(stderr);
 }
 
-std::string temporaryDataDir() {
-    std::random_device rd;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     fmt::format("arena-sim-{}-{:08x}", ::getpid(), rd());
-    return dir.string();
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -125,14 +117,14 @@ struct PlayedRound {
 /// stored state of a player who has played the rounds before it: the round counter says so.
 PlayedRound playRound(const SimulatorOptions& options, int index) {
     PlayedRound out;
-    const bool temporary = options.dataDir.empty();
     platform::EngineOptions eo;
     eo.seed = options.seed;
     eo.prepareWorld = options.prepareWorld;
-    eo.dataDir = temporary
-                     ? temporaryDataDir()
-                     : (std::filesystem::path(options.dataDir) / fmt::format("round-{}", index + 1))
-                           .string();
+    // Without a folder the round's store and analytics queue live in memory: a throwaway player
+    // needs no disk, and waiting for it would cost more than the round.
+    if (!options.dataDir.empty())
+        eo.dataDir =
+            (std::filesystem::path(options.dataDir) / fmt::format("round-{}", index + 1)).string();
     {
         platform::Engine engine(eo);
         scriptHeadlessHost(engine);
@@ -181,10 +173,6 @@ PlayedRound playRound(const SimulatorOptions& options, int index) {
             }
         }
         out.records = journal.records();
-    }
-    if (temporary) {
-        std::error_code ec;
-        std::filesystem::remove_all(eo.dataDir, ec);
     }
     return out;
 }

@@ -15,8 +15,8 @@ struct SimulatorOptions {
     std::string scene = "Game0";
     double roundLimit = 600.0;  // game seconds after which a round counts as unfinished
     bool autoplay = true;
-    std::string dataDir;  // empty: a fresh temporary folder per round, removed after it; else a
-                          // folder per round in it ("round-1", ...)
+    std::string dataDir;  // empty: each round's store in memory; else a folder per round in it
+                          // ("round-1", ...)
     std::string csvPath;
     std::string plotPath;
     bool progress = true;  // a progress bar on a terminal

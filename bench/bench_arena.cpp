@@ -10,6 +10,7 @@
 #include "app/simulator.h"
 #include "game/arena/creatures/autopilot.h"
 #include "game/arena/round/game_manager.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -74,7 +75,9 @@ void BM_ArenaFrame(benchmark::State& state) {
 /// rounds per second of eight jobs against one.
 void BM_WholeRounds(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 24;
+    constexpr int kRounds = 48;
+    // As in the simulator's runs: only warnings and errors reach the console.
+    platform::log::setConsoleLevel(platform::LogLevel::Warn);
     auto play = [](int jobs, double& seconds, double& gameSeconds) {
         SimulatorOptions o;
         o.rounds = kRounds;
@@ -99,6 +102,7 @@ void BM_WholeRounds(benchmark::State& state) {
     state.counters["rounds_per_s_8"] = kRounds * n / eight;
     state.counters["jobs8_vs_1"] = one / eight;
     state.counters["same_hash"] = sameHash ? 1.0 : 0.0;
+    platform::log::setConsoleLevel(platform::LogLevel::Info);
 }
 
 }  // namespace
