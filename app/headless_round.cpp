@@ -9,7 +9,9 @@
 #include "game/arena/creatures/autopilot.h"
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/game_manager.h"
+#include "game/arena/round/round_recorder.h"
 #include "game/arena/skills/skill_panel_pilot.h"
+#include "game/common/replay_store.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/arena_templates.h"
@@ -62,8 +64,18 @@ bool pressOnScreen(platform::Engine& engine, platform::GameObject& element) {
 bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& result) {
     platform::Engine engine(options.engine);
     scriptHeadlessHost(engine);
+    std::unique_ptr<ReplayStore> store;
+    std::unique_ptr<RoundRecorder> recorder;
+    if (!options.replayFolder.empty()) {
+        store = std::make_unique<ReplayStore>(options.replayFolder);
+        recorder =
+            std::make_unique<RoundRecorder>(engine.world(), &engine.input(), &engine.bridge(),
+                                            [&store](Replay&& r) { store->add(std::move(r)); });
+    }
     if (!engine.world().loadSceneNow(options.scene)) return false;
-    return playHeadlessRound(engine, options, result);
+    const bool ok = playHeadlessRound(engine, options, result);
+    recorder.reset();  // a round still running is recorded as left
+    return ok;
 }
 
 bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& options,

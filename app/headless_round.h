@@ -23,6 +23,8 @@ struct HeadlessRoundOptions {
     EndScreenChoice endScreen = EndScreenChoice::Stay;
     /// The autopilot steers the player's creature through the joystick.
     bool autoplay = false;
+    /// When set, the round is recorded into this replay folder (`last-1.replay` is the newest).
+    std::string replayFolder;
 };
 
 /// What became of the round.

@@ -6,8 +6,10 @@
 
 #include "app/headless_host.h"
 #include "app/headless_round.h"
+#include "app/replay_player.h"
 #include "app/simulator.h"
 #include "app/window_run.h"
+#include "game/common/replay_store.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string hostKind = "built-in";
     std::string javaClassPath;
+    std::string replayPath;
     app.add_flag("--headless", headless, "run without a window or sound");
     app.add_option("--frames", frames, "stop after this many frames");
     app.add_option("--seconds", seconds, "stop after this many seconds of game time");
@@ -66,7 +69,19 @@ int main(int argc, char** argv) {
                    "virtual machine)")
         ->check(CLI::IsMember({"built-in", "java"}));
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
+    app.add_option("--replay", replayPath,
+                   "play a recorded round again (replays/last-N.replay in the data folder)");
     CLI11_PARSE(app, argc, argv);
+
+    Replay replay;
+    if (!replayPath.empty()) {
+        std::string error;
+        if (!readReplayFile(replayPath, replay, error)) {
+            std::fprintf(stderr, "arena: replay %s refused: %s\n", replayPath.c_str(),
+                         error.c_str());
+            return 2;
+        }
+    }
 
     platform::EngineOptions options;
     if (!market.empty())
@@ -118,7 +133,9 @@ int main(int argc, char** argv) {
         windowed.screenshot = screenshot;
         windowed.autoplay = autoplay;
         windowed.engine = options;
+        if (!replayPath.empty()) windowed.replay = &replay;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
+        if (!replayPath.empty()) headless = true;  // no display: the replay plays headless
         // No display: play one round headless instead, without touching the saved game.
         headless = true;
         options.dataDir.clear();
@@ -127,6 +144,14 @@ int main(int argc, char** argv) {
         autoplay = true;
     }
 
+    if (!replayPath.empty()) {
+        platform::log::setConsoleLevel(platform::LogLevel::Warn);
+        std::string report, problem;
+        const int code = playReplayHeadless(replay, report, problem);
+        std::fputs(report.c_str(), stdout);
+        std::fputs(problem.c_str(), stderr);
+        return code;
+    }
     if (headless && rounds > 0) {
         // Thousands of rounds: only warnings and errors reach the console.
         platform::log::setConsoleLevel(platform::LogLevel::Warn);
@@ -139,6 +164,7 @@ int main(int argc, char** argv) {
         sim.autoplay = autoplay;
         sim.prepareWorld = options.prepareWorld;
         sim.dataDir = dataDir;
+        if (!dataDir.empty()) sim.replayFolder = replayFolder(dataDir);
         sim.csvPath = csvPath;
         sim.plotPath = plotPath;
         SimulatorReport report;
@@ -156,6 +182,7 @@ int main(int argc, char** argv) {
         if (seconds > 0.0) round.seconds = seconds;
         round.engine = options;
         round.autoplay = autoplay;
+        if (!dataDir.empty()) round.replayFolder = replayFolder(dataDir);
         HeadlessRoundResult result;
         if (runHeadlessRound(round, result)) {
             std::printf("%s\n", formatRoundResult(result).c_str());

@@ -14,6 +14,9 @@
 
 #include "app/headless_host.h"
 #include "game/arena/round/game_manager.h"
+#include "game/arena/round/round_recorder.h"
+#include "game/common/gold.h"
+#include "game/common/replay_store.h"
 #include "game/common/round_journal.h"
 #include "game/common/settings_keys.h"
 #include "platform/core/world.h"
@@ -111,11 +114,12 @@ struct PlayedRound {
     bool played = false;  // it reached the arena (a round that did not is not reported)
     bool ok = false;      // and the menu again
     std::string error;
+    std::vector<Replay> replays;  // with a replay folder: the round's recording
 };
 
 /// Plays round `index` of the run in an engine and a data folder of its own, starting from the
 /// stored state of a player who has played the rounds before it: the round counter says so.
-PlayedRound playRound(const SimulatorOptions& options, int index) {
+PlayedRound playRound(const SimulatorOptions& options, int index, bool recordReplay) {
     PlayedRound out;
     platform::EngineOptions eo;
     eo.seed = options.seed;
@@ -132,11 +136,16 @@ PlayedRound playRound(const SimulatorOptions& options, int index) {
         journal.keepRecords();
         platform::World& world = engine.world();
         world.setService<RoundJournal>(&journal);
+        std::unique_ptr<RoundRecorder> recorder;
+        if (recordReplay)
+            recorder = std::make_unique<RoundRecorder>(
+                world, &engine.input(), &engine.bridge(),
+                [&out](Replay&& r) { out.replays.push_back(std::move(r)); });
         platform::SettingsStore& settings = engine.settings();
         const int stage = options.scene == "Game1" ? 1 : 0;
         // The sand stage opens after twenty rounds: a run on it starts from a player who has them.
         const int before = (stage == 1 ? kRoundsToSand : 0) + index;
-        if (settings.getInt(keys::kLvlCount) < before) settings.setInt(keys::kLvlCount, before);
+        if (settings.getInt(keys::kLvlCount) < before) gold::set(settings, keys::kLvlCount, before);
 
         // The real start-up: the analytics sender comes up, then the menu opens.
         if (!world.loadSceneNow("Startup") ||
@@ -173,6 +182,7 @@ PlayedRound playRound(const SimulatorOptions& options, int index) {
             }
         }
         out.records = journal.records();
+        recorder.reset();
     }
     return out;
 }
@@ -191,19 +201,26 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
     std::vector<PlayedRound> played(static_cast<std::size_t>(total));
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-    std::mutex progressMutex;
+    std::mutex doneMutex;
     int finished = 0;
+    std::vector<bool> done(static_cast<std::size_t>(total), false);
+    std::unique_ptr<ReplayStore> store;
+    if (!options.replayFolder.empty()) store = std::make_unique<ReplayStore>(options.replayFolder);
+    int stored = 0;  // rounds whose replays went to the store: they go in round order
     const bool tty = options.progress && ::isatty(STDERR_FILENO);
     // Each worker takes the next round that nobody has taken; after a failure no new round starts
     // (the rounds before it are still reported).
     auto work = [&] {
         for (int i = next++; i < total && !failed; i = next++) {
-            played[std::size_t(i)] = playRound(options, i);
-            if (!played[std::size_t(i)].ok) failed = true;
-            if (tty) {
-                const std::lock_guard lock(progressMutex);
-                drawProgress(++finished, total);
-            }
+            PlayedRound p = playRound(options, i, store != nullptr);
+            if (!p.ok) failed = true;
+            const std::lock_guard lock(doneMutex);
+            played[std::size_t(i)] = std::move(p);
+            done[std::size_t(i)] = true;
+            for (; store && stored < total && done[std::size_t(stored)]; ++stored)
+                for (Replay& r : played[std::size_t(stored)].replays)
+                    store->add(std::move(r));
+            if (tty) drawProgress(++finished, total);
         }
     };
     if (jobs == 1) {

@@ -22,6 +22,8 @@ struct SimulatorOptions {
     bool progress = true;  // a progress bar on a terminal
     int jobs = 1;          // rounds played at once, each on its own thread; 0: one per processor
     std::function<void(platform::World&)> prepareWorld;  // run-wide game state (the market)
+    /// When set, every round is recorded into this replay folder (the last ten are kept).
+    std::string replayFolder;
 };
 
 struct SimulatedRound {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/common/replay_file.h"
 #include "platform/engine/engine.h"
 
 struct WindowRunOptions {
@@ -15,6 +16,8 @@ struct WindowRunOptions {
     bool autoplay = false;   // the autopilot steers the player's creature
     /// Seed, data folder and host of the game.
     platform::EngineOptions engine;
+    /// A recorded round to play instead of the game (not owned).
+    const Replay* replay = nullptr;
 };
 
 /// Opens the window and plays until it is closed or a limit is reached. Returns the exit code, or

@@ -36,6 +36,7 @@ void RoundJournal::record(std::string_view text) {
     roundHash_ = fold(roundHash_, text);
     if (keepRecords_) records_ += text;
     ++events_;
+    if (observer_) observer_(text);
 }
 
 void RoundJournal::death(double time, int place, bool player, Cause cause, platform::Vec3 where) {

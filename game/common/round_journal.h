@@ -4,6 +4,7 @@
 // the determinism check compares the hashes; the game records only when the service is present.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ class RoundJournal {
     bool playerDied() const { return playerDied_; }
     int events() const { return events_; }
 
+    /// Called with every record as it is folded in (the round recorder hashes the records of its
+    /// own round with it). One observer; an empty function removes it.
+    void setObserver(std::function<void(std::string_view record)> observer) {
+        observer_ = std::move(observer);
+    }
+
   private:
     void record(std::string_view text);
 
@@ -54,4 +61,5 @@ class RoundJournal {
     bool playerDied_ = false;
     Cause playerCause_ = Cause::Eaten;
     int events_ = 0;
+    std::function<void(std::string_view)> observer_;
 };

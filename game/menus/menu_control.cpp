@@ -36,12 +36,11 @@ void MenuControl::OpenStartPopup() {
 
 void MenuControl::update() {
     // On the desktop, Escape does what the pause button does, and closes the pause panel again.
-    // It leaves a frozen round alone: the skill choice is answered by its buttons.
     if (auto* input = world().service<platform::Input>(); input && input->escapePressed()) {
         const platform::GameObject* panel = PausePanel.get();
         if (panel && panel->activeSelf())
             Resume();
-        else if (world().timeScale() > 0.0f)
+        else
             OpenPausePanel();
     }
     const platform::UiText* left = LeftNum.get();
@@ -59,6 +58,9 @@ void MenuControl::update() {
 }
 
 void MenuControl::OpenPausePanel() {
+    // A frozen round (the skill choice) is answered by its own buttons; a pause opened under it
+    // would be left open once the choice sets time running again.
+    if (world().timeScale() <= 0.0f) return;
     askForInsert(world(), kInsertDelay);
     setActive(PausePanel, true);
     world().setTimeScale(0.0f);

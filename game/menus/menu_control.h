@@ -23,7 +23,8 @@ class MenuControl : public platform::Component {
     /// Until `KillPopup2` has been shown.
     bool justPopup2 = true;
 
-    /// Pauses the game (time scale 0) under the pause panel.
+    /// Pauses the game (time scale 0) under the pause panel; does nothing while the round is
+    /// frozen already (the skill choice).
     void OpenPausePanel();
     /// Closes the pause panel and lets time run again.
     void Resume();

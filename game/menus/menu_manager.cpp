@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "game/common/gold.h"
 #include "game/common/require.h"
 #include "game/common/settings_keys.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -103,9 +105,10 @@ void MenuManager::ChangeNickname() {
     auto* settings = world().service<platform::SettingsStore>();
     if (!settings) return;
     const std::string text = inputField_->text();
-    if (codes.isProgress(text)) settings->setInt(keys::kLvlCount, kProgressCodeRounds);
+    if (codes.isProgress(text)) gold::set(*settings, keys::kLvlCount, kProgressCodeRounds);
     // The label keeps the old amount until the menu opens again.
-    if (codes.isGold(text)) settings->setInt(keys::kGold, kGoldCodeAmount);
+    if (codes.isGold(text) && !gold::set(*settings, keys::kGold, kGoldCodeAmount).saved)
+        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
     if (auto rank = codes.selection(text)) settings->setInt(keys::kCurSkin, *rank);
     if (isBlankNickname(text))
         inputField_->setText(settings->getString(keys::kNickname));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/gold.h"
 #include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "game/menus/button_click_effect.h"
@@ -84,7 +85,7 @@ void MergeSystem::RefreshCells(bool makenew) {
             if (new_effect)
                 world().instantiate(new_effect, cell->transform().position() +
                                                     platform::Vec3(0.0f, kEffectRise, 0.0f));
-            cell->SetNumSkin(newCellRank(settings->getInt(keys::kCurSkin)));
+            cell->SetNumSkin(newCellRank(currentSkin()));
             makenew = false;
         }
         cell->StartCell();
@@ -101,17 +102,15 @@ void MergeSystem::RefreshCells(bool makenew) {
         }
     }
 
-    const int c = settings->getInt(keys::kCurSkin);
+    const int c = currentSkin();
     if (platform::GameObject* stand = skinRespawn.get()) {
         const std::vector<platform::Transform*> shown = stand->transform().children();
         for (platform::Transform* child : shown)
             world().destroy(child->gameObject());
         const GameManager* gm = GM.get();
         if (gm && !gm->skins.empty()) {
-            // A stored value outside the list (a foreign or damaged store) must not index past it.
-            const int index = std::clamp(c, 0, static_cast<int>(gm->skins.size()) - 1);
             platform::GameObject& preview =
-                world().instantiate(gm->skins[static_cast<std::size_t>(index)], std::nullopt,
+                world().instantiate(gm->skins[static_cast<std::size_t>(c)], std::nullopt,
                                     std::nullopt, &stand->transform(), /*keepLocalPose=*/true);
             preview.transform().setLocalScale(preview.transform().localScale() * kPreviewScale);
         }
@@ -134,8 +133,13 @@ void MergeSystem::TryBuy(int g) {
         platform::log::warn(kTag, "no empty cell for a purchase; nothing is charged");
         return;
     }
-    settings->setInt(keys::kGold, settings->getInt(keys::kGold) - g);
+    const gold::Change paid = gold::addGold(*settings, -g);
     showGold();
+    if (!paid.saved) {
+        // Gold that could not be taken buys nothing: a creature placed now would be free.
+        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
+        return;
+    }
     RefreshCells(true);
     playSound(kBuySound);
 }
@@ -217,9 +221,7 @@ void MergeSystem::drop(const std::optional<platform::RaycastHit>& hit) {
             }
         } else if (target.tag() == kDeleteTag) {
             // The player's current creature stays on the board.
-            const auto* settings = world().service<platform::SettingsStore>();
-            if (settings && source->numSkin != settings->getInt(keys::kCurSkin))
-                source->SetNumSkin(OnCell::kEmpty);
+            if (source->numSkin != currentSkin()) source->SetNumSkin(OnCell::kEmpty);
             playSound(kDeleteSound);
         }
     }
@@ -229,6 +231,15 @@ void MergeSystem::drop(const std::optional<platform::RaycastHit>& hit) {
     pickSkin = -1;
     model.reset();
     curCellObj.reset();
+}
+
+int MergeSystem::currentSkin() const {
+    const auto* settings = world().service<platform::SettingsStore>();
+    const GameManager* gm = GM.get();
+    const int last = gm ? static_cast<int>(gm->skins.size()) - 1 : 0;
+    // A stored value outside the template list (a foreign or damaged store) is read as the nearest
+    // template, as the arena does: preview, stats, new cells and the delete guard all agree.
+    return std::clamp(settings ? settings->getInt(keys::kCurSkin) : 0, 0, std::max(0, last));
 }
 
 void MergeSystem::showGold() {

@@ -107,6 +107,8 @@ class MergeSystem : public platform::Component {
     void pressButton(platform::GameObject& button);
     void drop(const std::optional<platform::RaycastHit>& hit);
     void showGold();
+    /// Stored "curSkin", clamped to the template list.
+    int currentSkin() const;
     void playSound(const char* objectName) const;
     void playClick() const;
 };

@@ -26,6 +26,9 @@ void MoinCoinControl::GiveReward() {
     gameObject().setActive(false);
     auto* store = world().service<platform::SettingsStore>();
     if (!store) return;
-    const int total = gold::add(*store, kRewardGold);
-    if (platform::UiText* t = gold.get()) t->text = std::to_string(total);
+    const gold::Change change = gold::addGold(*store, kRewardGold);
+    // The label shows what the store holds, so an unsaved reward shows the old total.
+    if (platform::UiText* t = gold.get()) t->text = std::to_string(change.stored);
+    if (!change.saved)
+        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
 }

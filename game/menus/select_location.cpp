@@ -1,5 +1,6 @@
 #include "game/menus/select_location.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/common/require.h"
@@ -14,7 +15,9 @@
 
 void SelectLocation::start() {
     const auto* settings = world().service<platform::SettingsStore>();
-    lvl_count = settings ? settings->getInt(keys::kLvlCount) : 0;
+    // The count only grows from 0; a negative stored value (a damaged store) counts as none
+    // played, so the first stage stays open.
+    lvl_count = std::max(0, settings ? settings->getInt(keys::kLvlCount) : 0);
     SetStage();
 }
 

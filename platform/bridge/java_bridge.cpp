@@ -45,6 +45,7 @@ void JavaBridge::beginFrame(World& world) {
         std::lock_guard lock(mutex_);
         batch.swap(queue_);
     }
+    if (tap_) tap_->notices(world, batch);
     // A handler may make calls whose answers post new messages: those wait for the next frame.
     for (const Message& m : batch)
         world.sendMessage(m.objectName, m.method, m.arg);

@@ -18,8 +18,26 @@
 
 namespace platform {
 
+/// A message from Java: a method of a scene object, with one string.
+struct BridgeMessage {
+    std::string objectName;
+    std::string method;
+    std::string arg;
+};
+
+/// Sees the notices of each frame before they are delivered, and may replace them (a replay
+/// delivers its recorded notices in place of the live host's).
+class NoticeTap {
+  public:
+    virtual ~NoticeTap() = default;
+    virtual void notices(World& world, std::vector<BridgeMessage>& batch) = 0;
+};
+
 class JavaBridge : public System {
   public:
+    /// At most one tap; null removes it. Not owned.
+    void setTap(NoticeTap* tap) { tap_ = tap; }
+
     /// The Java side; null drops every call with a log line. Not owned.
     void setRuntime(JavaRuntime* runtime) { runtime_ = runtime; }
     JavaRuntime* runtime() const { return runtime_; }
@@ -41,13 +59,10 @@ class JavaBridge : public System {
     void beginFrame(World& world) override;
 
   private:
-    struct Message {
-        std::string objectName;
-        std::string method;
-        std::string arg;
-    };
+    using Message = BridgeMessage;
     std::optional<int> make(JavaCall call);
 
+    NoticeTap* tap_ = nullptr;
     JavaRuntime* runtime_ = nullptr;
     mutable std::mutex mutex_;  // Java posts from its own thread on a phone
     std::vector<Message> queue_;

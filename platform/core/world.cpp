@@ -220,6 +220,20 @@ bool World::sendMessage(std::string_view objectName, std::string_view method,
 // --- the frame
 // -------------------------------------------------------------------------------------
 
+ClockState World::clock() const {
+    return {time_.time,   time_.unscaledTime, time_.frameCount,
+            accumulator_, time_.timeScale,    time_.fixedDeltaTime};
+}
+
+void World::restoreClock(const ClockState& c) {
+    time_.time = c.time;
+    time_.unscaledTime = c.unscaledTime;
+    time_.frameCount = c.frameCount;
+    accumulator_ = c.accumulator;
+    setTimeScale(c.timeScale);
+    time_.fixedDeltaTime = c.fixedDeltaTime;
+}
+
 void World::step(float unscaledSeconds) {
     float dt = std::clamp(unscaledSeconds, 0.0f, time_.maxDeltaTime);
     ++time_.frameCount;
@@ -540,6 +554,8 @@ void World::performSceneLoad(const std::string& name) {
     for (const auto& o : objects)
         if (!o->removed() && !o->transform_.parent_ && !o->survivesSceneChange_) removeNow(*o);
     dropRemoved();
+    for (System* s : systems_)
+        s->sceneLoading(*this, name);
     sceneName_ = name;
     ++sceneLoads_;
     ConstructionScope scope(*this);

@@ -50,6 +50,20 @@ class System {
     /// One physics step of `dt` scaled seconds, after the fixedUpdates; delivers its reports.
     virtual void physicsStep(World&, float /*dt*/) {}
     virtual void endFrame(World&) {}
+    /// A scene is about to be built: the previous scene's objects are gone, the new ones not yet
+    /// made. Called inside `loadSceneNow` or at the end of the frame that asked for the load.
+    virtual void sceneLoading(World&, const std::string& /*name*/) {}
+};
+
+/// The world's clocks and the physics accumulator: with the random state, what a frame sequence
+/// depends on besides the objects, so that it can be played again from the same point.
+struct ClockState {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    std::uint64_t frameCount = 0;
+    double accumulator = 0.0;
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;
 };
 
 /// A template: builds a fresh object tree and returns its root.
@@ -153,6 +167,8 @@ class World {
     void setTimeScale(float s) { time_.timeScale = s < 0.0f ? 0.0f : s; }
     void setFixedDeltaTime(float s) { time_.fixedDeltaTime = s; }
 
+    ClockState clock() const;
+    void restoreClock(const ClockState& c);
     /// Runs one frame of `unscaledSeconds` real time (capped at `maxDeltaTime`).
     void step(float unscaledSeconds);
 

@@ -72,6 +72,16 @@ std::vector<GameObject*> uiDrawOrder(World& world) {
 }
 
 void Input::beginFrame(World& world) {
+    if (tap_) {
+        InputFrame f{
+            world.time().unscaledDeltaTime, rawHeld_, rawPosition_, keyAxes_, escape_, screenSize_};
+        tap_->inputFrame(world, f);
+        rawHeld_ = f.held;
+        rawPosition_ = f.position;
+        keyAxes_ = f.keyAxes;
+        escape_ = f.escape;
+        screenSize_ = f.screenSize;
+    }
     down_ = rawHeld_ && !held_;
     up_ = !rawHeld_ && held_;
     held_ = rawHeld_;

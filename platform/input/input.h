@@ -18,8 +18,37 @@ class Canvas;
 class UiButton;
 class UiInputField;
 
+/// The raw input of one frame as it reaches the game: what a backend, a test or the autopilot
+/// fed since the last frame, and this frame's real time. Recording it frame by frame is enough to
+/// play the frames again: the joystick, the buttons and the pause key all derive from it.
+struct InputFrame {
+    float dt = 0.0f;  // real seconds of the frame, capped
+    bool held = false;
+    Vec2 position{0.0f};
+    Vec2 keyAxes{0.0f};
+    bool escape = false;
+    Vec2 screenSize{1280.0f, 720.0f};
+};
+
+/// Sees each frame's raw input before the game does, and may replace it (a replay feeds its
+/// recorded frames in place of the live ones).
+class InputTap {
+  public:
+    virtual ~InputTap() = default;
+    virtual void inputFrame(World& world, InputFrame& frame) = 0;
+};
+
 class Input : public System {
   public:
+    /// At most one tap; null removes it. Not owned.
+    void setTap(InputTap* tap) { tap_ = tap; }
+    InputTap* tap() const { return tap_; }
+    /// The pointer's state as the last frame left it: a replay starts from the same edges.
+    void restorePointerState(bool held, bool overUi) {
+        held_ = held;
+        pressOnUi_ = overUi;
+    }
+
     // --- fed by a backend, a test or the autopilot
     // --------------------------------------------------
     /// The pointer's raw state: held or not, and where (window pixels, origin top left).
@@ -67,6 +96,7 @@ class Input : public System {
     void dispatchRelease(World& world);
     void updateHover(World& world);
 
+    InputTap* tap_ = nullptr;
     bool rawHeld_ = false;
     Vec2 rawPosition_{0.0f};
     bool held_ = false;

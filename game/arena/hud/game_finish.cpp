@@ -68,7 +68,9 @@ void GameFinish::GiveDoubleReward() {
             payout = 0;
         }
     }
-    if (auto* store = world().service<platform::SettingsStore>()) gold::add(*store, payout);
+    if (auto* store = world().service<platform::SettingsStore>())
+        if (!gold::addGold(*store, payout).saved)
+            if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
     world().loadScene(kMenuScene);
     askForInsert(world());
 }

@@ -5,10 +5,12 @@
 
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/bot_nicknames.h"
+#include "game/common/gold.h"
 #include "game/common/require.h"
 #include "game/common/round_journal.h"
 #include "game/common/scene_names.h"
 #include "game/common/settings_keys.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/storage/settings_store.h"
 
@@ -145,10 +147,11 @@ void GameManager::GameEnd(bool win) {
     platform::World& w = world();
     if (GameObject* j = game::require(*this, names::kJoystick)) j->setActive(false);
     if (GameObject* ui = game::require(*this, names::kUi)) ui->setActive(false);
+    GameObject* panel = nullptr;
     if (GameFinish) {
         GameObject* canvas = Canvas.get();
-        w.instantiate(GameFinish, std::nullopt, std::nullopt,
-                      canvas ? &canvas->transform() : nullptr, true);
+        panel = &w.instantiate(GameFinish, std::nullopt, std::nullopt,
+                               canvas ? &canvas->transform() : nullptr, true);
     }
     if (auto* info = infoText.get()) {
         if (win)
@@ -160,9 +163,19 @@ void GameManager::GameEnd(bool win) {
 
     gold = Payout(playerNum, readInt(w, keys::kLvlCount));
     if (auto* journal = w.service<RoundJournal>()) journal->payout(gold);
-    if (auto* s = store(w)) s->setInt(keys::kGold, s->getInt(keys::kGold) + gold);
-    if (auto* t = game::require<platform::UiText>(*this, names::kGoldLabel))
-        t->text = std::to_string(gold);
+    if (auto* s = store(w)) {
+        if (!gold::addGold(*s, gold).saved)
+            if (ADManager* ads = ADManager::instance(w)) ads->saveFailed();
+    }
+    // The payout label of this panel: the pause panel carries a gold label of the same name.
+    if (panel) {
+        GameObject* label = panel->findDescendant(names::kGoldLabel);
+        auto* t = label ? label->get<platform::UiText>() : nullptr;
+        if (t)
+            t->text = std::to_string(gold);
+        else
+            game::reportMissing(*this, names::kGoldLabel, label ? "UiText" : "");
+    }
     reportLevelFinish(win);
 }
 

@@ -300,11 +300,18 @@ void ADManager::onVideoComplete() {
     }
     const int index = ADIndex;
     VideoRequest r = settleVideo();
+    payingReward_ = true;
+    rewardSaved_ = true;
     if (r.action)
         r.action();
     else if (auto l = r.adcallback.lock())
         l->onVideoComplete(index);
-    androidToast(toastText("成功获得奖励", "Reward for success"));
+    payingReward_ = false;
+    // A reward whose gold could not be saved must not be announced as received.
+    if (rewardSaved_)
+        androidToast(toastText("成功获得奖励", "Reward for success"));
+    else
+        androidToast(toastText(kNotSavedCn, kNotSavedEn));
 }
 
 void ADManager::onVideoClose() {
@@ -387,6 +394,13 @@ void ADManager::enterVivoGameCenterSucccess() {
 
 void ADManager::androidToast(const std::string& text) {
     host("androidToast", {text});
+}
+
+void ADManager::saveFailed() {
+    if (payingReward_)
+        rewardSaved_ = false;
+    else
+        androidToast(toastText(kNotSavedCn, kNotSavedEn));
 }
 
 void ADManager::more() {

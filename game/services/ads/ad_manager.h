@@ -130,6 +130,13 @@ class ADManager : public platform::Component {
     void enterVivoGameCenter(Action onSuccess);
     /// A short toast of the host.
     void androidToast(const std::string& text);
+    /// Tells the player that the gold just paid or spent could not be saved. Inside a reward
+    /// action the note takes the place of the reward's success toast; elsewhere it is a toast of
+    /// its own.
+    void saveFailed();
+    /// The note of `saveFailed` in the domestic and the overseas market.
+    static constexpr const char* kNotSavedCn = "金币未能保存";
+    static constexpr const char* kNotSavedEn = "Gold could not be saved";
     /// The host's "more" page.
     void more();
     /// The host's privacy page ("yszc").
@@ -195,5 +202,7 @@ class ADManager : public platform::Component {
     Action exitcb;
     std::vector<TimeOut> times;  // in the order they were set
     bool videoPending_ = false;
-    bool duplicate_ = false;  // a second copy, removing itself
+    bool payingReward_ = false;  // a reward action is running
+    bool rewardSaved_ = true;    // what it paid was saved
+    bool duplicate_ = false;     // a second copy, removing itself
 };

@@ -1,7 +1,9 @@
 #include "game/services/analytics/metrica.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "game/common/gold.h"
 #include "game/common/settings_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -25,6 +27,8 @@ constexpr const char* kMenuScene = "Menu";
 }  // namespace
 
 Metrica* Metrica::find(platform::World& world) {
+    // May miss by design: the host object comes with the start-up scene, and a scene opened
+    // without it (a test, a showcase) simply sends no events.
     platform::GameObject* host = world.find(kHostName);
     return host ? host->get<Metrica>() : nullptr;
 }
@@ -40,7 +44,9 @@ void Metrica::start() {
             return;
         }
     const auto* settings = world().service<platform::SettingsStore>();
-    lvl_count = settings ? settings->getInt(keys::kLvlCount) : 0;
+    // The game only ever counts up from 0; a negative stored count (a damaged store) starts
+    // again from 0 instead of climbing back for two thousand million rounds.
+    lvl_count = std::max(0, settings ? settings->getInt(keys::kLvlCount) : 0);
     gameObject().keepAcrossScenes();
 }
 
@@ -67,9 +73,12 @@ void Metrica::MetricaSender(const std::string& eventName, const AnalyticsParams&
 
 void Metrica::level_start(int level_number, const std::string& level_name, int /*level_count*/) {
     gameTimer = 0.0f;
-    lvl_count = lvl_count + 1;
+    // The counter holds at the largest integer rather than wrap to a negative count, which would
+    // lock every stage.
     if (auto* settings = world().service<platform::SettingsStore>())
-        settings->setInt(keys::kLvlCount, lvl_count);
+        gold::countRound(*settings, lvl_count);
+    else
+        lvl_count = gold::saturatingAdd(lvl_count, 1);
     AnalyticsParams dict;
     dict.emplace_back("level_number", integer(level_number));
     dict.emplace_back("level_name", text(level_name));
