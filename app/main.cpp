@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/command_line_checks.h"
 #include "app/headless_host.h"
 #include "app/headless_round.h"
 #include "app/replay_player.h"
@@ -18,6 +19,19 @@
 #include "platform/bridge/jni_desktop_host.h"
 #include "platform/bridge/jni_vm.h"
 #endif
+
+namespace {
+
+/// An option check for CLI11 from one of the plain checks.
+CLI::Validator checked(std::string (*check)(const std::string&)) {
+    return CLI::Validator([check](std::string& value) { return check(value); }, "", "");
+}
+
+CLI::Validator countUpTo(long long most) {
+    return CLI::Validator([most](std::string& value) { return checkCount(value, most); }, "", "");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a creature arena game"};
@@ -40,9 +54,11 @@ int main(int argc, char** argv) {
     std::string hostKind = "built-in";
     std::string javaClassPath;
     std::string replayPath;
-    app.add_flag("--headless", headless, "run without a window or sound");
-    app.add_option("--frames", frames, "stop after this many frames");
-    app.add_option("--seconds", seconds, "stop after this many seconds of game time");
+    CLI::Option* headlessFlag =
+        app.add_flag("--headless", headless, "run without a window or sound");
+    app.add_option("--frames", frames, "stop after this many frames")->check(countUpTo(1000000000));
+    app.add_option("--seconds", seconds, "stop after this many seconds of game time")
+        ->check(checked(checkSeconds));
     app.add_option("--scene", scene, "start in this scene instead of the start-up scene");
     app.add_option("--seed", seed, "seed of the game's random source");
     app.add_option("--data-dir", dataDir, "folder of the stored settings and analytics queue");
@@ -53,17 +69,25 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--videos-fail", videosFail, "the host never has a rewarded video");
     app.add_flag("--autoplay", autoplay, "an autopilot steers the player's creature");
-    app.add_option("--rounds", rounds,
-                   "headless: play this many rounds through the menus, seeds "
-                   "seed, seed+1, ..., and print a summary")
-        ->check(CLI::PositiveNumber);
+    CLI::Option* roundsOption =
+        app.add_option("--rounds", rounds,
+                       "headless: play this many rounds through the menus, seeds "
+                       "seed, seed+1, ..., and print a summary")
+            ->check(countUpTo(1000000));
     app.add_option("--jobs", jobs,
                    "with --rounds: rounds played at once (default: one per processor); the "
                    "summary and hash do not depend on it")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--csv", csvPath, "with --rounds: one line per round into this file");
-    app.add_option("--plot", plotPath, "with --rounds: an SVG chart of places and round lengths");
-    app.add_option("--screenshot", screenshot, "write a PNG of the window's last frame");
+        ->check(CLI::PositiveNumber)
+        ->needs(roundsOption);
+    app.add_option("--csv", csvPath, "with --rounds: one line per round into this file")
+        ->check(checked(checkOutputFile))
+        ->needs(roundsOption);
+    app.add_option("--plot", plotPath, "with --rounds: an SVG chart of places and round lengths")
+        ->check(checked(checkOutputFile))
+        ->needs(roundsOption);
+    app.add_option("--screenshot", screenshot, "write a PNG of the window's last frame")
+        ->check(checked(checkOutputFile))
+        ->excludes(headlessFlag);
     app.add_option("--host", hostKind,
                    "who answers the ads: built-in, or java (the Java host class in an embedded "
                    "virtual machine)")
@@ -71,7 +95,15 @@ int main(int argc, char** argv) {
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
     app.add_option("--replay", replayPath,
                    "play a recorded round again (replays/last-N.replay in the data folder)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // One line, before anything runs: a value that makes no sense is never taken silently.
+        std::fprintf(stderr, "arena: %s\n", e.what());
+        return 2;
+    }
 
     Replay replay;
     if (!replayPath.empty()) {
@@ -91,7 +123,10 @@ int main(int argc, char** argv) {
     options.seed = seed;
     // Headless runs without --data-dir keep everything in memory, so tests and simulations never
     // touch the player's saved game; a played game keeps its progress in the data folder.
-    options.dataDir = !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir());
+    std::string noDataDir;
+    options.dataDir =
+        !dataDir.empty() ? dataDir : (headless ? "" : platform::defaultDataDir(&noDataDir));
+    options.noDataDirReason = noDataDir;
     options.analyticsUrl = analyticsUrl;
     if (!headless) options.makeHost = platform::DesktopHost::factory();
     options.host.adType = hostAds == "on" ? 2 : 0;
@@ -139,6 +174,7 @@ int main(int argc, char** argv) {
         // No display: play one round headless instead, without touching the saved game.
         headless = true;
         options.dataDir.clear();
+        options.noDataDirReason.clear();
         options.makeHost = nullptr;
         if (scene.empty()) scene = "Game0";
         autoplay = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "game/common/replay_store.h"
 #include "game/common/round_journal.h"
 #include "game/common/settings_keys.h"
+#include "platform/analytics/queued_analytics.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
 
@@ -102,6 +104,26 @@ double percentile(std::vector<double> v, double p) {
     return v[lo] + (v[hi] - v[lo]) * (rank - double(lo));
 }
 
+/// Hands the queued events to the collector before the run's folder goes; false when some are
+/// still queued when the wait is over.
+bool deliverAnalytics(platform::Engine& engine, double wait) {
+    auto* queue = dynamic_cast<platform::QueuedAnalytics*>(engine.analytics());
+    if (!queue) return true;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double elapsed = 0.0;
+    for (; queue->queued() > 0 && elapsed < wait;
+         elapsed = std::chrono::duration<double>(Clock::now() - start).count()) {
+        queue->sendNow();
+        queue->poll(engine.world().time().unscaledTime + elapsed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (queue->queued() == 0) return true;
+    std::fprintf(stderr, "arena: %zu analytics events not delivered to the collector\n",
+                 queue->queued());
+    return false;
+}
+
 }  // namespace
 
 namespace {
@@ -129,6 +151,7 @@ PlayedRound playRound(const SimulatorOptions& options, int index, bool recordRep
     if (!options.dataDir.empty())
         eo.dataDir =
             (std::filesystem::path(options.dataDir) / fmt::format("round-{}", index + 1)).string();
+    eo.analyticsUrl = options.analyticsUrl;
     {
         platform::Engine engine(eo);
         scriptHeadlessHost(engine);
@@ -183,6 +206,8 @@ PlayedRound playRound(const SimulatorOptions& options, int index, bool recordRep
         }
         out.records = journal.records();
         recorder.reset();
+        if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
+        if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
     }
     return out;
 }

@@ -17,6 +17,10 @@ struct SimulatorOptions {
     bool autoplay = true;
     std::string dataDir;  // empty: each round's store in memory; else a folder per round in it
                           // ("round-1", ...)
+    /// HTTP(S) collector the run's analytics events go to; empty: the JSON-lines file in the
+    /// data folder. The run ends once the collector has them all (or `analyticsWait` is over).
+    std::string analyticsUrl;
+    double analyticsWait = 15.0;  // seconds of real time
     std::string csvPath;
     std::string plotPath;
     bool progress = true;  // a progress bar on a terminal

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/nickname.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/select_location.h"
 #include "game/services/language/language_manager.h"
@@ -32,7 +33,7 @@ using platform::World;
 const std::vector<std::string> kStageNames{"Grass", "Sand"};
 constexpr int kMaxStage = 1;
 constexpr int kFirstStageShown = 0;
-constexpr int kNicknameLimit = 16;  // code points
+constexpr int kNicknameLimit = nickname::kLimit;  // code points
 const char* const kClickClip = "click";
 
 const Vec4 kSky{0.55f, 0.8f, 0.98f, 1.0f};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/common/gold.h"
+#include "game/common/nickname.h"
 #include "game/common/require.h"
 #include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
@@ -111,7 +112,7 @@ void MenuManager::ChangeNickname() {
         if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
     if (auto rank = codes.selection(text)) settings->setInt(keys::kCurSkin, *rank);
     if (isBlankNickname(text))
-        inputField_->setText(settings->getString(keys::kNickname));
+        inputField_->setText(nickname::stored(*settings));
     else
         settings->setString(keys::kNickname, text);
     if (auto number = codes.showcase(text)) {

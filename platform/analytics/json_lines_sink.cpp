@@ -1,5 +1,6 @@
 // The default sink: a JSON-lines file in the data folder, one event per line.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 
 #include "platform/analytics/analytics_sink.h"
 #include "platform/core/log.h"
+#include "platform/storage/sqlite.h"
 
 namespace platform {
 
@@ -41,8 +43,33 @@ class JsonLinesSink : public AnalyticsSink {
         return 0;
     }
 
+    /// The file, opened for appending; never through a link and never anything but a plain file.
+    /// What stands in its place otherwise is moved aside, untouched, and a fresh file starts.
+    int openFile() {
+        const int flags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            int fd = ::open(path_.c_str(), flags, 0644);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+            const int err = fd >= 0 ? EINVAL : errno;
+            if (fd >= 0) ::close(fd);
+            struct stat in {};
+            if (::lstat(path_.c_str(), &in) != 0 || S_ISREG(in.st_mode)) {
+                errno = err;
+                return -1;  // a plain file that cannot be opened now: left as it is
+            }
+            const std::string aside = sqlite::moveAside(path_);
+            if (aside.empty()) {
+                errno = err;
+                return -1;
+            }
+            log::warn("Analytics", "{} is not a plain file; moved to {}", path_, aside);
+        }
+        return -1;
+    }
+
     bool append(const std::string& text) {
-        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const int fd = openFile();
         bool ok = fd >= 0;
         // A run killed in the middle of an append left part of a line: its events were never
         // accepted and they go out again, so the part is cut off first.

@@ -1,5 +1,7 @@
 #include "platform/analytics/queued_analytics.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -19,6 +21,13 @@ constexpr const char* kSchema =
     " name TEXT NOT NULL,"
     " time_ms INTEGER NOT NULL,"
     " params TEXT NOT NULL)";
+
+// Marks a database file as our queue ("ARNQ"), so a foreign database is never taken for it.
+constexpr std::int64_t kQueueApplicationId = 0x41524E51;
+static_assert(kQueueApplicationId == 1095913041);
+// The events table as `kSchema` makes it: name, declared type and key position of each column.
+constexpr std::string_view kEventsLayout =
+    "id:INTEGER:1,name:TEXT:0,time_ms:INTEGER:0,params:TEXT:0";
 
 std::int64_t wallClockMs() {
     using namespace std::chrono;
@@ -45,29 +54,156 @@ std::unique_ptr<QueuedAnalytics> QueuedAnalytics::inDataDir(const std::string& d
     return std::make_unique<QueuedAnalytics>(std::move(sink), std::move(options));
 }
 
+namespace {
+
+using QueueFile = QueuedAnalytics::QueueFile;
+
+QueueFile classify(int rc) {
+    return sqlite::isNotADatabase(rc) ? QueueFile::Damaged : QueueFile::Unavailable;
+}
+
+/// Whether the file holds our queue, nothing yet, or something else. Reads only.
+QueueFile inspect(sqlite3* db, bool& empty) {
+    // Reads every page, so a truncated or damaged file shows now and not in the middle of a run.
+    sqlite::Statement check(db, "PRAGMA quick_check");
+    int rc = check.valid() ? check.step() : check.prepareResult();
+    if (rc != SQLITE_ROW) return classify(rc);
+    if (check.columnText(0) != "ok") return QueueFile::Damaged;
+    check.reset();
+    sqlite::Statement appId(db, "PRAGMA application_id");
+    sqlite::Statement objects(db,
+                              "SELECT count(*), count(*) FILTER (WHERE name NOT IN "
+                              "('events', 'sqlite_sequence')) FROM sqlite_master");
+    sqlite::Statement layout(db,
+                             "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM "
+                             "(SELECT * FROM pragma_table_info('events') ORDER BY cid)");
+    rc = appId.valid() ? appId.step() : appId.prepareResult();
+    if (rc != SQLITE_ROW) return classify(rc);
+    rc = objects.valid() ? objects.step() : objects.prepareResult();
+    if (rc != SQLITE_ROW) return classify(rc);
+    rc = layout.valid() ? layout.step() : layout.prepareResult();
+    if (rc != SQLITE_ROW) return classify(rc);
+    const std::int64_t id = appId.columnInt(0);
+    empty = objects.columnInt(0) == 0 && id == 0;
+    if (empty) return QueueFile::Ours;
+    // A queue from before the file was marked holds our table and nothing else; it is kept.
+    if (id != kQueueApplicationId && (id != 0 || objects.columnInt(1) != 0))
+        return QueueFile::Damaged;
+    if (layout.columnText(0) != kEventsLayout) return QueueFile::Damaged;
+    return QueueFile::Ours;
+}
+
+/// The highest id a damaged queue still shows, 0 when it shows none.
+std::int64_t highestIdIn(const std::string& path) {
+    sqlite::Database db;
+    if (sqlite::openReadOnly(path, db, true) != SQLITE_OK) return 0;
+    sqlite::Statement seq(db.get(), "SELECT max(seq) FROM sqlite_sequence");
+    return seq.valid() && seq.step() == SQLITE_ROW ? seq.columnInt(0) : 0;
+}
+
+}  // namespace
+
+QueuedAnalytics::QueueFile QueuedAnalytics::openFile(const std::string& path, std::string& reason) {
+    if (sqlite::isLink(path)) {
+        reason = "a link is in its place";
+        return QueueFile::Damaged;
+    }
+    if (struct stat st{}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        reason = "not a plain file";
+        return QueueFile::Damaged;
+    }
+    if (const std::string removed = sqlite::removeLinkedJournals(path); !removed.empty())
+        log::warn(kTag, "links in place of journals removed: {}", removed);
+    const int rc = sqlite::open(path, db_);
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errstr(rc);
+        return classify(rc);
+    }
+    sqlite3_busy_timeout(db_.get(), 1000);
+    bool empty = false;
+    const QueueFile found = inspect(db_.get(), empty);
+    if (found != QueueFile::Ours) {
+        reason = found == QueueFile::Damaged ? "a database of another kind"
+                                             : sqlite::lastError(db_.get());
+        return found;
+    }
+    if (!createQueue()) {
+        reason = sqlite::lastError(db_.get());
+        // Our file, but it cannot be written now (a full disk): it is left as it is.
+        return classify(sqlite3_extended_errcode(db_.get()));
+    }
+    return QueueFile::Ours;
+}
+
 void QueuedAnalytics::openQueue() {
     const std::string& path = options_.queuePath;
-    if (sqlite::open(path, db_) == SQLITE_OK && createQueue()) {
-        if (sqlite3_db_readonly(db_.get(), "main") != 1) return;
+    if (path == ":memory:") {
+        if (sqlite::open(path, db_) != SQLITE_OK || !createQueue()) db_.reset();
+        return;
+    }
+    std::string reason;
+    QueueFile found = openFile(path, reason);
+    if (found == QueueFile::Ours) {
+        if (sqlite3_db_readonly(db_.get(), "main") != 1) {
+            // Ids follow the wall clock from run to run, so none repeats one that a queue kept in
+            // memory gave out while this file could not be written. Should the raise fail (a
+            // full disk), the ids simply go on from the file's own.
+            raiseIds(clockFloor());
+            return;
+        }
         // Nothing could leave a read-only queue: its events would go out again and again. The
         // file stays as it is for a later run that can write it.
         log::error(kTag, "event queue {} is read-only; events are kept for this run only", path);
+        openInMemory(highestIdIn(path));
+        return;
+    }
+    db_.reset();
+    if (found == QueueFile::Damaged) {
+        // A damaged or foreign queue only costs its events; the game carries on with a fresh one.
+        const std::int64_t seen = highestIdIn(path);
+        const std::string aside = sqlite::moveAside(path);
+        std::string again;
+        if (!aside.empty() && openFile(path, again) == QueueFile::Ours &&
+            raiseIds(std::max(seen, clockFloor()))) {
+            log::warn(kTag, "event queue {} unreadable ({}); moved to {}", path, reason, aside);
+            return;
+        }
         db_.reset();
-        if (sqlite::open(":memory:", db_) != SQLITE_OK || !createQueue()) db_.reset();
-        return;
+        if (!again.empty()) reason = again;
     }
-    const std::string reason = sqlite::lastError(db_.get());
-    db_.reset();
-    // A damaged queue only costs its events; the game carries on with a fresh one.
-    const std::string aside = path == ":memory:" ? std::string() : sqlite::moveAside(path);
-    if (!aside.empty() && sqlite::open(path, db_) == SQLITE_OK && createQueue()) {
-        log::warn(kTag, "event queue {} unreadable ({}); moved to {}", path, reason, aside);
-        return;
-    }
-    db_.reset();
+    // Not damage (a full disk, no permission, a lock): the file is left for a later run.
     log::error(kTag, "cannot open the event queue {} ({}); events are kept for this run only", path,
                reason);
-    if (sqlite::open(":memory:", db_) != SQLITE_OK || !createQueue()) db_.reset();
+    openInMemory(highestIdIn(path));
+}
+
+void QueuedAnalytics::openInMemory(std::int64_t seen) {
+    db_.reset();
+    // Its events are delivered like any others: their ids must not be ones the file handed out
+    // or will hand out.
+    if (sqlite::open(":memory:", db_) != SQLITE_OK || !createQueue() ||
+        !raiseIds(std::max(seen, clockFloor())))
+        db_.reset();
+}
+
+std::int64_t QueuedAnalytics::clockFloor() const {
+    // A thousand ids per millisecond of wall-clock time: above every id of a queue that began
+    // earlier, short of reporting that fast, and still exact as a JSON number until long after
+    // the year 2200.
+    return options_.clock() * 1000;
+}
+
+bool QueuedAnalytics::raiseIds(std::int64_t floor) {
+    sqlite3* db = db_.get();
+    sqlite::Statement raise(db,
+                            "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'events' AND "
+                            "seq < ?1");
+    sqlite::Statement add(db,
+                          "INSERT INTO sqlite_sequence (name, seq) SELECT 'events', ?1 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = "
+                          "'events')");
+    if (!raise.valid() || !add.valid()) return false;
+    return raise.bind(1, floor).run() == SQLITE_DONE && add.bind(1, floor).run() == SQLITE_DONE;
 }
 
 bool QueuedAnalytics::createQueue() {
@@ -77,6 +213,14 @@ bool QueuedAnalytics::createQueue() {
     sqlite::exec(db, "PRAGMA journal_mode = WAL");
     sqlite::exec(db, "PRAGMA synchronous = NORMAL");
     if (sqlite::exec(db, kSchema) != SQLITE_OK) return false;
+    sqlite::Statement appId(db, "PRAGMA application_id");
+    if (appId.step() != SQLITE_ROW) return false;
+    const bool marked = appId.columnInt(0) == kQueueApplicationId;
+    appId.reset();
+    static_assert(kQueueApplicationId == 1095913041);
+    if (!marked && sqlite3_db_readonly(db, "main") != 1 &&
+        sqlite::exec(db, "PRAGMA application_id = 1095913041") != SQLITE_OK)
+        return false;
     sqlite::Statement count(db, "SELECT count(*) FROM events");
     if (count.step() != SQLITE_ROW) return false;
     queued_ = static_cast<std::size_t>(count.columnInt(0));

@@ -35,6 +35,10 @@ struct QueuedAnalyticsOptions {
 
 class QueuedAnalytics : public Analytics, public System {
   public:
+    /// What opening the queue's file found: our queue (or nothing yet), a damaged or foreign
+    /// file (moved aside), or a file that cannot be used now (left in place).
+    enum class QueueFile { Ours, Damaged, Unavailable };
+
     QueuedAnalytics(std::unique_ptr<AnalyticsSink> sink, QueuedAnalyticsOptions options = {});
     /// The usual setup: the queue in `dataDir/analytics.db`, delivered to `collectorUrl` when one
     /// is given, else to `dataDir/analytics.jsonl`.
@@ -57,6 +61,13 @@ class QueuedAnalytics : public Analytics, public System {
 
   private:
     void openQueue();
+    /// Opens the queue's file when it holds our queue or nothing; says why not.
+    QueueFile openFile(const std::string& path, std::string& reason);
+    /// A queue for this run only, its ids above `seen` and above any the file handed out.
+    void openInMemory(std::int64_t seen);
+    std::int64_t clockFloor() const;
+    /// The next event id is above `floor` (and above every id given before).
+    bool raiseIds(std::int64_t floor);
     bool createQueue();
     void startBatch();
     /// Takes the sink's answer to the batch out; true when it was accepted.

@@ -1,16 +1,56 @@
 #include "platform/engine/engine.h"
 
 #include "platform/analytics/queued_analytics.h"
+#include "platform/core/log.h"
+#include "platform/ui/notice_strip.h"
 
 namespace platform {
 
-Engine::Engine(const EngineOptions& options) : options_(options) {
-    const bool onDisk = !options.dataDir.empty() && ensureDataDir(options.dataDir);
-    // A data folder that cannot be made saves nothing: its store then fails every write, rather
+namespace {
+constexpr const char* kNotSaved = "进度不会保存 · Progress is not being saved: ";
+// A folder's name in the note: its end, which tells folders apart, within one screen line.
+std::string shortName(const std::string& dir) {
+    constexpr std::size_t kKept = 60;
+    return dir.size() <= kKept ? dir : "..." + dir.substr(dir.size() - kKept);
+}
+}  // namespace
+
+bool Engine::openDataFolder() {
+    const std::string& dir = options_.dataDir;
+    std::string why;
+    // A data folder that cannot be used saves nothing: its store then fails every write, rather
     // than keep them in memory for the run as if they were saved.
-    settings_ = SettingsStore::open(options.dataDir.empty() ? ":memory:"
-                                                            : options.dataDir + "/settings.db");
+    if (!ensureDataDir(dir, &why)) {
+        settings_ = SettingsStore::notSaving("the data folder cannot be used");
+        savingNote_ = "the data folder " + shortName(dir) + " cannot be used (" + why + ")";
+        return false;
+    }
+    folderLock_ = std::make_unique<DataFolderLock>(dir);
+    if (folderLock_->state() == DataFolderLock::State::Taken) {
+        // The other copy owns the files: this one shows the progress and writes nothing.
+        settings_ = SettingsStore::openReadOnly(dir + "/settings.db");
+        savingNote_ = "another copy of the game is using " + shortName(dir);
+        return false;
+    }
+    SettingsOpenReport report;
+    settings_ = SettingsStore::open(dir + "/settings.db", &report);
+    if (report.mode != SettingsOpenReport::Mode::Saving)
+        savingNote_ = shortName(dir + "/settings.db") + ": " + report.reason;
+    return true;
+}
+
+Engine::Engine(const EngineOptions& options) : options_(options) {
+    bool onDisk = false;
+    if (!options.dataDir.empty()) {
+        onDisk = openDataFolder();
+    } else if (!options.noDataDirReason.empty()) {
+        settings_ = SettingsStore::notSaving(options.noDataDirReason);
+        savingNote_ = options.noDataDirReason;
+    } else {
+        settings_ = SettingsStore::open(":memory:");
+    }
     world_ = std::make_unique<World>(options.seed);
+
     world_->setService<SettingsStore>(settings_.get());
     world_->setService<Input>(&input_);
     world_->addSystem(&input_);
@@ -32,6 +72,11 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     }
     if (options.prepareWorld) options.prepareWorld(*world_);
     if (onDisk) setAnalytics(QueuedAnalytics::inDataDir(options.dataDir, options.analyticsUrl));
+    // Last, once the input service is there: the note's canvas registers with it to be drawn.
+    if (!savingNote_.empty()) {
+        log::error("Settings", "{}{}", kNotSaved, savingNote_);
+        NoticeStrip::show(*world_, kNotSaved + savingNote_);
+    }
 }
 
 Engine::~Engine() {

@@ -28,6 +28,9 @@ struct EngineOptions {
     /// Where analytics events go: empty for a JSON-lines file in `dataDir`, or an HTTP(S)
     /// collector that takes batches by POST.
     std::string analyticsUrl;
+    /// Set when the game would save but has no folder to save in (no home folder): why. The
+    /// game then plays without saving and says so, as for a data folder it cannot use.
+    std::string noDataDirReason;
     /// Fixed real time of one frame for headless runs, seconds.
     float frameTime = 1.0f / 60.0f;
     /// What the host answers; the recording host reads its notice object and answers too.
@@ -72,9 +75,17 @@ class Engine {
     /// Steps until `seconds` of real time have passed.
     void runFor(float seconds);
     const EngineOptions& options() const { return options_; }
+    /// Why this run saves no progress, as the player was told on screen; empty while it saves
+    /// (or keeps everything in memory, as tests and simulations ask).
+    const std::string& savingNote() const { return savingNote_; }
 
   private:
+    /// Opens the data folder's store; false when the folder is not this copy's to write.
+    bool openDataFolder();
+
     EngineOptions options_;
+    std::unique_ptr<DataFolderLock> folderLock_;
+    std::string savingNote_;
     std::unique_ptr<SettingsStore> settings_;
     Input input_;
     PhysicsWorld physics_;

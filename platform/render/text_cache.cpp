@@ -14,6 +14,8 @@ namespace {
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 256;
 constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 frames per second
+// The largest text picture, pixels each way: within what every GL ES 3 device takes.
+constexpr int kMaxSide = 4096;
 
 int outlineFor(int pixelSize) {
     return std::max(1, pixelSize / 14);
@@ -29,6 +31,14 @@ int wrappedAlign(TextAlign a) {
             return TTF_WRAPPED_ALIGN_RIGHT;
     }
     return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+/// The first half of `text`'s bytes, ending on a whole UTF-8 sequence.
+std::string utf8Half(const std::string& text) {
+    std::size_t end = text.size() / 2;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
 }
 
 SDL_Surface* toRgba(SDL_Surface* s) {
@@ -85,17 +95,19 @@ TTF_Font* TextCache::font(int pixelSize, int outline) {
     return f;
 }
 
-int TextCache::measure(const std::string& text, int pixelSize) {
-    if (!ready_ || text.empty()) return 0;
+int TextCache::measure(const std::string& whole, int pixelSize) {
+    if (!ready_ || whole.empty()) return 0;
+    const std::string text = drawableText(whole);
     TTF_Font* f = font(std::clamp(pixelSize, kMinPixels, kMaxPixels), 0);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
-const TextImage* TextCache::get(const std::string& text, int pixelSize, TextAlign align,
+const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAlign align,
                                 int wrapWidth, bool outline) {
-    if (!ready_ || text.empty()) return nullptr;
+    if (!ready_ || whole.empty()) return nullptr;
+    std::string text = drawableText(whole);
     pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
     wrapWidth = std::max(0, wrapWidth);
     std::string key = std::to_string(pixelSize) + '|' + std::to_string(int(outline)) + '|' +
@@ -108,8 +120,19 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, TextAlig
     if (!f) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
     TTF_SetFontWrappedAlign(f, wrappedAlign(align));
-    SDL_Surface* glyphs = toRgba(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapWidth));
-    if (!glyphs) return nullptr;
+    SDL_Surface* glyphs = nullptr;
+    // A picture too large to upload (a long text wrapped into a narrow box) is drawn again from
+    // the first half of the text, until it fits.
+    for (;;) {
+        glyphs = toRgba(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapWidth));
+        if (!glyphs) return nullptr;
+        if (glyphs->w <= kMaxSide && glyphs->h <= kMaxSide) break;
+        SDL_FreeSurface(glyphs);
+        glyphs = nullptr;
+        const std::string shorter = utf8Half(text);
+        if (shorter.empty()) return nullptr;
+        text = shorter;
+    }
     if (outline) {
         // The same text, fattened and black, under the glyphs.
         const int px = outlineFor(pixelSize);

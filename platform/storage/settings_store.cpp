@@ -4,10 +4,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cerrno>
 #include <limits>
-#include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/storage/sqlite.h"
@@ -28,7 +26,8 @@ constexpr const char* kSchema =
     "PRAGMA application_id = 1095913043;";  // kApplicationId
 static_assert(kApplicationId == 1095913043);
 
-enum class OpenResult { Ok, NotOurStore, Failed };
+// Empty: a file with nothing in it yet, when it is only read.
+enum class OpenResult { Ok, Empty, NotOurStore, Failed };
 
 bool isDirectory(const std::string& path) {
     struct stat st {};
@@ -41,6 +40,11 @@ class SqliteSettingsStore : public SettingsStore {
 
     /// Opens the file and checks that it is our store; `reason` says why not.
     OpenResult connect(std::string& reason);
+    /// Reads the file into memory and answers from there; writes fail.
+    OpenResult connectSnapshot(std::string& reason);
+    /// Why writes fail although the store reads (empty when they do not).
+    void refuseWrites(std::string why) { notWritable_ = std::move(why); }
+    const std::string& notWritable() const { return notWritable_; }
 
     bool hasKey(std::string_view key) const override {
         if (!get_.valid()) return false;
@@ -107,7 +111,8 @@ class SqliteSettingsStore : public SettingsStore {
 
   private:
     OpenResult createSchema(std::string& reason);
-    OpenResult checkFile(std::string& reason);
+    OpenResult checkFile(std::string& reason, bool create);
+    bool prepare(bool writable);
 
     bool finishWrite(int rc, std::string_view key) {
         if (rc == SQLITE_DONE) {
@@ -121,7 +126,9 @@ class SqliteSettingsStore : public SettingsStore {
         // Once per run of failures: a full disk would otherwise log every frame.
         if (!writeFailing_)
             log::error(kTag, "could not store \"{}\" in {}: {}; the value is not saved", key, path_,
-                       db_ ? sqlite::lastError(db_.get()) : std::string("store not open"));
+                       !notWritable_.empty() ? notWritable_
+                       : db_                 ? sqlite::lastError(db_.get())
+                                             : std::string("store not open"));
         writeFailing_ = true;
         return false;
     }
@@ -140,9 +147,10 @@ class SqliteSettingsStore : public SettingsStore {
     sqlite::Statement erase_;
     bool writeFailing_ = false;
     mutable bool readFailing_ = false;
+    std::string notWritable_;
 };
 
-OpenResult SqliteSettingsStore::checkFile(std::string& reason) {
+OpenResult SqliteSettingsStore::checkFile(std::string& reason, bool create) {
     sqlite3* db = db_.get();
     // Reads every page, so a truncated or damaged file shows now and not in the middle of a round.
     sqlite::Statement check(db, "PRAGMA quick_check");
@@ -168,7 +176,8 @@ OpenResult SqliteSettingsStore::checkFile(std::string& reason) {
         reason = sqlite::lastError(db);
         return OpenResult::Failed;
     }
-    if (objects.columnInt(0) == 0 && appId.columnInt(0) == 0) return createSchema(reason);
+    if (objects.columnInt(0) == 0 && appId.columnInt(0) == 0)
+        return create ? createSchema(reason) : OpenResult::Empty;
     if (appId.columnInt(0) != kApplicationId || layout.columnText(0) != "key:TEXT:1,value::0") {
         reason = "a database of another kind";
         return OpenResult::NotOurStore;
@@ -186,43 +195,107 @@ OpenResult SqliteSettingsStore::createSchema(std::string& reason) {
 }
 
 OpenResult SqliteSettingsStore::connect(std::string& reason) {
-    if (path_ != ":memory:" && isDirectory(path_)) {
-        reason = "a folder is in its place";
-        return OpenResult::NotOurStore;
+    if (path_ != ":memory:") {
+        if (sqlite::isLink(path_)) {
+            reason = "a link is in its place";
+            return OpenResult::NotOurStore;
+        }
+        if (isDirectory(path_)) {
+            reason = "a folder is in its place";
+            return OpenResult::NotOurStore;
+        }
+        // SQLite opens its journals by name: a link there would carry writes out of the folder.
+        if (const std::string removed = sqlite::removeLinkedJournals(path_); !removed.empty())
+            log::warn(kTag, "links in place of journals removed: {}", removed);
     }
     int rc = sqlite::open(path_, db_);
     if (rc != SQLITE_OK) {
         reason = sqlite3_errstr(rc);
         return sqlite::isNotADatabase(rc) ? OpenResult::NotOurStore : OpenResult::Failed;
     }
-    sqlite3_extended_result_codes(db_.get(), 1);
     // Another copy of the game holding the file briefly must not look like a broken store.
     sqlite3_busy_timeout(db_.get(), 2000);
 
-    const OpenResult checked = checkFile(reason);
+    const OpenResult checked = checkFile(reason, true);
     if (checked != OpenResult::Ok) return checked;
 
     // WAL keeps a commit to one append and one sync; FULL makes that sync part of every commit.
     // A read-only file keeps the journal mode it has, and still reads.
     sqlite::exec(db_.get(), "PRAGMA journal_mode = WAL");
     sqlite::exec(db_.get(), "PRAGMA synchronous = FULL");
-
-    get_ = sqlite::Statement(db_.get(), "SELECT value FROM settings WHERE key = ?1");
-    put_ = sqlite::Statement(db_.get(),
-                             "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
-    erase_ = sqlite::Statement(db_.get(), "DELETE FROM settings WHERE key = ?1");
-    if (!get_.valid() || !put_.valid() || !erase_.valid()) {
+    if (!prepare(true)) {
         reason = sqlite::lastError(db_.get());
         return OpenResult::Failed;
     }
-    if (sqlite3_db_readonly(db_.get(), "main") == 1)
+    if (sqlite3_db_readonly(db_.get(), "main") == 1) {
+        notWritable_ = "the file is read-only";
         log::warn(kTag, "{} is read-only: values read, but no write will be saved", path_);
+    }
     return OpenResult::Ok;
+}
+
+OpenResult SqliteSettingsStore::connectSnapshot(std::string& reason) {
+    if (sqlite::isLink(path_) || isDirectory(path_)) {
+        reason = "not a plain file";
+        return OpenResult::NotOurStore;
+    }
+    OpenResult checked = OpenResult::Failed;
+    if (struct stat st{}; ::lstat(path_.c_str(), &st) != 0 && errno == ENOENT) {
+        // Nothing saved yet: a fresh store that keeps nothing.
+        if (sqlite::open(":memory:", db_) != SQLITE_OK ||
+            sqlite::exec(db_.get(), kSchema) != SQLITE_OK || !prepare(false)) {
+            reason = "no memory";
+            return OpenResult::Failed;
+        }
+        return OpenResult::Ok;
+    }
+    // Reading with the journal first, so the newest writes show; then the main file alone, for a
+    // folder where not even the journal's shared memory can be made.
+    for (const bool immutable : {false, true}) {
+        db_.reset();
+        const int rc = sqlite::openReadOnly(path_, db_, immutable);
+        if (rc != SQLITE_OK) {
+            reason = sqlite3_errstr(rc);
+            if ((rc & 0xff) == SQLITE_CANTOPEN && !immutable) continue;
+            return sqlite::isNotADatabase(rc) ? OpenResult::NotOurStore : OpenResult::Failed;
+        }
+        sqlite3_busy_timeout(db_.get(), 2000);
+        checked = checkFile(reason, false);
+        if (checked != OpenResult::Failed) break;
+    }
+    if (checked != OpenResult::Ok && checked != OpenResult::Empty) return checked;
+    sqlite::Database copy;
+    if (const int rc = sqlite::snapshot(db_.get(), copy); rc != SQLITE_OK) {
+        reason = std::string("cannot read it: ") + sqlite3_errstr(rc);
+        return OpenResult::Failed;
+    }
+    db_ = std::move(copy);
+    if (checked == OpenResult::Empty && sqlite::exec(db_.get(), kSchema) != SQLITE_OK) {
+        reason = sqlite::lastError(db_.get());
+        return OpenResult::Failed;
+    }
+    if (!prepare(false)) {
+        reason = sqlite::lastError(db_.get());
+        return OpenResult::Failed;
+    }
+    return OpenResult::Ok;
+}
+
+bool SqliteSettingsStore::prepare(bool writable) {
+    get_ = sqlite::Statement(db_.get(), "SELECT value FROM settings WHERE key = ?1");
+    if (writable) {
+        put_ = sqlite::Statement(db_.get(),
+                                 "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+        erase_ = sqlite::Statement(db_.get(), "DELETE FROM settings WHERE key = ?1");
+    }
+    return get_.valid() && (!writable || (put_.valid() && erase_.valid()));
 }
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path,
+                                                   SettingsOpenReport* report) {
+    SettingsOpenReport out;
     auto store = std::make_unique<SqliteSettingsStore>(path);
     std::string reason;
     OpenResult result = store->connect(reason);
@@ -236,30 +309,66 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
         } else {
             log::warn(kTag, "{} is not a settings store ({}); moved to {}, starting afresh", path,
                       reason, aside);
+            out.movedAside = true;
             store = std::make_unique<SqliteSettingsStore>(path);
             result = store->connect(reason);
         }
     }
+    if (result == OpenResult::Ok && !store->notWritable().empty()) {
+        out.mode = SettingsOpenReport::Mode::ReadOnly;
+        out.reason = store->notWritable();
+    } else if (result != OpenResult::Ok && path != ":memory:") {
+        // Not damage (a full disk, no permission, a lock): the file stays where it is, and what
+        // it holds still shows.
+        store->close();
+        auto readOnly = std::make_unique<SqliteSettingsStore>(path);
+        std::string why;
+        if (readOnly->connectSnapshot(why) == OpenResult::Ok) {
+            log::warn(kTag, "cannot write {} ({}); its values are read, nothing will be saved",
+                      path, reason);
+            readOnly->refuseWrites("cannot write the store: " + reason);
+            store = std::move(readOnly);
+            out.mode = SettingsOpenReport::Mode::ReadOnly;
+            result = OpenResult::Ok;
+        }
+        out.reason = reason;
+    }
     if (result != OpenResult::Ok) {
         log::error(kTag, "cannot open {} ({}); settings will not be saved", path, reason);
         store->close();
+        out.mode = SettingsOpenReport::Mode::NotSaving;
+        out.reason = reason;
     }
+    if (report) *report = out;
     return store;
 }
 
-std::string defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/arena";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/arena";
-    return "arena-data";
+std::unique_ptr<SettingsStore> SettingsStore::notSaving(const std::string& why) {
+    auto store = std::make_unique<SqliteSettingsStore>("(no data folder)");
+    store->refuseWrites(why);
+    return store;
 }
 
-bool ensureDataDir(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (std::filesystem::is_directory(dir)) return true;
-    log::error(kTag, "cannot create the data folder {}: {}", dir,
-               ec ? ec.message() : std::string("a file is in its place"));
-    return false;
+std::unique_ptr<SettingsStore> SettingsStore::openReadOnly(const std::string& path,
+                                                           SettingsOpenReport* report) {
+    SettingsOpenReport out;
+    out.mode = SettingsOpenReport::Mode::ReadOnly;
+    out.reason = "opened for reading only";
+    auto store = std::make_unique<SqliteSettingsStore>(path);
+    std::string reason;
+    const OpenResult result =
+        path == ":memory:" ? OpenResult::Failed : store->connectSnapshot(reason);
+    if (result == OpenResult::Ok) {
+        store->refuseWrites(out.reason);
+    } else {
+        // A missing file reads as a fresh store; anything else reads nothing.
+        log::warn(kTag, "cannot read {} ({}); nothing will be saved", path, reason);
+        store->close();
+        out.mode = SettingsOpenReport::Mode::NotSaving;
+        out.reason = reason;
+    }
+    if (report) *report = out;
+    return store;
 }
 
 }  // namespace platform

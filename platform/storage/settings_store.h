@@ -11,14 +11,41 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/data_folder.h"
+
 namespace platform {
+
+/// How a store came out of opening it.
+struct SettingsOpenReport {
+    enum class Mode {
+        Saving,    // reads and writes
+        ReadOnly,  // what the file holds reads back; every write fails
+        NotSaving  // nothing could be read: every read gives its fallback, every write fails
+    };
+    Mode mode = Mode::Saving;
+    /// Why the store does not save (empty while saving).
+    std::string reason;
+    /// A damaged or foreign file (or a link) was moved aside before the fresh store started.
+    bool movedAside = false;
+};
 
 class SettingsStore {
   public:
     /// Opens the store in `path` (a file; ":memory:" keeps it in memory). A file that is not a
     /// readable store is moved aside with a log line and a fresh store is started. A store that
-    /// cannot be opened at all still answers reads with their fallbacks and fails every write.
-    static std::unique_ptr<SettingsStore> open(const std::string& path);
+    /// cannot be opened for a reason that is not damage (a full disk, no permission, a lock) is
+    /// left in place and read from a snapshot, so the progress still shows; every write then
+    /// fails. A link in place of the file is never followed: it is moved aside like damage.
+    /// `report` (optional) says how the store came out.
+    static std::unique_ptr<SettingsStore> open(const std::string& path,
+                                               SettingsOpenReport* report = nullptr);
+    /// Opens `path` for reading only, from a snapshot taken now: a second copy of the game shows
+    /// the progress that the first one owns, and writes nothing. Never moves the file.
+    static std::unique_ptr<SettingsStore> openReadOnly(const std::string& path,
+                                                       SettingsOpenReport* report = nullptr);
+    /// A store that has nowhere to keep anything: every read gives its fallback, every write
+    /// fails (with one log line naming `why`).
+    static std::unique_ptr<SettingsStore> notSaving(const std::string& why);
     virtual ~SettingsStore() = default;
 
     /// Whether the key holds a value of either kind.
@@ -33,11 +60,5 @@ class SettingsStore {
     /// Removes the key's value; false when that could not be committed.
     virtual bool deleteKey(std::string_view key) = 0;
 };
-
-/// The folder for the game's files: `$XDG_DATA_HOME/arena`, else `~/.local/share/arena`.
-std::string defaultDataDir();
-
-/// Creates `dir` and its missing parents; true when the folder exists afterwards (log line if not).
-bool ensureDataDir(const std::string& dir);
 
 }  // namespace platform

@@ -1,18 +1,80 @@
 #include "platform/storage/sqlite.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 
 namespace platform::sqlite {
 
-int open(const std::string& path, Database& out) {
+namespace {
+
+int openWith(const std::string& name, int flags, Database& out) {
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     Database db(raw);  // closes a half-opened handle on failure as well
-    if (rc == SQLITE_OK) out = std::move(db);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db.get(), 1);
+        out = std::move(db);
+    }
     return rc;
+}
+
+/// `path` as a "file:" address: every byte but the plainest is %-escaped.
+std::string fileUri(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+int open(const std::string& path, Database& out) {
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, out);
+}
+
+int openReadOnly(const std::string& path, Database& out, bool immutable) {
+    if (!immutable) return openWith(path, SQLITE_OPEN_READONLY, out);
+    return openWith(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, out);
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string removeLinkedJournals(const std::string& path) {
+    std::string removed;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string name = path + suffix;
+        if (isLink(name) && ::unlink(name.c_str()) == 0)
+            removed += (removed.empty() ? "" : ", ") + name;
+    }
+    return removed;
+}
+
+int snapshot(sqlite3* from, Database& out) {
+    Database copy;
+    int rc = openWith(":memory:", SQLITE_OPEN_READWRITE, copy);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", from, "main");
+    if (!backup) return sqlite3_errcode(copy.get());
+    rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) return rc;
+    if (finished != SQLITE_OK) return finished;
+    out = std::move(copy);
+    return SQLITE_OK;
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -41,7 +103,7 @@ std::string moveAside(const std::string& path) {
 
 bool isNotADatabase(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || rc == SQLITE_CANTOPEN_SYMLINK;
 }
 
 std::string lastError(sqlite3* db) {

@@ -18,8 +18,24 @@ struct DatabaseCloser {
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 
 /// Opens `path` read-write, creating it when missing (":memory:" is an in-memory database).
+/// A symbolic link in place of the file is refused (SQLITE_CANTOPEN_SYMLINK), never followed.
 /// Returns the SQLite result code; `out` holds the connection only on success.
 int open(const std::string& path, Database& out);
+
+/// Opens `path` for reading only, never creating it and never following a link. `immutable`
+/// reads the main file alone, without the journal's shared memory: the way to read a store on a
+/// folder where not even that can be created (its journal, if any, is then not seen).
+int openReadOnly(const std::string& path, Database& out, bool immutable = false);
+
+/// Whether `path` itself is a symbolic link.
+bool isLink(const std::string& path);
+
+/// Removes links in place of the journal files beside `path` ("-wal", "-shm", "-journal"),
+/// which SQLite would otherwise follow; their targets stay untouched. Names what it removed.
+std::string removeLinkedJournals(const std::string& path);
+
+/// Copies every page of `from` into a fresh in-memory database; the SQLite result code.
+int snapshot(sqlite3* from, Database& out);
 
 /// Runs statements without results (pragmas, schema); the SQLite result code.
 int exec(sqlite3* db, const char* sql);
@@ -28,7 +44,8 @@ int exec(sqlite3* db, const char* sql);
 /// that name; empty when it could not be moved. The connection to it must be closed.
 std::string moveAside(const std::string& path);
 
-/// Whether a result code means the file is not a (sound) database.
+/// Whether a result code means the file is not a (sound) database, or is a link: what a
+/// move-aside is for. Anything else (full disk, permissions, locks, I/O) leaves the file alone.
 bool isNotADatabase(int rc);
 
 /// The text of the connection's last error, for log lines.

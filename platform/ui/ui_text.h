@@ -1,7 +1,9 @@
 #pragma once
 // A screen text (Chinese and Latin).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -9,6 +11,14 @@
 namespace platform {
 
 enum class TextAlign { Left, Center, Right };
+
+/// The most of any text that is ever drawn: code points, and lines. A longer text is cut there,
+/// so that no string, wherever it came from, costs more than a bounded picture to draw.
+inline constexpr std::size_t kMaxDrawnCodePoints = 1024;
+inline constexpr std::size_t kMaxDrawnLines = 64;
+
+/// `text` cut to the drawn limits (whole UTF-8 sequences only); reads no further than them.
+std::string drawableText(std::string_view text);
 
 class UiText : public Component {
   public:

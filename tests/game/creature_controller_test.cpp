@@ -2,7 +2,9 @@
 // the play-zone countdown and death.
 #include "game/arena/creatures/on_model_effect.h"
 #include "game/arena/hud/shkala.h"
+#include "game/common/nickname.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/arena_templates.h"
 #include "tests/game/arena_fixture.h"
@@ -44,6 +46,21 @@ TEST_F(ArenaTest, PlayerStartsOneLevelUpWithStoredSkinAndNickname) {
     for (const char* icon : {"ii_tracker", "ii_biggest", "ii_camouflage", "ii_jump"})
         EXPECT_EQ(world().find(icon), nullptr) << icon;  // hidden at start
     EXPECT_TRUE(player->ii_jump);
+}
+
+// A stored nickname far longer than anything the entry takes (8 MiB of it) reaches the labels cut
+// to the entry's limit.
+TEST_F(ArenaTest, AHugeStoredNicknameIsCutToTheEntrysLimit) {
+    std::string huge = "超长";
+    while (huge.size() < (8u << 20))
+        huge += huge;
+    presetNickname = huge;
+    load();
+    step();
+    const std::string cut = platform::utf8Prefix(huge, nickname::kLimit);
+    EXPECT_EQ(platform::utf8Length(cut), std::size_t{nickname::kLimit});
+    EXPECT_EQ(player->nickname, cut);
+    EXPECT_EQ(player->t_nickname->text, cut);
 }
 
 TEST_F(ArenaTest, DamagedStoredSkinTakesTheNearestModel) {

@@ -1,9 +1,15 @@
 // The balancing simulator plays whole rounds through the menus and pins them with a hash.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/simulator.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tiny_collector.h"
 
 namespace {
 
@@ -63,4 +69,36 @@ TEST(Simulator, RoundsOnSeveralThreadsGiveTheSameRunAsOne) {
         options.scene = scene;
         EXPECT_EQ(formatSummary(options, three), formatSummary(options, one));
     }
+}
+
+// With a collector named, the run's events go there, all of them, and not into the folder's file.
+TEST(Simulator, SendsItsEventsToTheCollectorWhenOneIsNamed) {
+    const std::uint16_t port = freeLoopbackPort();
+    TinyCollector collector(port);
+    ASSERT_TRUE(collector.listening());
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        while (!stop) {
+            collector.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    TempDir dir;
+    SimulatorOptions options;
+    options.rounds = 1;
+    options.seed = 4;
+    options.roundLimit = 300.0;
+    options.progress = false;
+    options.dataDir = dir.path().string();
+    options.analyticsUrl = "http://127.0.0.1:" + std::to_string(port) + "/events";
+    SimulatorReport report;
+    EXPECT_TRUE(runSimulator(options, report));
+    stop = true;
+    server.join();
+    std::string bodies;
+    for (const std::string& b : collector.acceptedBodies)
+        bodies += b;
+    EXPECT_NE(bodies.find("\"name\":\"level_start\""), std::string::npos) << bodies.substr(0, 300);
+    EXPECT_NE(bodies.find("\"name\":\"level_finish\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "analytics.jsonl"));
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "platform/analytics/queued_analytics.h"
 #include "platform/core/log.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tiny_collector.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -66,90 +69,6 @@ class ScriptedSink : public AnalyticsSink {
   private:
     Shared& s_;
 };
-
-/// A one-request-per-connection HTTP server on 127.0.0.1, driven by `pump()` from the test's own
-/// thread: it never blocks, and it closes its sockets when it goes.
-class TinyCollector {
-  public:
-    explicit TinyCollector(std::uint16_t port) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in addr = loopback(port);
-        listening_ = ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                     ::listen(listener_, 8) == 0;
-    }
-    ~TinyCollector() {
-        for (auto& [fd, _] : clients_)
-            ::close(fd);
-        ::close(listener_);
-    }
-    bool listening() const { return listening_; }
-
-    /// Accepts, reads and answers whatever is ready now.
-    void pump() {
-        for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
-            clients_[fd];
-        for (auto it = clients_.begin(); it != clients_.end();) {
-            char buf[4096];
-            ssize_t n;
-            while ((n = ::recv(it->first, buf, sizeof buf, 0)) > 0)
-                it->second.append(buf, n);
-            if (complete(it->second) || n == 0) {
-                if (complete(it->second)) answer(it->first, it->second);
-                ::close(it->first);
-                it = clients_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    int status = 200;
-    std::vector<std::string> requests;  // every complete request, head and body
-    std::vector<std::string> acceptedBodies;
-
-    static sockaddr_in loopback(std::uint16_t port) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return addr;
-    }
-
-  private:
-    static bool complete(const std::string& r) {
-        const auto end = r.find("\r\n\r\n");
-        if (end == std::string::npos) return false;
-        const auto at = r.find("Content-Length: ");
-        const std::size_t length = at < end ? std::stoul(r.substr(at + 16)) : 0;
-        return r.size() >= end + 4 + length;
-    }
-
-    void answer(int fd, const std::string& request) {
-        requests.push_back(request);
-        if (status / 100 == 2)
-            acceptedBodies.push_back(request.substr(request.find("\r\n\r\n") + 4));
-        const std::string reply = "HTTP/1.1 " + std::to_string(status) +
-                                  " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-    }
-
-    int listener_ = -1;
-    bool listening_ = false;
-    std::map<int, std::string> clients_;
-};
-
-/// A loopback port with nothing listening on it (taken from the system, then released).
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = TinyCollector::loopback(0);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 /// Polls the queue (and the collector) until `done`, at most `rounds` times.
 template <class Done>
@@ -271,6 +190,121 @@ TEST(QueuedAnalytics, DamagedQueueFileIsMovedAsideAndANewQueueStarts) {
     EXPECT_TRUE(fs::exists(dir.file("analytics.db.corrupt-1")));
     a.report("e", {});
     EXPECT_EQ(a.queued(), 1u);
+}
+
+namespace {
+
+std::int64_t idOf(const std::string& line) {
+    const auto at = line.find("\"id\":");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 5));
+}
+
+std::string sql(const std::string& path, const char* statement) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, statement, -1, &s, nullptr);
+    std::string out;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + ";";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+TEST(QueuedAnalytics, AForeignDatabaseIsMovedAsideUntouchedAndAnOldUnmarkedQueueIsKept) {
+    TempDir dir;
+    const std::string queue = dir.file("analytics.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(queue.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE notes (what TEXT); INSERT INTO notes VALUES ('mine');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    {
+        QueuedAnalytics a(makeJsonLinesSink(dir.file("events.jsonl")), fixedClock(queue));
+        a.report("e", {});
+        EXPECT_EQ(a.queued(), 1u);
+    }
+    const std::string aside = queue + ".corrupt-1";
+    EXPECT_EQ(sql(aside, "SELECT what FROM notes"), "mine;");
+    EXPECT_EQ(sql(aside, "SELECT name FROM sqlite_master"), "notes;");  // no table added
+    EXPECT_EQ(sql(aside, "PRAGMA journal_mode"), "delete;");
+    EXPECT_EQ(sql(queue, "PRAGMA application_id"), "1095913041;");
+
+    // A queue made before files were marked: our table and nothing else. Its events stay.
+    TempDir old;
+    const std::string oldQueue = old.file("analytics.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(oldQueue.c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+                     "NULL, time_ms INTEGER NOT NULL, params TEXT NOT NULL);"
+                     "INSERT INTO events (name, time_ms, params) VALUES ('kept', 1, '[]');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    QueuedAnalytics a(makeJsonLinesSink(old.file("events.jsonl")), fixedClock(oldQueue));
+    EXPECT_EQ(a.queued(), 1u);
+    EXPECT_FALSE(fs::exists(oldQueue + ".corrupt-1"));
+    EXPECT_EQ(sql(oldQueue, "PRAGMA application_id"), "1095913041;");
+}
+
+// A collector drops an id it has seen: ids never start again at 1, neither after a move-aside
+// nor in a queue that lives in memory because the file cannot be written.
+TEST(QueuedAnalytics, EventIdsNeverRepeatAcrossAMoveAsideOrAQueueKeptInMemory) {
+    TempDir dir;
+    const std::string queue = dir.file("analytics.db");
+    const std::string file = dir.file("events.jsonl");
+    std::int64_t clockMs = 1700000000123;
+    auto options = fixedClock(queue);
+    options.clock = [&clockMs] { return clockMs; };
+    auto deliver = [&](int events) {
+        QueuedAnalytics a(makeJsonLinesSink(file), options);
+        for (int i = 0; i < events; ++i)
+            a.report("e", {});
+        a.sendNow();
+        a.poll(0.0);
+    };
+    deliver(5);
+    std::ofstream(queue, std::ios::binary | std::ios::trunc) << std::string(5000, '\x5a');
+    clockMs += 10;
+    deliver(3);  // moved aside: a fresh queue
+    EXPECT_TRUE(fs::exists(queue + ".corrupt-1"));
+    clockMs += 10;
+    deliver(2);  // the fresh queue goes on from where it was
+    // A queue the game cannot write (a folder that is not its own): this run's events live in
+    // memory and are delivered all the same. Root writes anything, so the child drops to nobody.
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(queue.c_str(), 0444);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), ::geteuid() == 0 ? 0 : -1);
+    clockMs += 10;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+        deliver(2);
+        _exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::chmod(queue.c_str(), 0644);
+    clockMs += 10;
+    deliver(1);
+    std::map<std::int64_t, int> seen;
+    std::int64_t last = 0;
+    for (const std::string& line : readLines(file)) {
+        const std::int64_t id = idOf(line);
+        EXPECT_EQ(++seen[id], 1) << "id " << id << " delivered twice";
+        EXPECT_GT(id, last) << "ids went back";
+        last = id;
+    }
+    EXPECT_EQ(seen.size(), 13u);
 }
 
 TEST(QueuedAnalytics, FullQueueDropsTheOldestWithOneLogLine) {

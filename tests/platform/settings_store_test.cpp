@@ -371,3 +371,62 @@ TEST(SettingsStore, EnsureDataDirCreatesNestedFolders) {
     EXPECT_FALSE(ensureDataDir((dir.path() / "file").string()));
     EXPECT_EQ(settingsLines(capture), 1);
 }
+
+// A link in place of the store or of its journal points outside the folder: to an empty file, to
+// nowhere, or to a sound store of ours. Nothing is written through it, the link is moved aside,
+// and a fresh store starts in the folder.
+TEST_F(SettingsFileTest, ALinkInPlaceOfTheStoreIsNeverFollowed) {
+    const fs::path outside = dir.path() / "outside";
+    fs::create_directory(outside);
+    writeAll(outside / "empty", "");
+    {
+        auto other = SettingsStore::open((outside / "ours.db").string());
+        ASSERT_TRUE(other->setInt("Gold", 5));
+    }
+    const std::string oursBefore = readAll(outside / "ours.db");
+    for (const char* target : {"empty", "nowhere", "ours.db"}) {
+        SCOPED_TRACE(target);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path() != outside) fs::remove_all(entry.path());
+        fs::create_symlink(outside / target, file());
+        fs::create_symlink(outside / "journal", file() + "-wal");
+        SettingsOpenReport report;
+        {
+            auto s = SettingsStore::open(file(), &report);
+            EXPECT_FALSE(s->hasKey("Gold"));
+            EXPECT_TRUE(s->setInt("Gold", 99));
+        }
+        EXPECT_TRUE(report.movedAside);
+        EXPECT_EQ(report.mode, SettingsOpenReport::Mode::Saving);
+        EXPECT_TRUE(fs::is_symlink(file() + ".corrupt-1"));
+        EXPECT_FALSE(fs::is_symlink(file()));
+        EXPECT_EQ(SettingsStore::open(file())->getInt("Gold"), 99);
+    }
+    EXPECT_EQ(readAll(outside / "empty"), "");
+    EXPECT_FALSE(fs::exists(outside / "nowhere"));
+    EXPECT_FALSE(fs::exists(outside / "journal"));
+    EXPECT_EQ(readAll(outside / "ours.db"), oursBefore);
+}
+
+// Opening for reading only (a second copy of the game) shows what the file holds, writes
+// nothing, and leaves even a damaged file where it is.
+TEST_F(SettingsFileTest, AReadOnlyOpeningShowsTheValuesAndNeverWritesOrMoves) {
+    {
+        auto s = SettingsStore::open(file());
+        ASSERT_TRUE(s->setString("Nickname", "玩家"));
+    }
+    const std::string before = readAll(file());
+    SettingsOpenReport report;
+    auto s = SettingsStore::openReadOnly(file(), &report);
+    EXPECT_EQ(report.mode, SettingsOpenReport::Mode::ReadOnly);
+    EXPECT_EQ(s->getString("Nickname"), "玩家");
+    EXPECT_FALSE(s->setString("Nickname", "x"));
+    EXPECT_EQ(s->getString("Nickname"), "玩家");
+    EXPECT_EQ(readAll(file()), before);
+
+    writeAll(file(), "damaged beyond reading");
+    auto damaged = SettingsStore::openReadOnly(file(), &report);
+    EXPECT_EQ(report.mode, SettingsOpenReport::Mode::NotSaving);
+    EXPECT_FALSE(damaged->hasKey("Nickname"));
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+}

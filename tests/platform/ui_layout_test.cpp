@@ -1,7 +1,10 @@
 // Layout of screen UI rectangles and the fit of the reference canvas to the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/input/input.h"
+#include "platform/ui/ui_text.h"
 #include "ui_test_fixture.h"
 
 using namespace platform;
@@ -93,3 +96,25 @@ TEST(CanvasFit, ZeroSizedWindowMapsToTheOrigin) {
 }
 
 }  // namespace
+
+// Any string, from wherever it came, is drawn from a bounded part of it: whole UTF-8 sequences,
+// at most so many code points and lines, and nothing read beyond them.
+TEST(DrawableText, LongTextsAreCutToTheDrawnLimits) {
+    using platform::drawableText;
+    EXPECT_EQ(drawableText(""), "");
+    EXPECT_EQ(drawableText("玩家 Player\nTwo"), "玩家 Player\nTwo");
+    const std::string huge(8u << 20, 'x');
+    EXPECT_EQ(drawableText(huge), std::string(platform::kMaxDrawnCodePoints, 'x'));
+    std::string chinese;
+    for (std::size_t i = 0; i < 2 * platform::kMaxDrawnCodePoints; ++i)
+        chinese += "字";
+    EXPECT_EQ(drawableText(chinese).size(), 3 * platform::kMaxDrawnCodePoints);
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "a\n";
+    const std::string cutLines = drawableText(lines);
+    EXPECT_EQ(std::count(cutLines.begin(), cutLines.end(), '\n'),
+              std::ptrdiff_t(platform::kMaxDrawnLines) - 1);
+    EXPECT_EQ(drawableText("ab\xE5\xAD"), "ab");  // a sequence cut by the end stays out whole
+    EXPECT_EQ(drawableText("\xFFok"), "\xFFok");  // a stray byte is one code point
+}

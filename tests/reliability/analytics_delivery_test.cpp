@@ -53,8 +53,12 @@ TEST(AnalyticsDelivery, PartOfALineLeftByAKilledRunIsCutBeforeTheNextBatch) {
     a.report("b", {});
     a.sendNow();
     a.poll(0.0);
-    EXPECT_EQ(lines(file), (std::vector<std::string>{
-                               whole, R"({"id":1,"name":"b","time":1700000000000,"params":[]})"}));
+    // The new event's id follows the clock (a thousand per millisecond), never the 1 of the
+    // earlier run's line.
+    EXPECT_EQ(
+        lines(file),
+        (std::vector<std::string>{
+            whole, R"({"id":1700000000000001,"name":"b","time":1700000000000,"params":[]})"}));
 }
 
 TEST(AnalyticsDelivery, ABatchTheDiskCannotTakeLeavesTheFileAsItWas) {

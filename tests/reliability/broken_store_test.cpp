@@ -181,6 +181,7 @@ struct BrokenCase {
     bool unprivileged = false;             // files that root could still write
     rlim_t fileSizeLimit = RLIM_INFINITY;  // bytes any one file may reach: a full disk
     enum { AllSaved, SomeLost, NoneSaved } writes = AllSaved;
+    bool healthy = false;  // the stores are sound: nothing may be moved aside
 };
 
 /// A store and queue with a player's progress, as an earlier run of the game leaves them.
@@ -238,7 +239,19 @@ const BrokenCase kCases[] = {
          for (const char* f : {"settings.db", "analytics.db"})
              ::chmod((d / f).c_str(), 0444);
      },
-     true, RLIM_INFINITY, BrokenCase::NoneSaved},
+     true, RLIM_INFINITY, BrokenCase::NoneSaved, true},
+    {"ReadOnlyFolder",
+     [](const fs::path& d) {
+         writeProgress(d);
+         ::chmod(d.c_str(), 0555);
+     },
+     true, RLIM_INFINITY, BrokenCase::NoneSaved, true},
+    {"LinksInTheirPlace",
+     [](const fs::path& d) {
+         writeProgress(d.parent_path());  // sound stores outside the folder
+         for (const char* f : {"settings.db", "analytics.db", "analytics.jsonl"})
+             fs::create_symlink(d.parent_path() / f, d / f);
+     }},
     {"FoldersInTheirPlace",
      [](const fs::path& d) {
          for (const char* f : {"settings.db", "analytics.db", "analytics.jsonl"})
@@ -249,11 +262,11 @@ const BrokenCase kCases[] = {
          fs::remove_all(d);
          std::ofstream(d) << "not a folder";
      },
-     false, RLIM_INFINITY, BrokenCase::NoneSaved},
-    {"DiskFullFromTheStart", [](const fs::path&) {}, false, 0, BrokenCase::NoneSaved},
+     false, RLIM_INFINITY, BrokenCase::NoneSaved, true},
+    {"DiskFullFromTheStart", [](const fs::path&) {}, false, 0, BrokenCase::NoneSaved, true},
     // Room for the small settings store, not for the analytics queue.
-    {"DiskNearlyFull", [](const fs::path&) {}, false, 36 * 1024, BrokenCase::AllSaved},
-    {"DiskFullWithProgress", writeProgress, false, 40 * 1024, BrokenCase::SomeLost},
+    {"DiskNearlyFull", [](const fs::path&) {}, false, 36 * 1024, BrokenCase::AllSaved, true},
+    {"DiskFullWithProgress", writeProgress, false, 40 * 1024, BrokenCase::SomeLost, true},
 };
 
 /// Names the case in test listings instead of its bytes.
@@ -300,6 +313,11 @@ TEST_P(BrokenStoreTest, TheGameStartsPlaysAndReportsOnlyWhatItSaved) {
         }
         if (tally.writes == 0) out += "; the game wrote nothing";
         out += checkDelivered(dataDir / "analytics.jsonl");
+        std::error_code ec;
+        if (c.healthy)
+            for (const auto& entry : fs::directory_iterator(dataDir, ec))
+                if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+                    out += "; a sound store was moved aside: " + entry.path().filename().string();
         const bool allSaved = tally.failedWrites == 0;
         const bool noneSaved = tally.failedWrites == tally.writes;
         if (c.writes == BrokenCase::AllSaved && !allSaved)

@@ -7,6 +7,7 @@
 #include "game/arena/round/camera_movement.h"
 #include "game/arena/round/game_manager.h"
 #include "game/arena/skills/skill_manager.h"
+#include "game/common/nickname.h"
 #include "game/common/require.h"
 #include "game/common/round_journal.h"
 #include "game/common/scene_names.h"
@@ -110,7 +111,7 @@ void Controll::startHero() {
         s->heroControll = ref<Controll>();
         s->ChangeFoodRate(foodRate);
     }
-    nickname = store ? store->getString(keys::kNickname) : std::string();
+    nickname = store ? nickname::stored(*store) : std::string();
 
     if (auto* indicator = s_indicate.get()) indicator->setEnabled(false);
     if (GameObject* a = attention.get()) a->setActive(false);

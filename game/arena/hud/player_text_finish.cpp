@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/arena/round/game_manager.h"
+#include "game/common/nickname.h"
 #include "game/common/require.h"
 #include "game/common/scene_names.h"
 #include "game/common/settings_keys.h"
@@ -19,7 +20,7 @@ void PlayerTextFinish::StartIt(int leaderNum) {
     if (platform::UiText* t = t_num.get()) t->text = std::to_string(leaderNum);
     if (platform::UiText* t = playerName.get()) t->text = name;
     const auto* store = world().service<platform::SettingsStore>();
-    if (store && name == store->getString(keys::kNickname)) {
+    if (store && name == nickname::stored(*store)) {
         if (platform::UiImage* b = bg.get()) b->color = kPlayerColor;
         platform::Transform& tr = transform();
         tr.setLocalScale(tr.localScale() * kPlayerScale);

@@ -6,6 +6,7 @@
 #include "game/arena/creatures/controll.h"
 #include "game/arena/round/bot_nicknames.h"
 #include "game/common/gold.h"
+#include "game/common/nickname.h"
 #include "game/common/require.h"
 #include "game/common/round_journal.h"
 #include "game/common/scene_names.h"
@@ -111,7 +112,7 @@ void GameManager::update() {
             if (leaderNum >= 0 && leaderNum < static_cast<int>(LeaderString.size())) {
                 auto* s = store(world());
                 LeaderString[static_cast<std::size_t>(leaderNum)] =
-                    s ? s->getString(keys::kNickname) : std::string();
+                    s ? nickname::stored(*s) : std::string();
             }
             GameEnd(true);
         }
