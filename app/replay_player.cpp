@@ -40,7 +40,11 @@ bool ReplayPlayer::start(std::string& error) {
     }
     if (s.survivors & kSurvivorAds) {
         ADManager::run(world).marketOverride = static_cast<gnhw>(s.market);
-        scenes::buildAdManagerObject(world).keepAcrossScenes();
+        platform::GameObject& ads = scenes::buildAdManagerObject(world);
+        ads.keepAcrossScenes();
+        // The domestic splash logo belongs to the start-up, long over when the round began; it
+        // would cover the screen and take the recorded presses.
+        ads.get<ADManager>()->isApplication = true;
     }
     if (s.survivors & kSurvivorLanguage)
         scenes::buildLanguageManagerObject(world).keepAcrossScenes();
@@ -69,6 +73,8 @@ bool ReplayPlayer::step() {
         ++record_;
         repeat_ = 0;
     }
+    // A recording that stops in the middle of its round ends the played round there too.
+    if (done()) recorder_->stop();
     return true;
 }
 
@@ -107,8 +113,9 @@ std::string ReplayPlayer::mismatch() const {
                 std::min(a[i].frame, b[i].frame), a[i].hash, b[i].hash);
     if (a.size() != b.size()) {
         const ReplayCheckpoint& extra = a.size() > b.size() ? a[n] : b[n];
-        return fmt::format("replay: events differ from frame {} ({} of the round)", extra.frame,
-                           a.size() > b.size() ? "missing in the replay" : "not in the recording");
+        return fmt::format("replay: events differ from frame {} ({})", extra.frame,
+                           a.size() > b.size() ? "the recorded events stop short in the replay"
+                                               : "the replay has events the recording lacks");
     }
     if (p->result.hash != replay_.result.hash)
         return fmt::format("replay: event hash {:016x}, recorded {:016x}", p->result.hash,

@@ -24,6 +24,10 @@ class ReplayPlayer : public platform::InputTap, public platform::NoticeTap {
     /// Plays the next recorded frame; false when every frame has been played.
     bool step();
     bool done() const { return played_ >= total_; }
+    /// Real seconds of the next recorded frame (0 when every frame has been played).
+    float nextFrameTime() const {
+        return record_ < replay_.frames.size() ? replay_.frames[record_].input.dt : 0.0f;
+    }
     /// Frames played so far, and in all.
     std::uint64_t frame() const { return played_; }
     std::uint64_t frames() const { return total_; }

@@ -9,16 +9,29 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/window_replay.h"
+#include "game/arena/round/round_recorder.h"
 #include "game/arena/skills/skill_panel_pilot.h"
+#include "game/common/replay_desk.h"
+#include "game/common/replay_store.h"
 #include "platform/audio/sdl/sdl_mixer_audio.h"
-#include "platform/engine/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
 namespace {
 // The scene a window opens with when none is asked for.
 constexpr const char* kDefaultScene = "Startup";
+// How long the end of a replay stays on screen before the window goes back (or closes).
+constexpr double kReplayHoldSeconds = 2.0;
+
+// The end panel's replay button asks here; the loop answers between frames.
+class WindowDesk : public ReplayDesk {
+  public:
+    void replayLastRound() override { requested = true; }
+    bool requested = false;
+};
 
 }  // namespace
 
@@ -38,37 +51,112 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     }
 
     // The audio device opens after the first frame is on screen: finding one can take a while.
-    // Declared before the engine, so that it outlives every object that may play a sound.
+    // Declared before the engines, so that it outlives every object that may play a sound.
     std::unique_ptr<platform::SdlMixerAudio> audio;
     platform::Engine engine(options.engine);
+    platform::World& world = engine.world();
 
-    const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
-    if (!engine.world().loadSceneNow(scene)) {
-        std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
-        return 2;
+    // Every round of the game is recorded into the data folder, written off the frame.
+    std::unique_ptr<ReplayStore> store;
+    std::unique_ptr<RoundRecorder> recorder;
+    if (!options.replay && !options.engine.dataDir.empty()) {
+        store = std::make_unique<ReplayStore>(replayFolder(options.engine.dataDir));
+        recorder =
+            std::make_unique<RoundRecorder>(world, &engine.input(), &engine.bridge(),
+                                            [&store](Replay&& r) { store->add(std::move(r)); });
+    }
+    WindowDesk desk;
+    world.setService<ReplayDesk>(&desk);
+
+    // A replay on screen: the one asked for on the command line, or the round just finished.
+    std::unique_ptr<WindowReplay> replay;
+    double replayOver = -1.0;  // seconds of the loop when the replay's last frame was played
+    auto startReplay = [&](const Replay& r) {
+        auto shown = std::make_unique<WindowReplay>(r);
+        std::string why;
+        if (!shown->start(why)) {
+            std::fprintf(stderr, "arena: replay refused: %s\n", why.c_str());
+            return false;
+        }
+        if (audio) shown->world().setService<platform::AudioBackend>(audio.get());
+        replay = std::move(shown);
+        replayOver = -1.0;
+        return true;
+    };
+    if (options.replay) {
+        if (!startReplay(*options.replay)) return 2;
+    } else {
+        const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
+        if (!world.loadSceneNow(scene)) {
+            std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
+            return 2;
+        }
     }
 
-    platform::World& world = engine.world();
-    SkillPanelPilot pilot;  // with --autoplay, answers the skill choices as a finger would
+    SkillPanelPilot pilot;   // with --autoplay, answers the skill choices as a finger would
+    platform::Input viewer;  // the keys of a replay's viewer: the round's own input is recorded
     auto last = Clock::now();
     const auto loopStart = last;
     long frame = 0;
+    int exitCode = 0;
     bool open = true;
     while (open) {
-        open = window->pollEvents(engine.input());
-        if (options.autoplay) {
-            ensureAutopilot(world);
-            pilot.drive(world, engine.input());
-        }
         const auto now = Clock::now();
-        world.step(std::chrono::duration<float>(now - last).count());
+        const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        window->syncTextInput(engine.input());
-        renderer->draw(world, window->drawableSize());
+        bool done = false;
+        if (replay) {
+            open = window->pollEvents(viewer);
+            bool leave = false;
+            for (const std::string& key : window->takeKeyPresses()) {
+                if (key == "escape") leave = true;
+                replay->key(key);
+            }
+            const auto limit = options.replay ? static_cast<std::uint64_t>(options.frames) : 0;
+            replay->advance(real, limit);
+            renderer->draw(replay->world(), window->drawableSize());
+            ReplayPlayer& player = replay->player();
+            const double at = std::chrono::duration<double>(now - loopStart).count();
+            if (player.done() && replayOver < 0.0) replayOver = at;
+            const bool held = replayOver >= 0.0 && at - replayOver >= kReplayHoldSeconds;
+            if (options.replay) {
+                done = leave || held || (limit > 0 && player.frame() >= limit);
+                if (done && player.done()) {
+                    const Replay* played = player.played();
+                    std::printf(
+                        "%s\nhash: %016llx\n",
+                        played ? formatReplayResult(played->result).c_str() : "round: not played",
+                        static_cast<unsigned long long>(played ? played->result.hash : 0));
+                    const std::string diff = player.mismatch();
+                    if (!diff.empty()) {
+                        std::fprintf(stderr, "%s\n", diff.c_str());
+                        exitCode = 1;
+                    }
+                }
+            } else if (leave || held) {
+                // Back to the end panel of the round, which waited unchanged.
+                replay.reset();
+                last = Clock::now();
+            }
+        } else {
+            open = window->pollEvents(engine.input());
+            if (options.autoplay) {
+                ensureAutopilot(world);
+                pilot.drive(world, engine.input());
+            }
+            world.step(real);
+            window->syncTextInput(engine.input());
+            renderer->draw(world, window->drawableSize());
+            if (desk.requested) {
+                desk.requested = false;
+                if (recorder && recorder->last()) startReplay(*recorder->last());
+            }
+        }
         ++frame;
         const double elapsed = std::chrono::duration<double>(Clock::now() - loopStart).count();
-        const bool done = !open || (options.frames > 0 && frame >= options.frames) ||
-                          (options.seconds > 0.0 && elapsed >= options.seconds);
+        done = done || !open ||
+               (!options.replay && options.frames > 0 && frame >= options.frames) ||
+               (options.seconds > 0.0 && elapsed >= options.seconds);
         if (done) {
             open = false;
             if (!options.screenshot.empty() && !window->saveScreenshot(options.screenshot)) {
@@ -85,10 +173,16 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
                     .count());
             audio = platform::SdlMixerAudio::open();
             if (audio) world.setService<platform::AudioBackend>(audio.get());
+            if (audio && replay) replay->world().setService<platform::AudioBackend>(audio.get());
         }
     }
-    std::printf("ran %ld frames of scene %s in a window\n", frame, world.sceneName().c_str());
-    return 0;
+    if (options.replay)
+        std::printf("played %llu of %llu replay frames in a window\n",
+                    static_cast<unsigned long long>(replay ? replay->player().frame() : 0),
+                    static_cast<unsigned long long>(replay ? replay->player().frames() : 0));
+    else
+        std::printf("ran %ld frames of scene %s in a window\n", frame, world.sceneName().c_str());
+    return exitCode;
 }
 
 #else

@@ -1,10 +1,18 @@
 // Engine overhead: one frame of 1,000 active objects with 3 ticking components each; the latency
-// of one committed stored-settings write on a real file.
+// of one committed stored-settings write on a real file; and the game thread's time in a write,
+// median and 99th percentile, with another writer keeping the disk busy, for a store that commits
+// in the call against one that commits in the background.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/storage/settings_store.h"
@@ -60,6 +68,75 @@ BENCHMARK(BM_SettingsWriteToFile)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+
+/// Keeps the disk of `dir` busy: appends a megabyte at a time and syncs it, until destroyed.
+class BusyDisk {
+  public:
+    explicit BusyDisk(const std::string& dir) {
+        thread_ = std::thread([this, file = dir + "/busy.bin"] {
+            const std::vector<char> chunk(1 << 20, 'b');
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0) return;
+            for (int n = 0; !stop_; ++n) {
+                if (n % 64 == 0) ::ftruncate(fd, 0);  // a bounded file, written over and over
+                if (::write(fd, chunk.data(), chunk.size()) < 0) break;
+                ::fdatasync(fd);
+            }
+            ::close(fd);
+        });
+    }
+    ~BusyDisk() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The game's thread in one stored-settings write on a busy disk: the call, and for the
+// background store the frame's taking in of outcomes. Writes come as fast as the game can make
+// them, more often than any game would, so the writer groups many into one transaction.
+void BM_SettingsWriteOnBusyDisk(benchmark::State& state, bool background) {
+    std::string dir = (std::filesystem::temp_directory_path() / "bench-busy-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+        state.SkipWithError("no temp folder");
+        return;
+    }
+    {
+        BusyDisk busy(dir);
+        auto store = background ? SettingsStore::openInBackground(dir + "/settings.db")
+                                : SettingsStore::open(dir + "/settings.db");
+        std::vector<double> micros;
+        std::int32_t gold = 0;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool taken = store->setInt("Gold", ++gold);
+            store->collectOutcomes();
+            const auto t1 = std::chrono::steady_clock::now();
+            if (!taken) state.SkipWithError("write failed");
+            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        }
+        if (!store->flush()) state.SkipWithError("a write was not saved");
+        std::sort(micros.begin(), micros.end());
+        if (!micros.empty()) {
+            state.counters["median_us"] = micros[micros.size() / 2];
+            state.counters["p99_us"] =
+                micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK_CAPTURE(BM_SettingsWriteOnBusyDisk, committing, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
+BENCHMARK_CAPTURE(BM_SettingsWriteOnBusyDisk, background, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
 
 }  // namespace
 

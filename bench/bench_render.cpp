@@ -1,5 +1,7 @@
 // Render figures under a real GL context (run it under Xvfb with Mesa's llvmpipe at 1280 × 720):
-//   - a rendered scene frame against an empty frame (clear + swap), in the same run, as a ratio;
+//   - a rendered scene frame against an empty frame (clear + swap), in the same run, as a ratio,
+//     with the draw calls of the frame: the real "Game0" round with the camera on the player and
+//     every creature moving, the showcase, and a fixed stand-in for an arena;
 //   - process start to the first drawn frame of the windowed game.
 // Regenerate:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_render
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "game/arena/creatures/autopilot.h"
+#include "game/arena/round/game_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -127,6 +131,18 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// Game seconds of the real round played before measuring, so that bots roam and pickups spawn.
+constexpr float kRoundWarmUpSeconds = 3.0f;
+
+/// The round as a player sees it: the autopilot steers, and the skill panel, which would freeze
+/// the round at the player's level-ups, stays shut.
+void startRound(Engine& engine) {
+    World& w = engine.world();
+    if (GameManager* gm = w.findComponent<GameManager>()) gm->ShowLevelSkills = false;
+    w.create("Autopilot").add<Autopilot>();
+    engine.runFor(kRoundWarmUpSeconds);
+}
+
 void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
     Gpu* g = gpu();
     if (!g) {
@@ -138,6 +154,7 @@ void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
         state.SkipWithError("no such scene");
         return;
     }
+    if (std::string(scene) == "Game0") startRound(engine);
     const Vec2 size = g->window->drawableSize();
     auto sceneFrame = [&] {
         engine.step();
@@ -168,7 +185,13 @@ void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
     state.counters["meshes"] = stats.meshes;
     state.counters["labels"] = stats.labels;
     state.counters["ui"] = stats.uiElements;
+    state.counters["culled"] = stats.culled;
+    state.counters["draw_calls"] = stats.drawCalls;
 }
+BENCHMARK_CAPTURE(BM_SceneVsEmptyFrame, Game0, "Game0")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_SceneVsEmptyFrame, Showcase, "Showcase")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

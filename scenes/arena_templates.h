@@ -61,6 +61,7 @@ platform::Template endPanelTemplate();
 inline constexpr const char* kEndPanelRestartButton = "RestartButton";
 inline constexpr const char* kEndPanelHomeButton = "HomeButton";
 inline constexpr const char* kEndPanelDoubleButton = "DoubleRewardButton";
+inline constexpr const char* kEndPanelReplayButton = "ReplayButton";
 
 /// The skill manager "SkillManager" with the skill descriptions, the skill buttons and the
 /// choice panel.

@@ -55,6 +55,12 @@ const Vec4 kHomeFace{0.28f, 0.5f, 0.85f, 1.0f};
 const char* const kDoubleCaption = "x2 GOLD - WATCH VIDEO";
 const char* const kRestartCaption = "PLAY AGAIN";
 const char* const kHomeCaption = "MENU";
+// The replay button: small, beside the payout.
+const Vec4 kReplayFace{0.45f, 0.35f, 0.7f, 1.0f};
+const char* const kReplayCaption = "REPLAY";
+const Vec2 kReplayCentre{kRightColumn + 200.0f, 95.0f};
+const Vec2 kReplaySize{150.0f, 50.0f};
+constexpr float kReplayFont = 22.0f;
 
 void buildRanking(World& w, GameObject& panel) {
     GameObject& list = ui::node(w, "Ranking", panel, kRankingCentre, kRankingSize);
@@ -120,6 +126,11 @@ void buildButtons(World& w, GameObject& panel, GameFinish& finish) {
                kHomeFace, kHomeCaption, 30.0f)
         .onClick = [self] {
         if (GameFinish* f = self.get()) f->B_Next();
+    };
+    ui::button(w, kEndPanelReplayButton, panel, kReplayCentre, kReplaySize, kReplayFace,
+               kReplayCaption, kReplayFont)
+        .onClick = [self] {
+        if (GameFinish* f = self.get()) f->b_replay();
     };
 }
 

@@ -5,6 +5,9 @@
 //
 // A caller that shows a value shows `Change::stored`, what the store holds after the attempt, and
 // when `saved` is false tells the player that the change was not kept instead of announcing it.
+// The game's store commits in the background: `saved` then says that the store took the write,
+// and `outcome` settles a frame or two later, saved or failed (a failed write is undone, so the
+// store reads the old value again).
 
 #include <cstdint>
 #include <limits>
@@ -19,8 +22,10 @@ namespace gold {
 struct Change {
     /// The value the store holds now: the new one when the write landed, the old one when not.
     int stored = 0;
-    /// The write was committed.
+    /// The write was committed, or, on a store that commits in the background, taken.
     bool saved = false;
+    /// Whether it was committed, once known.
+    platform::WriteOutcome outcome;
 };
 
 /// `a + b`, held at the largest and smallest integer instead of wrapping.
@@ -34,7 +39,7 @@ constexpr int saturatingAdd(int a, int b) {
 /// Writes `value` under `key` and reads back what the store holds.
 inline Change set(platform::SettingsStore& store, std::string_view key, int value) {
     const bool saved = store.setInt(key, value);
-    return {store.getInt(key), saved};
+    return {store.getInt(key), saved, store.lastWrite()};
 }
 
 /// Adds `amount` (negative to take away) to the integer under `key`, saturating.

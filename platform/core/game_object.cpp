@@ -14,8 +14,10 @@ GameObject::~GameObject() {
         auto& siblings = transform_.parent_->children_;
         std::erase(siblings, &transform_);
     }
-    for (Transform* child : transform_.children_)
+    for (Transform* child : transform_.children_) {
         child->parent_ = nullptr;
+        child->markStale();
+    }
 }
 
 void GameObject::setLayer(int layer) {

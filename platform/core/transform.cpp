@@ -23,11 +23,17 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(const Vec3& p) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(const Quat& q) {
-    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::markStale() {
+    worldStale_ = true;
+    for (Transform* child : children_)
+        child->changed();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -47,10 +53,14 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
     return safeDivide(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+const Mat4& Transform::localToWorld() const {
+    if (worldStale_) {
+        const Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * m : m;
+        worldStale_ = false;
+    }
+    return world_;
 }
 
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
@@ -66,6 +76,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    markStale();
     if (keepWorldPose) {
         setPosition(pos);
         setRotation(rot);

@@ -22,10 +22,19 @@ class Transform {
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        changed();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        changed();
+    }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
 
     Vec3 position() const;
@@ -44,14 +53,15 @@ class Transform {
     /// Moves by `delta` in world axes.
     void translate(const Vec3& delta) { setPosition(position() + delta); }
     /// Turns about the local axes by Euler degrees.
-    void rotate(const Vec3& degrees) { localRotation_ = localRotation_ * quatFromEuler(degrees); }
+    void rotate(const Vec3& degrees) { setLocalRotation(localRotation_ * quatFromEuler(degrees)); }
 
     /// Point or direction conversions between this object's local space and the world.
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
-    /// Local-to-world matrix.
-    Mat4 localToWorld() const;
+    /// Local-to-world matrix. Kept from the last call until this transform or an ancestor
+    /// changes, so a renderer that asks every frame pays only for what moved.
+    const Mat4& localToWorld() const;
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -62,12 +72,21 @@ class Transform {
   private:
     friend class GameObject;
     friend class World;
+    /// Marks the cached matrix of this transform and its descendants stale. A stale transform's
+    /// descendants are all stale too, so the walk stops at the first one already marked.
+    void changed() {
+        if (!worldStale_) markStale();
+    }
+    void markStale();
+
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable Mat4 world_{1.0f};
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace platform

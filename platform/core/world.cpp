@@ -500,6 +500,7 @@ void World::dropRemoved() {
         if (parent && !parent->gameObject().removed())
             std::erase(parent->children_, &o->transform_);
         o->transform_.parent_ = nullptr;
+        o->transform_.markStale();
         o->transform_.children_.clear();
     }
     // `objects_` is in serial order: the removed ones are found without visiting the others.

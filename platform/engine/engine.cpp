@@ -33,7 +33,7 @@ bool Engine::openDataFolder() {
         return false;
     }
     SettingsOpenReport report;
-    settings_ = SettingsStore::open(dir + "/settings.db", &report);
+    settings_ = SettingsStore::openInBackground(dir + "/settings.db", &report);
     if (report.mode != SettingsOpenReport::Mode::Saving)
         savingNote_ = shortName(dir + "/settings.db") + ": " + report.reason;
     return true;
@@ -52,7 +52,10 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
     world_ = std::make_unique<World>(options.seed);
 
     world_->setService<SettingsStore>(settings_.get());
+    settingsOutcomes_.store = settings_.get();
+    world_->addSystem(&settingsOutcomes_);
     world_->setService<Input>(&input_);
+    world_->setService<RenderList>(&renderList_);
     world_->addSystem(&input_);
     world_->setService<PhysicsWorld>(&physics_);
     world_->addSystem(&physics_);

@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/net/downloads.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/render_list.h"
 #include "platform/storage/settings_store.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ struct EngineOptions {
     std::uint64_t seed = 1;
     /// Folder of the game's files (stored settings, analytics queue). Empty: everything lives in
     /// memory for the length of the run, so tests and simulations never touch a saved game.
+    /// Stored settings in a folder are committed by a writer thread, never on the frame.
     std::string dataDir;
     /// Where analytics events go: empty for a JSON-lines file in `dataDir`, or an HTTP(S)
     /// collector that takes batches by POST.
@@ -53,6 +55,7 @@ class Engine {
     World& world() { return *world_; }
     Input& input() { return input_; }
     PhysicsWorld& physics() { return physics_; }
+    const RenderList& renderList() const { return renderList_; }
     SettingsStore& settings() { return *settings_; }
     /// Replaces the analytics SDK (tests use a RecordingAnalytics). An SDK that is also a
     /// `System` joins the frame.
@@ -80,6 +83,11 @@ class Engine {
     const std::string& savingNote() const { return savingNote_; }
 
   private:
+    /// Settles the outcomes of stored-settings writes at the start of every frame.
+    struct SettingsOutcomes : System {
+        SettingsStore* store = nullptr;
+        void beginFrame(World&) override { store->collectOutcomes(); }
+    };
     /// Opens the data folder's store; false when the folder is not this copy's to write.
     bool openDataFolder();
 
@@ -87,8 +95,10 @@ class Engine {
     std::unique_ptr<DataFolderLock> folderLock_;
     std::string savingNote_;
     std::unique_ptr<SettingsStore> settings_;
+    SettingsOutcomes settingsOutcomes_;
     Input input_;
     PhysicsWorld physics_;
+    RenderList renderList_;
     std::unique_ptr<Analytics> analytics_;
     JavaBridge bridge_;
     Downloads downloads_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <string_view>
 
 #include "platform/core/log.h"
 
@@ -33,6 +34,47 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 bool isWebAddress(const std::string& url) {
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
 }
+
+std::string addressForLog(const std::string& url) {
+    std::string out = url;
+    // The authority runs from "//" to the next "/", "?" or "#"; user info ends at its last "@".
+    if (const std::size_t scheme = out.find("://"); scheme != std::string::npos) {
+        const std::size_t from = scheme + 3;
+        const std::size_t end = std::min(out.find_first_of("/?#", from), out.size());
+        const std::size_t at = out.rfind('@', end == 0 ? 0 : end - 1);
+        if (at != std::string::npos && at >= from && at < end) out.erase(from, at + 1 - from);
+    }
+    return out.substr(0, 200);
+}
+
+namespace {
+
+/// Why curl's own reading of `url` refuses it; empty when it may be fetched.
+std::string refusal(const std::string& url) {
+    if (!isWebAddress(url)) return "not an http(s) address";
+    CURLU* u = curl_url();
+    if (!u) return "no address parser";
+    std::string why;
+    char* part = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        why = "not a valid address";
+    } else if (curl_url_get(u, CURLUPART_SCHEME, &part, 0) != CURLUE_OK ||
+               (std::string_view(part) != "http" && std::string_view(part) != "https")) {
+        why = "not an http(s) address";
+    } else {
+        for (const CURLUPart p : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
+            char* v = nullptr;
+            const bool present = curl_url_get(u, p, &v, 0) == CURLUE_OK;
+            curl_free(v);
+            if (present) why = "an address with user info";
+        }
+    }
+    curl_free(part);
+    curl_url_cleanup(u);
+    return why;
+}
+
+}  // namespace
 
 struct Downloads::Transfer {
     CURL* easy = nullptr;
@@ -69,14 +111,16 @@ DownloadPtr Downloads::get(const std::string& url, const DownloadLimits& limits)
     auto download = std::make_shared<Download>();
     download->url_ = url;
     download->maxBytes_ = limits.maxBytes;
-    auto refuse = [&](const char* why) {
+    auto refuse = [&](const std::string& why) {
         download->state_ = Download::State::Failed;
         download->error_ = why;
-        log::warn(kTag, "{}: {}", why, url.substr(0, 200));
+        log::warn(kTag, "{}: {}", why, addressForLog(url));
         return download;
     };
-    if (!isWebAddress(url)) return refuse("not an http(s) address");
+    if (const std::string why = refusal(url); !why.empty()) return refuse(why);
     if (!multi_) return refuse("no download engine");
+    if (transfers_.size() >= kMaxRunning && waiting_.size() >= kMaxWaiting)
+        return refuse("too many downloads waiting");
 
     auto t = std::make_unique<Transfer>();
     t->download = download;
@@ -98,6 +142,10 @@ DownloadPtr Downloads::get(const std::string& url, const DownloadLimits& limits)
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (transfers_.size() >= kMaxRunning) {
+        waiting_.push_back(std::move(t));
+        return download;
+    }
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK)
         return refuse("download not started");
     transfers_.push_back(std::move(t));
@@ -105,7 +153,23 @@ DownloadPtr Downloads::get(const std::string& url, const DownloadLimits& limits)
 }
 
 std::size_t Downloads::active() const {
-    return transfers_.size();
+    return transfers_.size() + waiting_.size();
+}
+
+void Downloads::startWaiting() {
+    while (transfers_.size() < kMaxRunning && !waiting_.empty()) {
+        std::unique_ptr<Transfer> t = std::move(waiting_.front());
+        waiting_.pop_front();
+        // Nobody holds it any more (its ad is gone): it is not fetched at all.
+        if (t->download.use_count() == 1) continue;
+        if (curl_multi_add_handle(static_cast<CURLM*>(multi_), t->easy) != CURLM_OK) {
+            Download& d = *t->download;
+            d.state_ = Download::State::Failed;
+            d.error_ = "download not started";
+            continue;
+        }
+        transfers_.push_back(std::move(t));
+    }
 }
 
 void Downloads::finish(Transfer& t, bool ok, std::string error) {
@@ -120,10 +184,11 @@ void Downloads::finish(Transfer& t, bool ok, std::string error) {
     d.bytes_.clear();
     d.bytes_.shrink_to_fit();
     d.error_ = d.tooLarge_ ? "over the size limit" : std::move(error);
-    log::warn(kTag, "{} failed: {}", d.url_.substr(0, 200), d.error_);
+    log::warn(kTag, "{} failed: {}", addressForLog(d.url_), d.error_);
 }
 
 void Downloads::poll() {
+    startWaiting();
     if (!multi_ || transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
@@ -141,12 +206,18 @@ void Downloads::poll() {
         t->download.reset();  // marks it for removal below
     }
     std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return !t->download; });
+    startWaiting();
 }
 
 void Downloads::cancelAll() {
     for (auto& t : transfers_)
         if (t->download) finish(*t, false, "cancelled");
     transfers_.clear();
+    for (auto& t : waiting_) {
+        t->download->state_ = Download::State::Failed;
+        t->download->error_ = "cancelled";
+    }
+    waiting_.clear();
 }
 
 void Downloads::waitForActivity(int ms) {

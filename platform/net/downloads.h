@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,16 +57,26 @@ using DownloadPtr = std::shared_ptr<const Download>;
 
 class Downloads : public System {
   public:
+    /// Transfers running at once; later ones wait their turn, so that a flood of requests costs
+    /// no more memory or connections than this many.
+    static constexpr std::size_t kMaxRunning = 4;
+    /// Downloads waiting for their turn; beyond this a request fails at once.
+    static constexpr std::size_t kMaxWaiting = 32;
+
     Downloads();
     ~Downloads() override;
     Downloads(const Downloads&) = delete;
     Downloads& operator=(const Downloads&) = delete;
 
-    /// Begins a GET of `url`. Never null: an address that is not http(s) comes back failed at
-    /// once. Dropping every handle of a pending download does not stop it; `cancelAll` does.
+    /// Begins a GET of `url`. Never null: an address that is not http(s), or that carries a user
+    /// name or password, comes back failed at once, as does a request beyond `kMaxWaiting`.
+    /// Dropping every handle of a running download does not stop it (`cancelAll` does); a
+    /// waiting one whose handles are all gone is never started.
     DownloadPtr get(const std::string& url, const DownloadLimits& limits = {});
-    /// Downloads still running.
+    /// Downloads not finished yet: running and waiting.
     std::size_t active() const;
+    /// Downloads whose transfer is under way (at most `kMaxRunning`).
+    std::size_t running() const { return transfers_.size(); }
     /// Stops every running download; each ends failed.
     void cancelAll();
 
@@ -78,12 +89,18 @@ class Downloads : public System {
   private:
     struct Transfer;
     void finish(Transfer& t, bool ok, std::string error);
+    /// Starts waiting transfers while there is room.
+    void startWaiting();
 
     void* multi_ = nullptr;  // CURLM*
     std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::deque<std::unique_ptr<Transfer>> waiting_;
 };
 
 /// Whether `url` starts with "http://" or "https://" (case-insensitive scheme).
 bool isWebAddress(const std::string& url);
+
+/// `url` as it may appear in a log: without any user name or password, at most 200 bytes.
+std::string addressForLog(const std::string& url);
 
 }  // namespace platform

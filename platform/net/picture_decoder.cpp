@@ -75,7 +75,8 @@ std::optional<PictureSize> readPictureHeader(std::span<const std::uint8_t> bytes
 std::shared_ptr<Texture> decodePicture(std::span<const std::uint8_t> bytes, std::string* error) {
     const std::optional<PictureSize> header = readPictureHeader(bytes);
     if (!header) return fail(error, "not a PNG or JPEG picture"), nullptr;
-    if (header->width > kMaxPictureSide || header->height > kMaxPictureSide)
+    if (header->width > kMaxPictureSide || header->height > kMaxPictureSide ||
+        std::int64_t{header->width} * header->height > kMaxPicturePixels)
         return fail(error, "picture too large"), nullptr;
     static std::once_flag once;
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
@@ -87,25 +88,36 @@ std::shared_ptr<Texture> decodePicture(std::span<const std::uint8_t> bytes, std:
         header->format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!decoded) return fail(error, "damaged picture"), nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) return fail(error, "picture not convertible"), nullptr;
-    if (rgba->w != header->width || rgba->h != header->height || rgba->w <= 0 || rgba->h <= 0) {
-        SDL_FreeSurface(rgba);
+    if (decoded->w != header->width || decoded->h != header->height || decoded->w <= 0 ||
+        decoded->h <= 0) {
+        SDL_FreeSurface(decoded);
         return fail(error, "picture size differs from its header"), nullptr;
     }
-
     auto texture = std::make_shared<Texture>();
-    texture->width = rgba->w;
-    texture->height = rgba->h;
-    texture->rgba.resize(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    const std::size_t row = std::size_t(rgba->w) * 4;
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(texture->rgba.data() + row * y, src + std::size_t(rgba->pitch) * y, row);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    texture->width = decoded->w;
+    texture->height = decoded->h;
+    texture->rgba.resize(std::size_t(decoded->w) * std::size_t(decoded->h) * 4);
+    // Straight into the texture's pixels: at most the decoded picture and the texture are held
+    // at once. Pictures with a palette take the way through a converted surface.
+    SDL_LockSurface(decoded);
+    const bool direct = SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format,
+                                          decoded->pixels, decoded->pitch, SDL_PIXELFORMAT_RGBA32,
+                                          texture->rgba.data(), decoded->w * 4) == 0;
+    SDL_UnlockSurface(decoded);
+    if (!direct) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        if (!rgba) return fail(error, "picture not convertible"), nullptr;
+        SDL_LockSurface(rgba);
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+        const std::size_t row = std::size_t(rgba->w) * 4;
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(texture->rgba.data() + row * y, src + std::size_t(rgba->pitch) * y, row);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+    } else {
+        SDL_FreeSurface(decoded);
+    }
     texture->version = 1;
     return texture;
 }

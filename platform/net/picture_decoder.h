@@ -16,6 +16,8 @@ namespace platform {
 
 /// Largest width or height accepted, pixels.
 inline constexpr int kMaxPictureSide = 4096;
+/// Most pixels in one picture (16 MiB as RGBA): a long strip is fine, a 4096 × 4096 poster not.
+inline constexpr std::int64_t kMaxPicturePixels = 2048 * 2048;
 
 enum class PictureFormat { Png, Jpeg };
 
@@ -30,7 +32,7 @@ struct PictureSize {
 std::optional<PictureSize> readPictureHeader(std::span<const std::uint8_t> bytes);
 
 /// Decodes a PNG or JPEG into RGBA pixels; null (with the reason in `error`) for anything else,
-/// for a picture over `kMaxPictureSide`, or for damaged data.
+/// for a picture over `kMaxPictureSide` or `kMaxPicturePixels`, or for damaged data.
 std::shared_ptr<Texture> decodePicture(std::span<const std::uint8_t> bytes,
                                        std::string* error = nullptr);
 

@@ -27,16 +27,33 @@ struct MeshInstance {
     float lit;
 };
 
+/// Vertex attributes 1 to 5 carry one label (see `LabelInstance`).
+inline constexpr GLuint kLabelLastAttribute = 5;
+
+/// One drawn world label, as the instanced label stage reads it.
+struct LabelInstance {
+    float origin[3];
+    float right[3];  // the label's width along the camera's right axis
+    float up[3];     // its height along the camera's up axis
+    float uv[4];
+    float color[4];
+};
+
+struct LabelProgram {
+    gl::Program program;
+    GLint viewProj = -1, texture = -1;
+};
+
 struct MeshProgram {
     gl::Program program;
     GLint viewProj = -1, shadow = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
 };
 
-/// Quads in pixels (screen UI) or in the world facing the camera (labels); one fragment stage.
+/// Quads of the screen UI, in pixels.
 struct QuadProgram {
     gl::Program program;
-    GLint rect = -1, screen = -1, viewProj = -1, origin = -1, rightAxis = -1, upAxis = -1;
+    GLint rect = -1, screen = -1;
     GLint uv = -1, texture = -1, useTexture = -1, color = -1, size = -1, radius = -1;
     GLint fill = -1, fillAmount = -1, ringWidth = -1, innerAlpha = -1;
 };
@@ -60,12 +77,14 @@ struct Renderer::Resources {
     MeshProgram mesh;
     QuadProgram ui;         // shaped: rounded corners, fills, rims
     QuadProgram uiTexture;  // a texture (or white) times a colour
-    QuadProgram label;
+    LabelProgram label;
     gl::Texture white;  // 1 × 1, for plain rectangles on the texture program
     /// Each primitive at three levels of detail, coarse to fine, picked by size on screen.
     std::array<std::array<GpuMesh, 3>, 8> meshes;
     GpuMesh quad;
-    gl::Buffer instances;  // refilled every frame
+    GpuMesh labelQuad;          // the quad, with the label instance attributes on
+    gl::Buffer instances;       // refilled every frame
+    gl::Buffer labelInstances;  // refilled every frame
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;
     std::uint64_t frame = 0;

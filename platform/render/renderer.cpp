@@ -72,20 +72,33 @@ void main() {
 }
 )";
 
+// World labels, many per call: each instance is a quad facing the camera with its part of the
+// text atlas and its colour.
 const char* kLabelVertex = R"(
 layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iOrigin;
+layout(location = 2) in vec3 iRight;
+layout(location = 3) in vec3 iUp;
+layout(location = 4) in vec4 iUv;
+layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform vec3 uOrigin;
-uniform vec3 uRightAxis;
-uniform vec3 uUpAxis;
-uniform vec4 uUv;
-out vec2 vLocal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vLocal = aCorner;
-    vUv = mix(uUv.xy, uUv.zw, aCorner);
-    vec3 p = uOrigin + uRightAxis * (aCorner.x - 0.5) + uUpAxis * (0.5 - aCorner.y);
+    vUv = mix(iUv.xy, iUv.zw, aCorner);
+    vColor = iColor;
+    vec3 p = iOrigin + iRight * (aCorner.x - 0.5) + iUp * (0.5 - aCorner.y);
     gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kLabelFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 
@@ -155,10 +168,6 @@ QuadProgram buildQuadProgram(const char* vertex, bool textureOnly) {
     const GLuint id = p.program.id();
     p.rect = glGetUniformLocation(id, "uRect");
     p.screen = glGetUniformLocation(id, "uScreen");
-    p.viewProj = glGetUniformLocation(id, "uViewProj");
-    p.origin = glGetUniformLocation(id, "uOrigin");
-    p.rightAxis = glGetUniformLocation(id, "uRightAxis");
-    p.upAxis = glGetUniformLocation(id, "uUpAxis");
     p.uv = glGetUniformLocation(id, "uUv");
     p.texture = glGetUniformLocation(id, "uTexture");
     p.useTexture = glGetUniformLocation(id, "uUseTexture");
@@ -169,6 +178,15 @@ QuadProgram buildQuadProgram(const char* vertex, bool textureOnly) {
     p.fillAmount = glGetUniformLocation(id, "uFillAmount");
     p.ringWidth = glGetUniformLocation(id, "uRingWidth");
     p.innerAlpha = glGetUniformLocation(id, "uInnerAlpha");
+    return p;
+}
+
+LabelProgram buildLabelProgram() {
+    LabelProgram p;
+    p.program = gl::buildProgram(kLabelVertex, kLabelFragment);
+    if (!p.program) return p;
+    p.viewProj = glGetUniformLocation(p.program.id(), "uViewProj");
+    p.texture = glGetUniformLocation(p.program.id(), "uTexture");
     return p;
 }
 
@@ -216,6 +234,18 @@ GpuMesh unitQuad() {
     return m;
 }
 
+/// The unit quad with the per-instance attributes of labels switched on (pointers per batch).
+GpuMesh labelQuad() {
+    GpuMesh m = unitQuad();
+    glBindVertexArray(m.vao.id());
+    for (GLuint loc = 1; loc <= kLabelLastAttribute; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    return m;
+}
+
 }  // namespace
 
 GLuint Renderer::Resources::spriteTexture(const SpritePtr& sprite) {
@@ -257,7 +287,7 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     res.mesh = buildMeshProgram();
     res.ui = buildQuadProgram(kUiVertex, false);
     res.uiTexture = buildQuadProgram(kUiVertex, true);
-    res.label = buildQuadProgram(kLabelVertex, true);
+    res.label = buildLabelProgram();
     if (!res.mesh.program || !res.ui.program || !res.uiTexture.program || !res.label.program) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
@@ -267,7 +297,9 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
         for (std::size_t d = 0; d < 3; ++d)
             res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), details[d]));
     res.quad = unitQuad();
+    res.labelQuad = labelQuad();
     res.instances = gl::makeBuffer();
+    res.labelInstances = gl::makeBuffer();
     const unsigned char white[4] = {255, 255, 255, 255};
     res.white = gl::uploadRgba(1, 1, white);
     return r;

@@ -17,6 +17,10 @@ struct RenderStats {
     int shadows = 0;
     int labels = 0;
     int uiElements = 0;
+    /// Meshes and labels left out because they lie wholly outside the camera's view.
+    int culled = 0;
+    /// GL draw calls of the frame, world and screen UI together.
+    int drawCalls = 0;
 };
 
 class Renderer {

@@ -1,6 +1,10 @@
 #include "platform/render/text_cache.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +18,11 @@ namespace {
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 256;
 constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 frames per second
+// 4 MB: the texts of a screen with room to spare. Texts wider or taller than a quarter of it
+// (large titles) get their own texture rather than crowd out the rest.
+constexpr int kAtlasSize = 1024;
+constexpr int kAtlasLargest = kAtlasSize / 4;
+constexpr int kAtlasGap = 1;  // transparent pixels around each image, so filtering never bleeds
 // The largest text picture, pixels each way: within what every GL ES 3 device takes.
 constexpr int kMaxSide = 4096;
 
@@ -49,27 +58,66 @@ SDL_Surface* toRgba(SDL_Surface* s) {
 }
 }  // namespace
 
-TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)) {
+TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)), packer_(kAtlasSize) {
     if (TTF_Init() != 0) {
         log::error("text", "no font engine: {}", TTF_GetError());
         return;
     }
-    // The font file is read once; every size opens from memory, which spares a parse of the file
-    // from disk per size.
-    std::size_t size = 0;
-    if (void* bytes = SDL_LoadFile(path_.c_str(), &size)) {
-        fontData_.assign(static_cast<unsigned char*>(bytes),
-                         static_cast<unsigned char*>(bytes) + size);
-        SDL_free(bytes);
+    // The font file is mapped once; every size opens from memory, which spares a parse of the
+    // file from disk per size. Of its 5 MB of Chinese glyphs a round touches a few pages.
+    if (const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                fontData_ = static_cast<const unsigned char*>(at);
+                fontSize_ = std::size_t(st.st_size);
+            }
+        }
+        ::close(fd);
     }
-    TTF_Font* probe = fontData_.empty() ? nullptr : open(16);
+    TTF_Font* probe = fontData_ ? open(16) : nullptr;
     if (!probe) {
         log::error("text", "font {} does not open: {}", path_, TTF_GetError());
         TTF_Quit();
+        if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
+        fontData_ = nullptr;
         return;
     }
     fonts_[{16, 0}] = probe;
+    clearAtlas();
     ready_ = true;
+}
+
+void TextCache::clearAtlas() {
+    std::erase_if(entries_,
+                  [&](const auto& e) { return atlas_ && e.second.texture == atlas_.id(); });
+    packer_.clear();
+    const std::vector<unsigned char> clear(std::size_t(kAtlasSize) * kAtlasSize * 4, 0);
+    atlas_ = gl::uploadRgba(kAtlasSize, kAtlasSize, clear.data());
+    atlasFull_ = false;
+}
+
+void TextCache::store(TextImage& image, const unsigned char* rgba) {
+    const bool small = image.width <= kAtlasLargest && image.height <= kAtlasLargest;
+    const auto at = small ? packer_.place(image.width + 2 * kAtlasGap, image.height + 2 * kAtlasGap)
+                          : std::nullopt;
+    if (!at) {
+        atlasFull_ = atlasFull_ || small;
+        image.own = gl::uploadRgba(image.width, image.height, rgba);
+        image.texture = image.own.id();
+        image.uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        return;
+    }
+    const int x = at->x + kAtlasGap, y = at->y + kAtlasGap;
+    glBindTexture(GL_TEXTURE_2D, atlas_.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba);
+    const float n = float(kAtlasSize);
+    image.texture = atlas_.id();
+    image.uv =
+        Vec4(float(x) / n, float(y) / n, float(x + image.width) / n, float(y + image.height) / n);
 }
 
 TextCache::~TextCache() {
@@ -77,11 +125,11 @@ TextCache::~TextCache() {
     for (auto& [key, f] : fonts_)
         TTF_CloseFont(f);
     if (ready_) TTF_Quit();
+    if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
 }
 
 TTF_Font* TextCache::open(int pixelSize) {
-    return TTF_OpenFontRW(SDL_RWFromConstMem(fontData_.data(), int(fontData_.size())), 1,
-                          pixelSize);
+    return TTF_OpenFontRW(SDL_RWFromConstMem(fontData_, int(fontSize_)), 1, pixelSize);
 }
 
 TTF_Font* TextCache::font(int pixelSize, int outline) {
@@ -163,7 +211,7 @@ const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAli
     image.width = glyphs->w;
     image.height = glyphs->h;
     image.lineSkip = TTF_FontLineSkip(f);
-    image.texture = gl::uploadRgba(image.width, image.height, pixels.data());
+    store(image, pixels.data());
     image.lastUsed = frame_;
     SDL_FreeSurface(glyphs);
     return &entries_.emplace(std::move(key), std::move(image)).first->second;
@@ -171,6 +219,9 @@ const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAli
 
 void TextCache::endFrame() {
     ++frame_;
+    // Everything in a full atlas goes; what is still drawn comes back, packed without the gaps
+    // of texts gone since.
+    if (atlasFull_) clearAtlas();
     if (frame_ % 60 != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? entries_.erase(it) : std::next(it);

@@ -1,6 +1,8 @@
 #pragma once
-// Glyph textures of whole strings, drawn with SDL2_ttf from one font with Chinese and Latin glyphs.
-// A string at a size is rasterised once and kept while it is drawn; unused ones are dropped.
+// Glyph images of whole strings, drawn with SDL2_ttf from one font with Chinese and Latin glyphs.
+// A string at a size is rasterised once, the first time it is drawn, into one shared atlas
+// texture, so that many texts draw from one texture in few calls; unused ones are dropped, and
+// the atlas is packed afresh when it fills. A text too large for the atlas has its own texture.
 
 #include <cstdint>
 #include <map>
@@ -8,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/math.h"
 #include "platform/render/gl_objects.h"
+#include "platform/render/shelf_packer.h"
 #include "platform/ui/ui_text.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -17,10 +21,12 @@ namespace platform {
 
 /// A rasterised text: white glyphs (black outline when asked) over transparency.
 struct TextImage {
-    gl::Texture texture;
-    int width = 0;     // pixels
-    int height = 0;    // pixels
-    int lineSkip = 0;  // pixels from one line to the next
+    GLuint texture = 0;   // the atlas, or `own`
+    Vec4 uv{0, 0, 1, 1};  // the image's corners in `texture`: left, top, right, bottom
+    gl::Texture own;      // only for a text too large for the atlas
+    int width = 0;        // pixels
+    int height = 0;       // pixels
+    int lineSkip = 0;     // pixels from one line to the next
     std::uint64_t lastUsed = 0;
 };
 
@@ -39,19 +45,30 @@ class TextCache {
                          bool outline);
     /// Width in pixels of `text` on one line.
     int measure(const std::string& text, int pixelSize);
-    /// Ends a frame: textures unused for a few seconds go.
+    /// Ends a frame: texts unused for a few seconds go, and a full atlas is emptied, to be
+    /// packed again from what the next frames draw.
     void endFrame();
     std::size_t size() const { return entries_.size(); }
 
   private:
     TTF_Font* font(int pixelSize, int outline);
     TTF_Font* open(int pixelSize);
+    /// Puts the pixels into the atlas, or into a texture of their own when they do not fit.
+    void store(TextImage& image, const unsigned char* rgba);
+    /// An empty, transparent atlas; the texts that were in it are forgotten.
+    void clearAtlas();
 
     std::string path_;
-    std::vector<unsigned char> fontData_;  // the whole font file; the open fonts read from it
+    // The whole font file, mapped: the open fonts read from it, and only the pages of glyphs
+    // that are drawn take memory.
+    const unsigned char* fontData_ = nullptr;
+    std::size_t fontSize_ = 0;
     bool ready_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, TextImage> entries_;
+    gl::Texture atlas_;
+    ShelfPacker packer_;
+    bool atlasFull_ = false;
     std::uint64_t frame_ = 0;
 };
 

@@ -47,20 +47,23 @@ CanvasMapping mappingFor(Vec2 reference, Vec2 drawable) {
 struct QuadStyle {
     Vec4 color{1.0f};
     GLuint texture = 0;
-    float radius = 0.0f;      // pixels
-    float ringWidth = 0.0f;   // pixels; above 0 draws a rim of the rounded shape
-    float innerAlpha = 0.0f;  // opacity inside the rim, as a share of the rim's
+    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // the part of `texture` drawn: left, top, right, bottom
+    float radius = 0.0f;              // pixels
+    float ringWidth = 0.0f;           // pixels; above 0 draws a rim of the rounded shape
+    float innerAlpha = 0.0f;          // opacity inside the rim, as a share of the rim's
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.0f;
 };
 
-void drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadStyle& s) {
-    if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return;
+/// One quad with one draw call; false when there was nothing to draw.
+bool drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadStyle& s) {
+    if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return false;
     const bool shaped = s.radius > 0.0f || s.fill != FillMethod::None;
     const QuadProgram& p = shaped ? res.ui : res.uiTexture;
     glUseProgram(p.program.id());
     glUniform4f(p.rect, min.x, min.y, size.x, size.y);
     glUniform4fv(p.color, 1, glm::value_ptr(s.color));
+    glUniform4fv(p.uv, 1, glm::value_ptr(s.uv));
     if (shaped) {
         glUniform2f(p.size, size.x, size.y);
         glUniform1f(p.radius, std::min(s.radius, std::min(size.x, size.y) * 0.5f));
@@ -73,6 +76,7 @@ void drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadSty
     glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : res.white.id());
     glBindVertexArray(res.quad.vao.id());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return true;
 }
 
 Vec4 buttonTint(const UiButton& b) {
@@ -102,6 +106,10 @@ struct Renderer::Canvas2d {
     RenderStats& stats;
     double time;
 
+    void quad(Vec2 min, Vec2 size, const QuadStyle& s) {
+        stats.drawCalls += drawQuad(res, min, size, s);
+    }
+
     /// Draws `text` inside the pixel box; returns the drawn line's right edge (for the caret).
     float text(const std::string& s, float pixelSize, Vec4 color, TextAlign align, bool outline,
                Vec2 min, Vec2 size) {
@@ -114,8 +122,9 @@ struct Renderer::Canvas2d {
                       std::round(min.y + (size.y - float(img->height)) * 0.5f)};
         QuadStyle style;
         style.color = color;
-        style.texture = img->texture.id();
-        drawQuad(res, at, Vec2(img->width, img->height), style);
+        style.texture = img->texture;
+        style.uv = img->uv;
+        quad(at, Vec2(img->width, img->height), style);
         ++stats.uiElements;
         return at.x + float(img->width);
     }
@@ -133,7 +142,7 @@ struct Renderer::Canvas2d {
         style.radius = img.cornerRadius * scale;
         style.fill = img.fill;
         style.fillAmount = img.fill == FillMethod::None ? 1.0f : img.fillAmount;
-        drawQuad(res, min, size, style);
+        quad(min, size, style);
         ++stats.uiElements;
     }
 
@@ -153,8 +162,8 @@ struct Renderer::Canvas2d {
             QuadStyle caret;
             caret.color = f.textColor;
             const float h = f.fontSize * scale * 1.1f;
-            drawQuad(res, Vec2(caretX, min.y + (size.y - h) * 0.5f),
-                     Vec2(std::max(1.0f, kCaretWidth * scale), h), caret);
+            quad(Vec2(caretX, min.y + (size.y - h) * 0.5f),
+                 Vec2(std::max(1.0f, kCaretWidth * scale), h), caret);
             ++stats.uiElements;
         }
     }
@@ -168,12 +177,12 @@ struct Renderer::Canvas2d {
         disc.color = kJoystickRim * Vec4(1, 1, 1, dim);
         disc.ringWidth = std::max(2.0f, 5.0f * map.scale);
         disc.innerAlpha = kJoystickBase.w / kJoystickRim.w;
-        drawQuad(res, base - baseRadius, Vec2(2.0f * baseRadius), disc);
+        quad(base - baseRadius, Vec2(2.0f * baseRadius), disc);
         const float knobRadius = j.radius * 0.45f * map.scale;
         QuadStyle knob;
         knob.radius = knobRadius;
         knob.color = kJoystickKnob * Vec4(1, 1, 1, dim);
-        drawQuad(res, map.toPixels(j.knobPosition()) - knobRadius, Vec2(2.0f * knobRadius), knob);
+        quad(map.toPixels(j.knobPosition()) - knobRadius, Vec2(2.0f * knobRadius), knob);
         stats.uiElements += 2;
     }
 };
@@ -189,7 +198,6 @@ void Renderer::drawUi(World& world, Vec2 size) {
     for (const QuadProgram* p : {&res.ui, &res.uiTexture}) {
         glUseProgram(p->program.id());
         glUniform2f(p->screen, size.x, size.y);
-        glUniform4f(p->uv, 0.0f, 0.0f, 1.0f, 1.0f);
         glUniform1i(p->texture, 0);
     }
     glActiveTexture(GL_TEXTURE0);

@@ -114,8 +114,34 @@ bool Window::pollEvents(Input& input) {
     input.setScreenSize(Vec2(width, height));
     bool open = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    keyPresses_.clear();
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            switch (e.key.keysym.sym) {
+                case SDLK_SPACE:
+                    keyPresses_.push_back("space");
+                    break;
+                case SDLK_LEFT:
+                    keyPresses_.push_back("left");
+                    break;
+                case SDLK_RIGHT:
+                    keyPresses_.push_back("right");
+                    break;
+                case SDLK_UP:
+                    keyPresses_.push_back("up");
+                    break;
+                case SDLK_DOWN:
+                    keyPresses_.push_back("down");
+                    break;
+                case SDLK_ESCAPE:
+                    keyPresses_.push_back("escape");
+                    break;
+                default:
+                    break;
+            }
+        }
         if (!input_->handle(e, input)) open = false;
+    }
     input_->flush(input);
     return open;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -33,6 +34,9 @@ class Window {
     /// Feeds pending events to `input` (pointer, keys, text, window size). False once the user
     /// closed the window.
     bool pollEvents(Input& input);
+    /// Keys pressed during the last `pollEvents` that the game itself does not use ("space") or
+    /// that a viewer of a replay uses ("left", "right", "up", "down", "escape").
+    std::vector<std::string> takeKeyPresses() { return std::move(keyPresses_); }
     /// Follows the input's state after a frame (text input on while an entry field has focus).
     void syncTextInput(const Input& input);
 
@@ -55,6 +59,7 @@ class Window {
 
     std::unique_ptr<Handles> handles_;
     std::unique_ptr<SdlInput> input_;
+    std::vector<std::string> keyPresses_;
     bool vsync_ = false;
     double capSeconds_ = 1.0 / 60.0;
     std::chrono::steady_clock::time_point lastPresent_;

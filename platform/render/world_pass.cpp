@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/render/frustum.h"
 #include "platform/render/render_resources.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
+#include "platform/scene/render_list.h"
 #include "platform/scene/world_label.h"
 
 namespace platform {
@@ -74,8 +76,9 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
     return true;
 }
 
-void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
-                 std::size_t offset) {
+/// Draws each batch with one call; returns the number of calls.
+int drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
+                std::size_t offset) {
     constexpr GLsizei stride = sizeof(MeshInstance);
     for (const Batch& b : batches) {
         const GpuMesh& m = res.meshOf(b.mesh, b.detail);
@@ -96,6 +99,22 @@ void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batch
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 GLsizei(b.count));
     }
+    return int(batches.size());
+}
+
+/// The live meshes of the world: the engine's render list, or a scan of a bare world.
+std::vector<MeshRenderer*> liveMeshes(const World& world, const RenderList* list) {
+    if (list) return list->meshes();
+    std::vector<MeshRenderer*> out = world.findComponents<MeshRenderer>();
+    std::erase_if(out, [](const MeshRenderer* m) { return !m->enabled(); });
+    return out;
+}
+
+std::vector<WorldLabel*> liveLabels(const World& world, const RenderList* list) {
+    if (list) return list->labels();
+    std::vector<WorldLabel*> out = world.findComponents<WorldLabel>();
+    std::erase_if(out, [](const WorldLabel* l) { return !l->enabled(); });
+    return out;
 }
 
 }  // namespace
@@ -108,23 +127,32 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam || size.x <= 0 || size.y <= 0) return;
     Resources& res = *res_;
+    const RenderList* list = world.service<RenderList>();
 
     const Vec3 eye = cam->transform().position();
     const Mat4 viewProj = cam->projectionMatrix(size.x / size.y) * cam->viewMatrix();
+    const Frustum frustum(viewProj);
 
     // Pixels that one world unit spans at distance 1, vertically.
     const float pixelsPerUnit = size.y / (2.0f * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
     std::vector<Item> opaque, seeThrough, shadows;
-    for (MeshRenderer* m : world.findComponents<MeshRenderer>()) {
-        if (!m->enabled() || !visibleTo(*cam, m->gameObject())) continue;
+    for (const MeshRenderer* m : liveMeshes(world, list)) {
+        if (!visibleTo(*cam, m->gameObject())) continue;
         const Transform& t = m->transform();
-        const Vec3 at = t.position();
-        const Vec3 scale = glm::abs(t.lossyScale());
-        const float across = std::max(scale.x, std::max(scale.y, scale.z));
+        const Mat4& model = t.localToWorld();
+        const Vec3 at(model[3]);
         const float distance = glm::distance(eye, at);
-        Item item{m, t.localToWorld(), distance, detailFor(across, distance, pixelsPerUnit)};
-        (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
+        Item item{m, model, distance, 0};
+        // A caster just outside the view may still throw its shadow into it: shadows are culled
+        // on their own below.
         if (m->blobShadow) shadows.push_back(item);
+        const float across = scaledRadius(model, 1.0f);  // the largest axis scale
+        if (!frustum.mayContain(at, across * boundingRadius(m->mesh))) {
+            ++stats_.culled;
+            continue;
+        }
+        item.detail = detailFor(across, distance, pixelsPerUnit);
+        (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
     }
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
@@ -149,12 +177,13 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const std::size_t shadowStart = instances.size();
     std::vector<MeshInstance> shadowInstances;
     for (const Item& i : shadows) {
-        const Transform& t = i.renderer->transform();
-        const Vec3 at = t.position();
-        const Vec3 scale = t.lossyScale();
-        const float width = std::max(std::fabs(scale.x), std::fabs(scale.z)) * kShadowSpread;
+        const Vec3 at(i.model[3]);
         const float fade = 1.0f - std::clamp(at.y / kShadowFadeHeight, 0.0f, 1.0f);
-        if (fade <= 0.0f || width <= 0.0f) continue;
+        if (fade <= 0.0f) continue;
+        const Vec3 scale = i.renderer->transform().lossyScale();
+        const float width = std::max(std::fabs(scale.x), std::fabs(scale.z)) * kShadowSpread;
+        if (width <= 0.0f) continue;
+        if (!frustum.mayContain(Vec3(at.x, kShadowLift, at.z), width * 0.5f)) continue;
         const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(at.x, kShadowLift, at.z)),
                                       Vec3(width, 1.0f, width));
         stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, 1, model,
@@ -187,7 +216,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    drawBatches(res, opaqueBatches, 0);
+    stats_.drawCalls += drawBatches(res, opaqueBatches, 0);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -195,46 +224,77 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
     glUniform1f(res.mesh.shadow, 1.0f);
-    drawBatches(res, shadowBatches, shadowStart);
+    stats_.drawCalls += drawBatches(res, shadowBatches, shadowStart);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glUniform1f(res.mesh.shadow, 0.0f);
-    drawBatches(res, seeThroughBatches, seeThroughStart);
+    stats_.drawCalls += drawBatches(res, seeThroughBatches, seeThroughStart);
 
     // Labels: over the world in their drawing order, facing the camera.
     std::vector<std::pair<const WorldLabel*, float>> labels;
-    for (WorldLabel* l : world.findComponents<WorldLabel>())
-        if (l->enabled() && !l->text.empty() && visibleTo(*cam, l->gameObject()))
-            labels.emplace_back(l, glm::distance(eye, l->transform().position()));
+    for (const WorldLabel* l : liveLabels(world, list))
+        if (!l->text.empty() && visibleTo(*cam, l->gameObject()))
+            labels.emplace_back(l, glm::distance(eye, Vec3(l->transform().localToWorld()[3])));
     if (labels.empty()) return;
     std::stable_sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) {
         if (a.first->sortingOrder != b.first->sortingOrder)
             return a.first->sortingOrder < b.first->sortingOrder;
         return a.second > b.second;
     });
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    const QuadProgram& p = res.label;
-    glUseProgram(p.program.id());
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform4f(p.uv, 0.0f, 0.0f, 1.0f, 1.0f);
-    glUniform1i(p.texture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(res.quad.vao.id());
+    // One instance per label in drawing order; a run of labels from one texture (the text atlas,
+    // mostly) is one call.
     const Vec3 right = cam->transform().right();
     const Vec3 up = cam->transform().up();
+    std::vector<LabelInstance> labelInstances;
+    std::vector<GLuint> textures;  // of each instance
     for (const auto& [l, distance] : labels) {
         const TextImage* img =
             res.text.get(l->text, int(kLabelRasterPixels), TextAlign::Center, 0, true);
         if (!img || img->lineSkip <= 0) continue;
         const float height = l->size * float(img->height) / float(img->lineSkip);
         const float width = height * float(img->width) / float(img->height);
-        glUniform3fv(p.origin, 1, glm::value_ptr(l->transform().position()));
-        glUniform3fv(p.rightAxis, 1, glm::value_ptr(right * width));
-        glUniform3fv(p.upAxis, 1, glm::value_ptr(up * height));
-        glUniform4fv(p.color, 1, glm::value_ptr(l->color));
-        glBindTexture(GL_TEXTURE_2D, img->texture.id());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        const Vec3 origin(l->transform().localToWorld()[3]);
+        if (!frustum.mayContain(origin, 0.5f * std::sqrt(width * width + height * height))) {
+            ++stats_.culled;
+            continue;
+        }
+        LabelInstance i;
+        std::copy_n(glm::value_ptr(origin), 3, i.origin);
+        std::copy_n(glm::value_ptr(right * width), 3, i.right);
+        std::copy_n(glm::value_ptr(up * height), 3, i.up);
+        std::copy_n(glm::value_ptr(img->uv), 4, i.uv);
+        std::copy_n(glm::value_ptr(l->color), 4, i.color);
+        labelInstances.push_back(i);
+        textures.push_back(img->texture);
         ++stats_.labels;
+    }
+    if (labelInstances.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(res.label.program.id());
+    glUniformMatrix4fv(res.label.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(res.label.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(res.labelQuad.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, res.labelInstances.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(labelInstances.size() * sizeof(LabelInstance)),
+                 labelInstances.data(), GL_STREAM_DRAW);
+    constexpr GLsizei stride = sizeof(LabelInstance);
+    for (std::size_t first = 0; first < labelInstances.size();) {
+        std::size_t end = first + 1;
+        while (end < labelInstances.size() && textures[end] == textures[first])
+            ++end;
+        const std::size_t base = first * sizeof(LabelInstance);
+        auto at = [base](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(LabelInstance, origin)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, right)));
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, up)));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, uv)));
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, color)));
+        glBindTexture(GL_TEXTURE_2D, textures[first]);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
+        ++stats_.drawCalls;
+        first = end;
     }
 }
 

@@ -1,13 +1,27 @@
 #include "platform/scene/camera.h"
 
 #include "platform/core/world.h"
+#include "platform/scene/render_list.h"
 
 namespace platform {
 
 Camera* Camera::main(World& world) {
+    if (const RenderList* list = world.service<RenderList>()) {
+        for (Camera* c : list->cameras())
+            if (c->isMain) return c;
+        return nullptr;
+    }
     for (Camera* c : world.findComponents<Camera>())
         if (c->enabled() && c->isMain) return c;
     return nullptr;
+}
+
+void Camera::onEnable() {
+    if (RenderList* list = world().service<RenderList>()) list->enabled(*this);
+}
+
+void Camera::onDisable() {
+    if (RenderList* list = world().service<RenderList>()) list->disabled(*this);
 }
 
 Mat4 Camera::viewMatrix() const {

@@ -30,6 +30,10 @@ class Camera : public Component {
     Vec3 worldToScreen(const Vec3& world, Vec2 size) const;
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace platform

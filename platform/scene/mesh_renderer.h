@@ -29,6 +29,10 @@ class MeshRenderer : public Component {
     bool lit = true;
     /// Casts a soft blob shadow on the ground (creatures).
     bool blobShadow = false;
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace platform

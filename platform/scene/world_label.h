@@ -16,6 +16,10 @@ class WorldLabel : public Component {
     float size = 0.6f;
     /// A higher order draws later, over lower orders.
     int sortingOrder = 0;
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace platform

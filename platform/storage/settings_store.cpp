@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "platform/core/log.h"
+#include "platform/storage/background_settings_store.h"
+#include "platform/storage/settings_file.h"
 #include "platform/storage/sqlite.h"
 
 namespace platform {
@@ -34,7 +36,7 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-class SqliteSettingsStore : public SettingsStore {
+class SqliteSettingsStore : public SettingsStore, public SettingsFile {
   public:
     explicit SqliteSettingsStore(std::string path) : path_(std::move(path)) {}
 
@@ -101,6 +103,17 @@ class SqliteSettingsStore : public SettingsStore {
         return finishWrite(erase_.run(), key);
     }
 
+    WriteOutcome lastWrite() const override { return WriteOutcome::settled(lastSaved_); }
+
+    // --- the background writer's side (see settings_file.h) --------------------------------
+
+    bool writable() const override {
+        return notWritable_.empty() && put_.valid() && erase_.valid() &&
+               sqlite3_db_readonly(db_.get(), "main") == 0;
+    }
+    SettingsValues readAll() const override;
+    bool commit(const std::vector<SettingsChange>& changes) override;
+
     /// Drops the connection (before the file is moved aside).
     void close() {
         get_ = {};
@@ -117,12 +130,14 @@ class SqliteSettingsStore : public SettingsStore {
     bool finishWrite(int rc, std::string_view key) {
         if (rc == SQLITE_DONE) {
             writeFailing_ = false;
+            lastSaved_ = true;
             return true;
         }
         return writeFailed(key);
     }
 
     bool writeFailed(std::string_view key) {
+        lastSaved_ = false;
         // Once per run of failures: a full disk would otherwise log every frame.
         if (!writeFailing_)
             log::error(kTag, "could not store \"{}\" in {}: {}; the value is not saved", key, path_,
@@ -146,9 +161,50 @@ class SqliteSettingsStore : public SettingsStore {
     sqlite::Statement put_;
     sqlite::Statement erase_;
     bool writeFailing_ = false;
+    bool lastSaved_ = false;
     mutable bool readFailing_ = false;
     std::string notWritable_;
 };
+
+SettingsValues SqliteSettingsStore::readAll() const {
+    SettingsValues out;
+    if (!db_) return out;
+    sqlite::Statement all(db_.get(), "SELECT key, value FROM settings");
+    int rc;
+    while ((rc = all.step()) == SQLITE_ROW) {
+        // The same rules as getInt and getString: only values this store can have written.
+        if (all.columnType(1) == SQLITE_TEXT) {
+            out.emplace(all.columnText(0), all.columnText(1));
+        } else if (all.columnType(1) == SQLITE_INTEGER) {
+            const std::int64_t v = all.columnInt(1);
+            if (v >= std::numeric_limits<std::int32_t>::min() &&
+                v <= std::numeric_limits<std::int32_t>::max())
+                out.emplace(all.columnText(0), static_cast<std::int32_t>(v));
+        }
+    }
+    if (rc != SQLITE_DONE) readFailed();
+    return out;
+}
+
+bool SqliteSettingsStore::commit(const std::vector<SettingsChange>& changes) {
+    if (changes.empty()) return true;
+    const std::string_view first = changes.front().key;
+    if (!writable()) return writeFailed(first);
+    sqlite::Transaction tx(db_.get());
+    if (!tx.begun()) return writeFailed(first);
+    for (const SettingsChange& c : changes) {
+        int rc;
+        if (!c.value) {
+            rc = erase_.bind(1, c.key).run();
+        } else if (const auto* i = std::get_if<std::int32_t>(&*c.value)) {
+            rc = put_.bind(1, c.key).bind(2, std::int64_t{*i}).run();
+        } else {
+            rc = put_.bind(1, c.key).bind(2, std::get<std::string>(*c.value)).run();
+        }
+        if (rc != SQLITE_DONE) return writeFailed(c.key);  // the transaction rolls back
+    }
+    return finishWrite(tx.commit() == SQLITE_OK ? SQLITE_DONE : SQLITE_ERROR, first);
+}
 
 OpenResult SqliteSettingsStore::checkFile(std::string& reason, bool create) {
     sqlite3* db = db_.get();
@@ -341,6 +397,20 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path,
     }
     if (report) *report = out;
     return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::openInBackground(const std::string& path,
+                                                               SettingsOpenReport* report) {
+    std::unique_ptr<SettingsStore> store = open(path, report);
+    auto* file = dynamic_cast<SettingsFile*>(store.get());
+    if (!file) return store;
+    return std::make_unique<BackgroundSettingsStore>(std::move(store), *file);
+}
+
+WriteOutcome WriteOutcome::settled(bool saved) {
+    static const auto kSaved = std::make_shared<const State>(State::Saved);
+    static const auto kFailed = std::make_shared<const State>(State::Failed);
+    return WriteOutcome(saved ? kSaved : kFailed);
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::notSaving(const std::string& why) {

@@ -1,6 +1,7 @@
 #pragma once
 // The stored settings: 32-bit integers and strings under text keys, kept across runs.
-// An absent key reads 0 or the empty string. Every write is committed before it returns.
+// An absent key reads 0 or the empty string. A write is read back at once; it is committed in the
+// call (`open`) or by a writer thread that the frame never waits for (`openInBackground`).
 //
 // One key holds one value: a write of either kind replaces whatever the key held before, and a
 // read of the other kind finds nothing and returns its fallback (an integer written under "Gold"
@@ -14,6 +15,27 @@
 #include "platform/storage/data_folder.h"
 
 namespace platform {
+
+/// What became of one write: saved once it is committed to the file (it then survives a kill of
+/// the process), failed when it could not be. A store that commits in the call settles it at once;
+/// a background store settles it when the game's thread takes in its writer's results, which it
+/// does every frame and at every call of the store.
+class WriteOutcome {
+  public:
+    enum class State { Pending, Saved, Failed };
+    /// No write: failed.
+    WriteOutcome() = default;
+    static WriteOutcome settled(bool saved);
+    explicit WriteOutcome(std::shared_ptr<const State> state) : state_(std::move(state)) {}
+
+    State state() const { return state_ ? *state_ : State::Failed; }
+    bool pending() const { return state() == State::Pending; }
+    bool saved() const { return state() == State::Saved; }
+    bool failed() const { return state() == State::Failed; }
+
+  private:
+    std::shared_ptr<const State> state_;
+};
 
 /// How a store came out of opening it.
 struct SettingsOpenReport {
@@ -46,6 +68,10 @@ class SettingsStore {
     /// A store that has nowhere to keep anything: every read gives its fallback, every write
     /// fails (with one log line naming `why`).
     static std::unique_ptr<SettingsStore> notSaving(const std::string& why);
+    /// The same store, with its writes committed by a writer thread: a write returns at once and
+    /// reads see it at once; what is pending when the writer gets to it goes in one transaction.
+    static std::unique_ptr<SettingsStore> openInBackground(const std::string& path,
+                                                           SettingsOpenReport* report = nullptr);
     virtual ~SettingsStore() = default;
 
     /// Whether the key holds a value of either kind.
@@ -55,10 +81,21 @@ class SettingsStore {
     /// The string under `key`; `fallback` when absent or holding an integer.
     virtual std::string getString(std::string_view key, std::string_view fallback = {}) const = 0;
     /// False (with a log line) when the write could not be committed; the value is then not stored.
+    /// A background store returns true once it has taken the write; `lastWrite()` tells later
+    /// whether it was committed, and if not, reads answer what the file holds again.
     virtual bool setInt(std::string_view key, std::int32_t value) = 0;
     virtual bool setString(std::string_view key, std::string_view value) = 0;
     /// Removes the key's value; false when that could not be committed.
     virtual bool deleteKey(std::string_view key) = 0;
+
+    /// The outcome of the last write made through this store.
+    virtual WriteOutcome lastWrite() const = 0;
+    /// Takes in what a background writer has finished, settling outcomes; the engine calls it
+    /// every frame. Nothing to do for a store that commits in the call.
+    virtual void collectOutcomes() {}
+    /// Waits until every write made so far is settled (shutdown, tests); false when any write
+    /// settled by this wait failed.
+    virtual bool flush() { return true; }
 };
 
 }  // namespace platform

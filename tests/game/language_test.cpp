@@ -45,7 +45,7 @@ class Language : public AdComponentsFixture {
 }  // namespace
 
 TEST(LanguageConfigTable, HasItsRowsInThreeFilledColumns) {
-    ASSERT_EQ(LanguageConfig::languageArray.size(), 156u);
+    ASSERT_EQ(LanguageConfig::languageArray.size(), 157u);
     for (const LanguageConfig::Row& row : LanguageConfig::languageArray) {
         EXPECT_EQ(row[0], "1.0");
         EXPECT_FALSE(row[1].empty());

@@ -53,7 +53,8 @@ TEST(NativeAdData, ParsesRecordsAndRefusesMalformedOnes) {
 
     for (const char* yes : {"a.png", "http://x/a.jpg", ".png"})
         EXPECT_TRUE(isPictureAddress(yes));
-    for (const char* no : {"", "a.PNG", "a.Jpg", "a.jpeg", "a.gif", "a.png?x=1", "png"})
+    for (const char* no : {"", "a.PNG", "a.Jpg", "a.jpeg", "a.gif", "a.png?x=1", "png",
+                           "http://x/pic.php?f=.png", "http://x/a#.jpg", "http://x/a.png?.png"})
         EXPECT_FALSE(isPictureAddress(no)) << no;
 }
 

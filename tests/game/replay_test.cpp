@@ -12,7 +12,11 @@
 #include "app/headless_round.h"
 #include "app/replay_player.h"
 #include "app/simulator.h"
+#include "app/window_replay.h"
+#include "game/common/replay_desk.h"
 #include "game/common/replay_store.h"
+#include "game/services/ads/ad_manager.h"
+#include "scenes/arena_templates.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -84,28 +88,36 @@ TEST(Replay, RecordedRoundsPlayBackWithTheSameLineAndHashOnBothStages) {
     }
 }
 
-TEST(Replay, RoundsPlayedThroughTheMenusPlayBackAndTheFolderKeepsTheLastTen) {
+TEST(Replay, RoundsPlayedThroughTheMenusPlayBackInBothMarketsAndTheFolderKeepsTheLastTen) {
     TempDir dir;
     SimulatorOptions options;
     options.rounds = 3;
     options.seed = 21;
     options.roundLimit = 300.0;
     options.progress = false;
-    options.dataDir = dir.file("data");
-    options.replayFolder = replayFolder(options.dataDir);
-    SimulatorReport report;
-    ASSERT_TRUE(runSimulator(options, report));
-    ReplayStore folder(options.replayFolder);
-    for (int n = 1; n <= 3; ++n) {
-        // last-1 is the newest round.
-        const Replay replay = load(folder.path(n));
-        const HeadlessRoundResult& original = report.rounds[std::size_t(3 - n)].result;
-        EXPECT_EQ(formatReplayResult(replay.result), formatRoundResult(original)) << n;
-        // Through the start-up scene: the analytics sender advances the round counter.
-        EXPECT_TRUE(replay.start.survivors & kSurvivorAnalytics);
-        const Playback p = play(replay);
-        EXPECT_EQ(p.code, 0) << n << ": " << p.problem;
+    for (const gnhw market : {gnhw::EN, gnhw::CN}) {
+        // The domestic market shows its splash logo at start-up, which a replay must not.
+        options.prepareWorld = [market](platform::World& w) {
+            ADManager::run(w).marketOverride = market;
+        };
+        options.dataDir = dir.file(market == gnhw::CN ? "cn" : "en");
+        options.replayFolder = replayFolder(options.dataDir);
+        SimulatorReport report;
+        ASSERT_TRUE(runSimulator(options, report));
+        ReplayStore folder(options.replayFolder);
+        for (int n = 1; n <= 3; ++n) {
+            // last-1 is the newest round.
+            const Replay replay = load(folder.path(n));
+            const HeadlessRoundResult& original = report.rounds[std::size_t(3 - n)].result;
+            EXPECT_EQ(formatReplayResult(replay.result), formatRoundResult(original)) << n;
+            // Through the start-up scene: the analytics sender advances the round counter.
+            EXPECT_TRUE(replay.start.survivors & kSurvivorAnalytics);
+            EXPECT_EQ(replay.start.market, static_cast<std::uint8_t>(market));
+            const Playback p = play(replay);
+            EXPECT_EQ(p.code, 0) << n << ": " << p.problem;
+        }
     }
+    ReplayStore folder(options.replayFolder);
 
     // More rounds than the folder keeps: the oldest fall away, the newest is last-1.
     Replay marked = sampleReplay();
@@ -219,4 +231,73 @@ TEST(Replay, APlayedRoundThatStraysIsReportedAtTheFirstFrameThatDiffers) {
         << p.problem;
     EXPECT_GE(at, frame);
     EXPECT_EQ(std::count(p.problem.begin(), p.problem.end(), '\n'), 1);
+}
+
+TEST(Replay, TheViewerPausesAndChangesSpeedAndTheTimeBarLeavesTheRoundAlone) {
+    WindowReplay shown(sampleReplay());
+    std::string error;
+    ASSERT_TRUE(shown.start(error)) << error;
+    ReplayPlayer& player = shown.player();
+    const float dt = sampleReplay().frames.front().input.dt;
+    auto framesIn = [&](double realSeconds) {
+        const std::uint64_t before = player.frame();
+        shown.advance(realSeconds);
+        return player.frame() - before;
+    };
+    // x1 plays the recorded frame times as they were (give or take the frame in progress).
+    const auto atOne = framesIn(20 * dt);
+    EXPECT_GE(atOne, 19u);
+    EXPECT_LE(atOne, 20u);
+    shown.key("space");
+    EXPECT_TRUE(shown.paused());
+    EXPECT_EQ(framesIn(1.0), 0u);
+    shown.key("space");
+    for (int i = 0; i < 5; ++i)
+        shown.key("right");
+    EXPECT_EQ(shown.speed(), 8.0f);  // the fastest, however often pressed
+    const auto atEight = framesIn(5 * dt);
+    EXPECT_GE(atEight, 39u);
+    EXPECT_LE(atEight, 40u);
+    for (int i = 0; i < 9; ++i)
+        shown.key("down");
+    EXPECT_EQ(shown.speed(), 0.25f);
+    const auto atQuarter = framesIn(8 * dt);
+    EXPECT_GE(atQuarter, 1u);
+    EXPECT_LE(atQuarter, 2u);
+
+    // The bar's objects are in the world the whole time; the round is still the recorded one.
+    EXPECT_NE(shown.world().find("ReplayBar"), nullptr);
+    shown.key("up");
+    shown.key("up");
+    shown.key("up");
+    shown.key("up");
+    while (!player.done())
+        shown.advance(1.0);
+    EXPECT_EQ(player.mismatch(), "");
+}
+
+TEST(Replay, TheEndPanelsReplayButtonAsksForTheRoundJustFinished) {
+    struct Desk : ReplayDesk {
+        int asked = 0;
+        void replayLastRound() override { ++asked; }
+    } desk;
+    platform::EngineOptions o;
+    o.seed = 3;
+    platform::Engine engine(o);
+    engine.world().setService<ReplayDesk>(&desk);
+    ASSERT_TRUE(engine.world().loadSceneNow("Game0"));
+    HeadlessRoundOptions round;
+    round.autoplay = true;
+    HeadlessRoundResult result;
+    ASSERT_TRUE(playHeadlessRound(engine, round, result));
+    ASSERT_TRUE(result.finished);
+    platform::GameObject* panel = engine.world().find("GameFinish");
+    ASSERT_NE(panel, nullptr);
+    platform::GameObject* button = panel->findDescendant(scenes::kEndPanelReplayButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(desk.asked, 0);
+    ASSERT_TRUE(pressOnScreen(engine, *button));
+    EXPECT_EQ(desk.asked, 1);
+    // Nothing else happened: the panel is still up in the same scene.
+    EXPECT_NE(engine.world().find("GameFinish"), nullptr);
 }

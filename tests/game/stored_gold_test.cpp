@@ -48,15 +48,21 @@ class RefusingStore : public platform::SettingsStore {
         return real_.getString(key, fallback);
     }
     bool setInt(std::string_view key, std::int32_t value) override {
-        return !refuse && real_.setInt(key, value);
+        return wrote(!refuse && real_.setInt(key, value));
     }
     bool setString(std::string_view key, std::string_view value) override {
-        return !refuse && real_.setString(key, value);
+        return wrote(!refuse && real_.setString(key, value));
     }
-    bool deleteKey(std::string_view key) override { return !refuse && real_.deleteKey(key); }
+    bool deleteKey(std::string_view key) override { return wrote(!refuse && real_.deleteKey(key)); }
+    platform::WriteOutcome lastWrite() const override { return last_; }
 
   private:
+    bool wrote(bool taken) {
+        last_ = taken ? real_.lastWrite() : platform::WriteOutcome::settled(false);
+        return taken;
+    }
     platform::SettingsStore& real_;
+    platform::WriteOutcome last_;
 };
 
 /// The whole game on one engine with the headless host: videos are watched to the end.

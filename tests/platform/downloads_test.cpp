@@ -3,6 +3,7 @@
 // decoding of the fetched pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,4 +196,68 @@ TEST(PictureDecoder, RefusesPicturesOverTheSizeLimitFromTheirHeader) {
     EXPECT_EQ(jh->width, 16);
     EXPECT_FALSE(decodePicture(jpeg, &error));
     EXPECT_EQ(error, "picture too large");
+    // Each side within the limit, but too many pixels together: 4096 × 4096 would cost 64 MiB.
+    std::vector<std::uint8_t> square = png;
+    square[16] = 0, square[17] = 0, square[18] = 0x10, square[19] = 0;  // width 4096
+    square[20] = 0, square[21] = 0, square[22] = 0x10, square[23] = 0;  // height 4096
+    ASSERT_EQ(readPictureHeader(square)->width, 4096);
+    EXPECT_FALSE(decodePicture(square, &error));
+    EXPECT_EQ(error, "picture too large");
+}
+
+// A user name or password in an address is refused before any transfer, and never logged.
+TEST_F(DownloadsTest, AddressesWithUserInfoAreRefusedAndTheirSecretsNeverLogged) {
+    const std::string port = std::to_string(server.port());
+    for (const std::string& url : {"http://user:secret@127.0.0.1:" + port + "/pic.png",
+                                   "https://secret@127.0.0.1:" + port + "/pic.png",
+                                   "http://a:secret@b@127.0.0.1:" + port + "/pic.png"}) {
+        DownloadPtr d = downloads.get(url);
+        EXPECT_EQ(d->state(), Download::State::Failed) << url;
+        if (url.find("b@") == std::string::npos) {  // the parser refuses the doubled one
+            EXPECT_EQ(d->error(), "an address with user info") << url;
+        }
+    }
+    for (int i = 0; i < 20; ++i) {
+        server.poll();
+        downloads.poll();
+    }
+    EXPECT_TRUE(requested.empty());
+    for (const LogLine& l : logs.lines())
+        EXPECT_EQ(l.text.find("secret"), std::string::npos) << l.text;
+    EXPECT_EQ(addressForLog("http://u:p@host:8/a.png?q=1"), "http://host:8/a.png?q=1");
+    EXPECT_EQ(addressForLog("http://host/a@b.png"), "http://host/a@b.png");
+}
+
+// A flood of requests: a few transfers at a time, the rest wait their turn, and beyond the
+// waiting room a request fails at once. Waiting downloads nobody holds any more never start.
+TEST_F(DownloadsTest, AFloodOfRequestsRunsAFewAtATimeAndTheWaitingRoomIsBounded) {
+    std::vector<DownloadPtr> kept;
+    std::size_t refused = 0;
+    for (std::size_t i = 0; i < Downloads::kMaxRunning + Downloads::kMaxWaiting + 10; ++i) {
+        DownloadPtr d = downloads.get(server.url("/pic.png"));
+        if (d->finished()) {
+            ++refused;
+            EXPECT_EQ(d->error(), "too many downloads waiting");
+        } else if (i % 2 == 0) {
+            kept.push_back(d);  // the odd ones are dropped at once, as by an ad that went away
+        }
+    }
+    EXPECT_EQ(refused, 10u);
+    std::size_t mostRunning = 0;
+    for (int i = 0; i < 4000 && downloads.active() > 0; ++i) {
+        server.poll();
+        downloads.poll();
+        mostRunning = std::max(mostRunning, downloads.running());
+        downloads.waitForActivity(2);
+    }
+    EXPECT_EQ(downloads.active(), 0u);
+    EXPECT_LE(mostRunning, Downloads::kMaxRunning);
+    for (const DownloadPtr& d : kept) {
+        EXPECT_TRUE(d->ok()) << d->error();
+        EXPECT_TRUE(decodePicture(d->bytes()));
+    }
+    // The first kMaxRunning started before anyone could drop them; of the waiting ones, only
+    // those still held were fetched.
+    EXPECT_EQ(requested.size(),
+              Downloads::kMaxRunning + (kept.size() - Downloads::kMaxRunning / 2));
 }

@@ -372,6 +372,97 @@ TEST(SettingsStore, EnsureDataDirCreatesNestedFolders) {
     EXPECT_EQ(settingsLines(capture), 1);
 }
 
+TEST_F(SettingsFileTest, BackgroundWritesReadAtOnceAndAreSavedOnceSettled) {
+    {
+        auto s = SettingsStore::openInBackground(file());
+        ASSERT_TRUE(s->setInt("Gold", 7));
+        ASSERT_TRUE(s->setString("Nickname", "玩家"));
+        ASSERT_TRUE(s->setInt("gone", 1));
+        ASSERT_TRUE(s->deleteKey("gone"));
+        std::vector<WriteOutcome> outcomes;
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_TRUE(s->setInt("skin" + std::to_string(i % 5), i));
+            outcomes.push_back(s->lastWrite());
+        }
+        // Read back at once, whether or not the writer got to them.
+        EXPECT_EQ(s->getInt("Gold"), 7);
+        EXPECT_EQ(s->getString("Nickname"), "玩家");
+        EXPECT_EQ(s->getInt("Nickname", -1), -1);
+        EXPECT_FALSE(s->hasKey("gone"));
+        EXPECT_EQ(s->getInt("skin4"), 49);
+        EXPECT_TRUE(s->flush());
+        for (const WriteOutcome& o : outcomes)
+            EXPECT_TRUE(o.saved());
+        auto other = SettingsStore::open(file());
+        EXPECT_EQ(other->getInt("skin3"), 48);
+        EXPECT_EQ(other->getString("Nickname"), "玩家");
+        // The last writes, dropped with the store before anyone waited for them, still land.
+        ASSERT_TRUE(s->setInt("Gold", 8));
+        ASSERT_TRUE(s->setString("last", "words"));
+    }
+    auto s = SettingsStore::open(file());
+    EXPECT_EQ(s->getInt("Gold"), 8);
+    EXPECT_EQ(s->getString("last"), "words");
+    EXPECT_FALSE(s->hasKey("gone"));
+}
+
+TEST_F(SettingsFileTest, BackgroundWriteOnAFullDiskSettlesFailedAndIsUndone) {
+    const std::string path = file();
+    const std::string failure = inChildProcess(
+        [&] {
+            std::string out;
+            auto check = [&](bool ok, const char* what) {
+                if (!ok) out += std::string(what) + "; ";
+            };
+            auto s = SettingsStore::openInBackground(path);
+            check(s->setInt("Gold", 500) && s->flush(), "setup write failed");
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = fs::file_size(path + "-wal");
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LogCapture capture;
+            check(s->setString("Nickname", std::string(200000, 'n')), "large write not taken");
+            const WriteOutcome large = s->lastWrite();
+            check(s->setInt("Gold", 900), "write not taken");
+            const WriteOutcome gold = s->lastWrite();
+            check(!s->flush(), "a failed write flushed as saved");
+            check(large.failed() && gold.failed(), "failed writes not settled as failed");
+            check(settingsLines(capture) == 1, "failures not logged exactly once");
+            check(s->getInt("Gold") == 500, "unwritten value read back");
+            check(!s->hasKey("Nickname"), "half a write is visible");
+            limit.rlim_cur = unlimited;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            check(s->setInt("Gold", 901), "store did not recover");
+            check(s->flush() && s->lastWrite().saved(), "the write after recovery not saved");
+            return out;
+        },
+        false);
+    EXPECT_EQ(failure, "");
+    auto s = SettingsStore::open(path);
+    EXPECT_EQ(s->getInt("Gold"), 901);
+    EXPECT_FALSE(s->hasKey("Nickname"));
+}
+
+TEST(SettingsStore, BackgroundStoreOnAReadOnlyFileRefusesWritesAtOnce) {
+    const std::string failure = inChildProcess(
+        [] {
+            TempDir dir;
+            const std::string path = (dir.path() / "settings.db").string();
+            if (!SettingsStore::open(path)->setInt("Gold", 500)) return std::string("no setup");
+            ::chmod(path.c_str(), 0444);
+            std::string out;
+            auto s = SettingsStore::openInBackground(path);
+            if (s->setInt("Gold", 900)) out += "write taken; ";
+            if (!s->lastWrite().failed()) out += "outcome not failed; ";
+            if (s->getInt("Gold") != 500) out += "unwritten value read back; ";
+            return out;
+        },
+        true);
+    EXPECT_EQ(failure, "");
+}
+
 // A link in place of the store or of its journal points outside the folder: to an empty file, to
 // nowhere, or to a sound store of ours. Nothing is written through it, the link is moved aside,
 // and a fresh store starts in the folder.

@@ -22,8 +22,8 @@
 #include "app/headless_round.h"
 #include "game/common/settings_keys.h"
 #include "platform/analytics/queued_analytics.h"
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui_input_field.h"
 #include "scenes/startup_scene.h"
 #include "tests/reliability/child_process.h"
@@ -53,62 +53,89 @@ std::string describe(const Stored& v) {
 }
 
 /// Stands between the game and the engine's store: every write goes through and counts, and every
-/// read must answer what the writes that succeeded left. A key's first value is taken from the
-/// store the first time the game touches it; the model lives across runs of the game.
+/// read must answer what the writes left: a key's last write while it is on its way or saved, and
+/// once that failed, the last one that was saved. A key's first value is taken from the store the
+/// first time the game touches it; the tally lives across runs of the game.
 class CheckingStore : public platform::SettingsStore {
   public:
     struct Tally {
-        std::map<std::string, Stored, std::less<>> model;
+        struct Key {
+            Stored before;
+            std::vector<std::pair<Stored, platform::WriteOutcome>> writes;
+        };
+        std::map<std::string, Key, std::less<>> keys;
         std::vector<std::string> faults;
-        int writes = 0;
-        int failedWrites = 0;
+
+        static Stored expected(const Key& k) {
+            if (!k.writes.empty() && !k.writes.back().second.failed()) return k.writes.back().first;
+            for (auto w = k.writes.rbegin(); w != k.writes.rend(); ++w)
+                if (w->second.saved()) return w->first;
+            return k.before;
+        }
+        int count(platform::WriteOutcome::State state) const {
+            int n = 0;
+            for (const auto& [key, k] : keys)
+                for (const auto& w : k.writes)
+                    n += w.second.state() == state;
+            return n;
+        }
+        int writes() const {
+            int n = 0;
+            for (const auto& [key, k] : keys)
+                n += int(k.writes.size());
+            return n;
+        }
     };
     CheckingStore(platform::SettingsStore& real, Tally& tally) : real_(real), t_(tally) {}
 
     bool hasKey(std::string_view key) const override {
         const bool has = real_.hasKey(key);
-        const Stored& want = expected(key);
+        const Stored want = expected(key);
         if (has != !std::holds_alternative<std::monostate>(want)) fault(key, "hasKey", want);
         return has;
     }
     std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
         const std::int32_t got = real_.getInt(key, fallback);
-        const Stored& want = expected(key);
+        const Stored want = expected(key);
         const auto* i = std::get_if<std::int32_t>(&want);
         if (got != (i ? *i : fallback)) fault(key, "getInt " + std::to_string(got), want);
         return got;
     }
     std::string getString(std::string_view key, std::string_view fallback) const override {
         std::string got = real_.getString(key, fallback);
-        const Stored& want = expected(key);
+        const Stored want = expected(key);
         const auto* t = std::get_if<std::string>(&want);
         if (got != (t ? std::string_view(*t) : fallback)) fault(key, "getString", want);
         return got;
     }
     bool setInt(std::string_view key, std::int32_t value) override {
+        entry(key);  // the value before, should the write fail
         return written(key, real_.setInt(key, value), value);
     }
     bool setString(std::string_view key, std::string_view value) override {
+        entry(key);
         return written(key, real_.setString(key, value), std::string(value));
     }
     bool deleteKey(std::string_view key) override {
+        entry(key);
         return written(key, real_.deleteKey(key), std::monostate{});
     }
+    platform::WriteOutcome lastWrite() const override { return real_.lastWrite(); }
+    void collectOutcomes() override { real_.collectOutcomes(); }
+    bool flush() override { return real_.flush(); }
 
   private:
-    const Stored& expected(std::string_view key) const {
-        auto it = t_.model.find(key);
-        if (it == t_.model.end())
-            it = t_.model.emplace(std::string(key), readStored(real_, key)).first;
+    Tally::Key& entry(std::string_view key) const {
+        auto it = t_.keys.find(key);
+        if (it == t_.keys.end())
+            it = t_.keys.emplace(std::string(key), Tally::Key{readStored(real_, key), {}}).first;
         return it->second;
     }
+    Stored expected(std::string_view key) const { return Tally::expected(entry(key)); }
     bool written(std::string_view key, bool ok, Stored value) {
-        expected(key);  // the value before, should the write fail
-        ++t_.writes;
-        if (ok)
-            t_.model.find(key)->second = std::move(value);
-        else
-            ++t_.failedWrites;
+        const platform::WriteOutcome outcome = real_.lastWrite();
+        if (ok == outcome.failed()) fault(key, ok ? "a write taken" : "a write refused", value);
+        entry(key).writes.emplace_back(std::move(value), outcome);
         return ok;
     }
     void fault(std::string_view key, const std::string& what, const Stored& want) const {
@@ -305,28 +332,35 @@ TEST_P(BrokenStoreTest, TheGameStartsPlaysAndReportsOnlyWhatItSaved) {
         for (const std::string& f : tally.faults)
             out += "; " + f;
         // A fresh connection after the game has gone holds what the game believes it saved.
+        // The game has gone, so every write has settled: none is still on its way.
         if (auto s = platform::SettingsStore::open((dataDir / "settings.db").string())) {
-            for (const auto& [key, want] : tally.model)
+            for (const auto& [key, k] : tally.keys) {
+                const Stored want = CheckingStore::Tally::expected(k);
                 if (readStored(*s, key) != want)
                     out += "; after the runs " + key + " holds " + describe(readStored(*s, key)) +
                            ", the game saved " + describe(want);
+            }
         }
-        if (tally.writes == 0) out += "; the game wrote nothing";
+        using State = platform::WriteOutcome::State;
+        const int writes = tally.writes();
+        const int failedWrites = tally.count(State::Failed);
+        if (writes == 0) out += "; the game wrote nothing";
+        if (tally.count(State::Pending) > 0) out += "; writes unsettled after the game ended";
         out += checkDelivered(dataDir / "analytics.jsonl");
         std::error_code ec;
         if (c.healthy)
             for (const auto& entry : fs::directory_iterator(dataDir, ec))
                 if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
                     out += "; a sound store was moved aside: " + entry.path().filename().string();
-        const bool allSaved = tally.failedWrites == 0;
-        const bool noneSaved = tally.failedWrites == tally.writes;
+        const bool allSaved = failedWrites == 0;
+        const bool noneSaved = failedWrites == writes;
         if (c.writes == BrokenCase::AllSaved && !allSaved)
-            out += "; " + std::to_string(tally.failedWrites) + " writes failed on a fresh store";
+            out += "; " + std::to_string(failedWrites) + " writes failed on a fresh store";
         if (c.writes == BrokenCase::SomeLost && (allSaved || noneSaved))
-            out += "; expected some of " + std::to_string(tally.writes) + " writes to fail, " +
-                   std::to_string(tally.failedWrites) + " did";
+            out += "; expected some of " + std::to_string(writes) + " writes to fail, " +
+                   std::to_string(failedWrites) + " did";
         if (c.writes == BrokenCase::NoneSaved && !noneSaved)
-            out += "; " + std::to_string(tally.writes - tally.failedWrites) +
+            out += "; " + std::to_string(writes - failedWrites) +
                    " writes reported as saved where nothing can be saved";
         return out;
     });

@@ -292,6 +292,8 @@ TEST(HostileFolder, ASecondCopyOnTheFolderSavesNothingAndLosesNoUpdateOfTheFirst
     platform::Engine first(options);
     ASSERT_TRUE(first.savingNote().empty()) << first.savingNote();
     ASSERT_TRUE(first.settings().setInt(keys::kLvlCount, 3));
+    // The first copy commits in the background; the second reads what is saved.
+    ASSERT_TRUE(first.settings().flush());
 
     int savedBySecond = 0;
     {

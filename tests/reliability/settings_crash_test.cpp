@@ -1,12 +1,16 @@
 // The stored settings under a game killed at random moments: a child writes progress in a loop and
-// acknowledges each write once it returned; after SIGKILL the store must open cleanly and hold
-// every acknowledged write, with the one write in flight either wholly there or wholly absent.
+// acknowledges each write once it is reported saved (a committing store: when the call returned;
+// a background store: when its outcome settled as saved); after SIGKILL the store must open
+// cleanly and hold every acknowledged write, and of the writes in flight a first few wholly and
+// the rest not at all.
 // ARENA_CRASH_TRIALS=N makes more trials than the few that CI runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -123,13 +127,40 @@ int settingsLines(const platform::LogCapture& capture) {
     return n;
 }
 
-}  // namespace
+// Writes a background store may hold unsettled before the child waits, as a game that keeps
+// playing while its saves are on their way.
+constexpr std::uint32_t kBackgroundInFlight = 8;
 
-TEST(SettingsCrash, EveryAcknowledgedWriteSurvivesSigkillAtRandomMoments) {
+/// The child's loop on a background store: write on, and acknowledge writes in order as their
+/// outcomes settle as saved.
+int writeInBackground(const std::string& path, std::uint32_t first,
+                      const std::function<void(std::uint32_t)>& ack) {
+    auto store = platform::SettingsStore::openInBackground(path);
+    std::deque<std::pair<std::uint32_t, platform::WriteOutcome>> inFlight;
+    for (std::uint32_t n = first;; ++n) {
+        if (!Write::at(n).applyTo(*store)) return 4;
+        inFlight.emplace_back(n, store->lastWrite());
+        for (;;) {
+            store->collectOutcomes();
+            while (!inFlight.empty() && !inFlight.front().second.pending()) {
+                if (inFlight.front().second.failed()) return 5;
+                ack(inFlight.front().first);
+                inFlight.pop_front();
+            }
+            if (inFlight.size() < kBackgroundInFlight) break;
+            std::this_thread::yield();
+        }
+    }
+}
+
+void runCrashTrials(bool background) {
     reliability::TempDir dir;
     const std::string path = dir.file("settings.db");
     const int trials = reliability::crashTrials(25);
     std::mt19937 timing(20261223);
+    // Writes after the last acknowledged one that may have landed: the one under way, or those a
+    // background store had taken (some more may have been taken while acknowledgements were read).
+    const std::uint32_t mayHaveLanded = background ? 2 * kBackgroundInFlight : 1;
 
     Model model;             // the writes 0 .. next - 1, as the store must hold them
     std::uint32_t next = 0;  // the first write of the next trial
@@ -137,6 +168,7 @@ TEST(SettingsCrash, EveryAcknowledgedWriteSurvivesSigkillAtRandomMoments) {
     for (int trial = 0; trial < trials; ++trial) {
         const std::uint32_t first = next;
         reliability::AckingChild child([&](const std::function<void(std::uint32_t)>& ack) -> int {
+            if (background) return writeInBackground(path, first, ack);
             auto store = platform::SettingsStore::open(path);
             for (std::uint32_t n = first;; ++n) {
                 if (!Write::at(n).applyTo(*store)) return 4;  // a write failed outright
@@ -152,31 +184,46 @@ TEST(SettingsCrash, EveryAcknowledgedWriteSurvivesSigkillAtRandomMoments) {
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(timing)));
         ASSERT_TRUE(child.kill(last)) << "trial " << trial << ": the writer stopped on its own";
 
-        // Everything up to the last acknowledgement, and maybe the write that was under way.
+        // Everything up to the last acknowledgement, and maybe some of the writes under way.
         const std::uint32_t end = last ? *last + 1 : first;
         for (std::uint32_t n = first; n < end; ++n)
             Write::at(n).applyTo(model);
-        Model withInFlight = model;
-        Write::at(end).applyTo(withInFlight);
 
         platform::LogCapture capture;
         auto store = platform::SettingsStore::open(path);
         EXPECT_EQ(settingsLines(capture), 0)
             << "trial " << trial << ": the store did not open cleanly";
         ASSERT_FALSE(fs::exists(path + ".corrupt-1")) << "trial " << trial;
-        std::string why, whyInFlight;
-        if (holds(*store, model, why)) {
-            next = end;
-        } else if (holds(*store, withInFlight, whyInFlight)) {
-            model = withInFlight;
-            next = end + 1;
-            ++inFlightLanded;
-        } else {
-            FAIL() << "trial " << trial << " (writes " << first << ".." << end << "): " << why
-                   << "; with the write in flight: " << whyInFlight;
+        Model landed = model;
+        std::string why;
+        bool found = false;
+        for (std::uint32_t extra = 0; extra <= mayHaveLanded && !found; ++extra) {
+            if (extra > 0) Write::at(end + extra - 1).applyTo(landed);
+            std::string whyNot;
+            if (holds(*store, landed, whyNot)) {
+                found = true;
+                model = landed;
+                next = end + extra;
+                inFlightLanded += int(extra);
+            } else if (extra == 0) {
+                why = whyNot;
+            }
         }
+        if (!found)
+            FAIL() << "trial " << trial << " (writes " << first << ".." << end << "): " << why
+                   << ", nor with any of the writes in flight";
     }
     EXPECT_GT(next, 0u) << "no write was ever acknowledged";
-    std::printf("settings crash: %d trials, %u writes, %d in-flight writes landed\n", trials, next,
-                inFlightLanded);
+    std::printf("settings crash (%s): %d trials, %u writes, %d in-flight writes landed\n",
+                background ? "background" : "committing", trials, next, inFlightLanded);
+}
+
+}  // namespace
+
+TEST(SettingsCrash, EveryAcknowledgedWriteSurvivesSigkillAtRandomMoments) {
+    runCrashTrials(false);
+}
+
+TEST(SettingsCrash, EveryWriteReportedSavedInTheBackgroundSurvivesSigkill) {
+    runCrashTrials(true);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/common/gold.h"
+#include "game/common/replay_desk.h"
 #include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/core/game_object.h"
@@ -16,8 +17,7 @@ namespace {
 constexpr const char* kMenuScene = "Menu";
 
 void askForInsert(platform::World& world) {
-    if (ADManager* ads = ADManager::instance(world))
-        ads->showInsertDelay(GameFinish::kInsertDelay);
+    if (ADManager* ads = ADManager::instance(world)) ads->showInsertDelay(GameFinish::kInsertDelay);
 }
 
 }  // namespace
@@ -42,6 +42,10 @@ void GameFinish::start() {
 
 void GameFinish::b_restart() {
     world().reloadScene();
+}
+
+void GameFinish::b_replay() {
+    if (auto* desk = world().service<ReplayDesk>()) desk->replayLastRound();
 }
 
 void GameFinish::B_Next() {

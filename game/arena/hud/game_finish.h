@@ -23,6 +23,9 @@ class GameFinish : public platform::Component {
     void b_restart();
     /// Back to the menu, with an interstitial one second later.
     void B_Next();
+    /// Shows the round just finished again, where the game can (the window); the panel is back
+    /// when the replay is over.
+    void b_replay();
     /// Asks for a rewarded video that pays the payout a second time.
     void DoubleReward();
     /// The video's reward: adds the panel's payout to the stored gold once more and leaves for

@@ -59,7 +59,14 @@ RoundRecorder::RoundRecorder(platform::World& world, platform::Input* input,
     if (bridge_) bridge_->setTap(this);
 }
 
+void RoundRecorder::stop() {
+    if (!active_) return;
+    commitFrame();
+    finish(world_, false);
+}
+
 RoundRecorder::~RoundRecorder() {
+    stop();  // the game closes in the middle of a round: what was played is still a replay
     if (input_ && input_->tap() == this) input_->setTap(nullptr);
     if (bridge_) bridge_->setTap(nullptr);
     world_.removeSystem(this);

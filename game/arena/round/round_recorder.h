@@ -38,6 +38,8 @@ class RoundRecorder : public platform::System,
 
     /// The last recording handed to the sink, kept for the end panel's replay button.
     const std::optional<Replay>& last() const { return last_; }
+    /// Ends the round being recorded as left (the run stops in the middle of it).
+    void stop();
     /// A round is being recorded.
     bool recording() const { return active_; }
     /// Frames of the round being recorded so far.

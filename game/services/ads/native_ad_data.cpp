@@ -42,5 +42,7 @@ NativeAdData NativeAdData::parse(std::string_view text) {
 }
 
 bool isPictureAddress(std::string_view address) {
+    // The ending belongs to the path: "a.php?f=.png" ends in ".png" but names no picture.
+    if (address.find_first_of("?#") != std::string_view::npos) return false;
     return address.ends_with(".jpg") || address.ends_with(".png");
 }

@@ -30,5 +30,6 @@ struct NativeAdData {
     static NativeAdData parse(std::string_view text);
 };
 
-/// A picture address: non-empty and ending in ".jpg" or ".png", exactly (case-sensitive).
+/// A picture address: non-empty and ending in ".jpg" or ".png", exactly (case-sensitive), with
+/// no query or fragment that could supply that ending.
 bool isPictureAddress(std::string_view address);

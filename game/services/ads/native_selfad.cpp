@@ -96,7 +96,7 @@ void Native_Selfad::receive(const std::string& data) {
     const std::optional<std::string_view> logoAddress = parsed.find("logo");
     if (!logoAddress) return;
     if (isPictureAddress(*logoAddress)) {
-        platform::log::info(kTag, "{}", *logoAddress);
+        platform::log::info(kTag, "{}", platform::addressForLog(std::string(*logoAddress)));
         loadImage(logo, std::string(*logoAddress));
     }
 
@@ -105,12 +105,12 @@ void Native_Selfad::receive(const std::string& data) {
     std::string taken;
     if (isPictureAddress(*img)) {
         taken = *img;
-        platform::log::info(kTag, "img：{}", taken);
+        platform::log::info(kTag, "img：{}", platform::addressForLog(taken));
     } else {
         const std::optional<std::string_view> icon = parsed.find("icon");
         if (!icon || !isPictureAddress(*icon)) return;
         taken = *icon;
-        platform::log::info(kTag, "icon:{}", taken);
+        platform::log::info(kTag, "icon:{}", platform::addressForLog(taken));
     }
     loadImage(bg, taken);
 }
@@ -140,8 +140,8 @@ platform::Routine Native_Selfad::imageLoader(platform::Ref<platform::UiImage> im
     std::string error;
     std::shared_ptr<platform::Texture> texture = platform::decodePicture(download->bytes(), &error);
     if (!texture) {
-        platform::log::warn(kTag, "picture {} not shown: {}", download->url().substr(0, 200),
-                            error);
+        platform::log::warn(kTag, "picture {} not shown: {}",
+                            platform::addressForLog(download->url()), error);
         co_return;
     }
     platform::SpritePtr sprite =

@@ -158,4 +158,5 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "犀牛", "Rhino"},
     {"1.0", "大象", "Elephant"},
     {"1.0", "金币未能保存", "Gold could not be saved"},
+    {"1.0", "回放", "REPLAY"},
 }};

@@ -1,0 +1,29 @@
+#pragma once
+// What the camera can see: the six planes of a view-projection, and bounding spheres of the
+// primitive meshes, so that meshes wholly outside the view are never sent to the GPU.
+
+#include <array>
+
+#include "platform/core/math.h"
+#include "platform/scene/mesh_renderer.h"
+
+namespace platform {
+
+class Frustum {
+  public:
+    /// The planes of everything that `viewProj` maps inside the clip volume.
+    explicit Frustum(const Mat4& viewProj);
+    /// False only when the sphere lies wholly outside; a sphere that touches the view is kept.
+    bool mayContain(const Vec3& centre, float radius) const;
+
+  private:
+    std::array<Vec4, 6> planes_;  // xyz the inward normal (unit length), w the offset
+};
+
+/// Radius about the object's origin of the sphere that holds `mesh` before the object's scale.
+float boundingRadius(Mesh mesh);
+
+/// The radius of a sphere of `radius` after `model`: its largest axis scale times `radius`.
+float scaledRadius(const Mat4& model, float radius);
+
+}  // namespace platform
