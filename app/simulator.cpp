@@ -133,6 +133,7 @@ namespace {
 struct PlayedRound {
     SimulatedRound round;
     std::string records;
+    std::string positionRecords;
     bool played = false;  // it reached the arena (a round that did not is not reported)
     bool ok = false;      // and the menu again
     std::string error;
@@ -201,12 +202,13 @@ PlayedRound playRound(const SimulatorOptions& options, int index, bool recordRep
                 round.eaten =
                     journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;
                 round.hash = journal.roundHash();
+                round.positionHash = journal.roundPositionHash();
                 round.scene = arenaScene;
             }
         }
         out.records = journal.records();
+        out.positionRecords = journal.positionRecords();
         recorder.reset();
-        if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
         if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
     }
     return out;
@@ -260,10 +262,12 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
 
     // In round order, as one run: up to the first round that failed.
     std::uint64_t hash = RoundJournal::kEmptyHash;
+    std::uint64_t positionHash = RoundJournal::kEmptyHash;
     bool ok = true;
     for (int i = 0; i < total; ++i) {
         PlayedRound& p = played[std::size_t(i)];
         hash = RoundJournal::fold(hash, p.records);
+        positionHash = RoundJournal::fold(positionHash, p.positionRecords);
         if (p.played) report.rounds.push_back(p.round);
         if (!p.ok) {
             std::fprintf(stderr, "arena: %s\n",
@@ -274,6 +278,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
     }
     if (tty && finished < total) std::fputc('\n', stderr);
     report.hash = hash;
+    report.positionHash = positionHash;
     return ok;
 }
 
@@ -314,6 +319,7 @@ std::string formatSummary(const SimulatorOptions& options, const SimulatorReport
     out += fmt::format("player deaths: {} eaten, {} in the zone\n", eaten, zone);
     out += fmt::format("unfinished after {:.0f} s: {}\n", options.roundLimit, unfinished);
     out += fmt::format("hash: {:016x}\n", report.hash);
+    out += fmt::format("position hash: {:016x}\n", report.positionHash);
     return out;
 }
 

@@ -38,11 +38,13 @@ struct SimulatedRound {
     int botsEaten = 0;
     bool eaten = false;  // the player died by contact (else the zone, when it died at all)
     std::uint64_t hash = 0;
+    std::uint64_t positionHash = 0;  // of the exact positions of the creatures, once a second
 };
 
 struct SimulatorReport {
     std::vector<SimulatedRound> rounds;
-    std::uint64_t hash = 0;  // of every event of the run
+    std::uint64_t hash = 0;          // of every event of the run
+    std::uint64_t positionHash = 0;  // of every creature's exact position, once a second
 };
 
 /// Plays the rounds, each in an engine and a data folder of its own that start from the stored
@@ -54,7 +56,7 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report);
 /// `requested` jobs, or one per processor for 0.
 int simulatorJobs(int requested);
 
-/// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, hash.
+/// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, hashes.
 std::string formatSummary(const SimulatorOptions& options, const SimulatorReport& report);
 bool writeCsv(const std::string& path, const SimulatorReport& report);
 bool writePlot(const std::string& path, const SimulatorReport& report);

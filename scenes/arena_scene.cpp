@@ -9,6 +9,7 @@
 #include "game/services/language/translate_object.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/core/portable_math.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
 #include "scenes/arena_templates.h"
@@ -88,7 +89,7 @@ const Stage kSand{"Game1",
 Vec3 spread(int i, int count, float radius) {
     const float r = radius * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(count));
     const float a = kGoldenAngle * static_cast<float>(i);
-    return Vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+    return Vec3(r * portable::cos(a), 0.0f, r * portable::sin(a));
 }
 
 // Spawners of one kind, each kind on its own turn of the spiral so that kinds mix.
@@ -96,10 +97,10 @@ void buildFoodSpawners(World& w, GameObject& parent, const char* name, int count
                        const Template& food, bool predator, bool scavenger) {
     for (int i = 0; i < count; ++i) {
         const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-        const float r = kFoodRadius * std::pow(t, kFoodCrowding);
+        const float r = kFoodRadius * portable::pow(t, kFoodCrowding);
         const float a = kGoldenAngle * static_cast<float>(i) + turn;
         GameObject& g = w.create(name + std::to_string(i), &parent.transform());
-        g.transform().setLocalPosition(Vec3(r * std::cos(a), 0.0f, r * std::sin(a)));
+        g.transform().setLocalPosition(Vec3(r * portable::cos(a), 0.0f, r * portable::sin(a)));
         auto& spawner = g.add<FoodRespawn>();
         spawner.predator = predator;
         spawner.scavenger = scavenger;
@@ -165,7 +166,7 @@ void buildSpawnPoints(World& w) {
         const float a = 6.2831853f * static_cast<float>(i) / kSpawnPoints;
         GameObject& p = w.create("Respawn" + std::to_string(i));
         p.setTag("Respawn");
-        const Vec3 pos(kSpawnRadius * std::sin(a), 0.0f, kSpawnRadius * std::cos(a));
+        const Vec3 pos(kSpawnRadius * portable::sin(a), 0.0f, kSpawnRadius * portable::cos(a));
         p.transform().setPosition(pos);
         p.transform().setRotation(lookRotation(-pos));
     }
@@ -199,9 +200,9 @@ void buildGrassPatch(World& w, GameObject& parent, int index, Vec3 at, Vec4 colo
         const int col = i % kGrassBladesPerSide;
         const int row = i / kGrassBladesPerSide;
         // A fixed jitter per blade, so that the tuft does not look planted in rows.
-        const float jx = 0.3f * std::sin(1.7f * static_cast<float>(i + index));
-        const float jz = 0.3f * std::cos(2.3f * static_cast<float>(i + 2 * index));
-        const float height = 1.5f + 0.5f * std::sin(0.9f * static_cast<float>(i * 3 + index));
+        const float jx = 0.3f * portable::sin(1.7f * static_cast<float>(i + index));
+        const float jz = 0.3f * portable::cos(2.3f * static_cast<float>(i + 2 * index));
+        const float height = 1.5f + 0.5f * portable::sin(0.9f * static_cast<float>(i * 3 + index));
         const Vec3 p(-kGrassVolume.x / 2.0f + cell * (static_cast<float>(col) + 0.5f) + jx,
                      height / 2.0f,
                      -kGrassVolume.z / 2.0f + cell * (static_cast<float>(row) + 0.5f) + jz);
@@ -214,8 +215,8 @@ void buildGrass(World& w, const Stage& stage) {
     GameObject& field = w.create("GrassPatches");
     for (int i = 0; i < stage.grassPatches; ++i) {
         const Vec3 p = spread(i, stage.grassPatches, kGrassRadius);
-        const float c = std::cos(kGrassTurn);
-        const float s = std::sin(kGrassTurn);
+        const float c = portable::cos(kGrassTurn);
+        const float s = portable::sin(kGrassTurn);
         buildGrassPatch(w, field, i, Vec3(c * p.x - s * p.z, 0.0f, s * p.x + c * p.z), stage.grass);
     }
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the sanitizer build.
+# Sets up, builds and runs every test: the normal build, the sanitizer build, and the aarch64
+# build with a short check under qemu that both processors play the same rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -27,6 +28,11 @@ if command -v clang++ >/dev/null 2>&1; then
 else
   echo "test: clang++ not found, fuzz run skipped"
 fi
+
+# The aarch64 cross build and three rounds per stage on both processors, which must print the same
+# hashes. The aarch64 tests under qemu are the separate command `scripts/arm64.sh`.
+echo "test: the aarch64 build and the cross-processor hash check (its tests: scripts/arm64.sh)"
+scripts/arm64.sh --quick 3 | tee -a "$summary"
 
 # Short forms of the reliability checks: a few seconds of each fuzz target (skipped without
 # clang) and a short chain of rounds under the sanitizers.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -15,10 +16,19 @@ long long centi(float v) {
     return std::llround(double(v) * 100.0);
 }
 
+// FNV-1a over the bytes of `value`, lowest byte first on every processor.
+// The bytes of `value`, lowest first.
+template <class T>
+void appendBits(std::string& bytes, T value) {
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+}
+
 }  // namespace
 
 void RoundJournal::beginRound() {
     roundHash_ = kEmptyHash;
+    roundPositionHash_ = kEmptyHash;
     playerKills_ = 0;
     botsEaten_ = 0;
     playerDied_ = false;
@@ -61,4 +71,15 @@ void RoundJournal::kill(double time, bool byPlayer) {
 
 void RoundJournal::payout(int gold) {
     record(fmt::format("payout {}\n", gold));
+}
+
+void RoundJournal::position(double time, int slot, platform::Vec3 where) {
+    std::string bytes;
+    appendBits(bytes, std::bit_cast<std::uint64_t>(time));
+    appendBits(bytes, static_cast<std::uint32_t>(slot));
+    for (int axis = 0; axis < 3; ++axis)
+        appendBits(bytes, std::bit_cast<std::uint32_t>(where[axis]));
+    runPositionHash_ = fold(runPositionHash_, bytes);
+    roundPositionHash_ = fold(roundPositionHash_, bytes);
+    if (keepRecords_) positionRecords_ += bytes;
 }

@@ -2,6 +2,8 @@
 // A record of what happens in the rounds of a run: deaths with their time, place and cause,
 // level-ups, kills and payouts, folded into one hash. The balancing simulator reads the counts and
 // the determinism check compares the hashes; the game records only when the service is present.
+// A second hash takes the exact bits of every creature's position once a second, so that a drift
+// of one bit shows even where the rounded events still agree.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,8 @@ class RoundJournal {
     /// A creature ate another one by contact.
     void kill(double time, bool byPlayer);
     void payout(int gold);
+    /// Where the creature of spawn slot `slot` stands: every bit counts.
+    void position(double time, int slot, platform::Vec3 where);
 
     /// Hash of every event since the journal was made, and of the current round alone.
     std::uint64_t hash() const { return runHash_; }
@@ -30,10 +34,14 @@ class RoundJournal {
     static constexpr std::uint64_t kEmptyHash = 14695981039346656037ull;  // FNV-1a offset basis
     /// Continues `hash` over records: runs played apart and folded in order hash as one run.
     static std::uint64_t fold(std::uint64_t hash, std::string_view records);
-    /// Keeps the text of every record from now on (`records()`).
+    /// Keeps the text of every record and the bytes of every position from now on.
     void keepRecords() { keepRecords_ = true; }
     const std::string& records() const { return records_; }
+    const std::string& positionRecords() const { return positionRecords_; }
     std::uint64_t roundHash() const { return roundHash_; }
+    /// The same for the positions.
+    std::uint64_t positionHash() const { return runPositionHash_; }
+    std::uint64_t roundPositionHash() const { return roundPositionHash_; }
 
     int playerKills() const { return playerKills_; }
     /// Bots that died by contact this round.
@@ -54,8 +62,11 @@ class RoundJournal {
 
     std::uint64_t runHash_ = kEmptyHash;
     std::uint64_t roundHash_ = kEmptyHash;
+    std::uint64_t runPositionHash_ = kEmptyHash;
+    std::uint64_t roundPositionHash_ = kEmptyHash;
     bool keepRecords_ = false;
     std::string records_;
+    std::string positionRecords_;
     int playerKills_ = 0;
     int botsEaten_ = 0;
     bool playerDied_ = false;

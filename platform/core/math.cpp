@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/portable_math.h"
+
 namespace platform {
+
+// Rotations feed positions, so they use the sine and cosine that give the same bits everywhere.
+Quat angleAxis(float radians, const Vec3& axis) {
+    float s = 0.0f, c = 0.0f;
+    portable::sinCos(radians * 0.5f, s, c);
+    return Quat(c, axis * s);
+}
 
 Quat quatFromEuler(const Vec3& degrees) {
     const Vec3 r = glm::radians(degrees);
-    const Quat yaw = glm::angleAxis(r.y, kUp);
-    const Quat pitch = glm::angleAxis(r.x, kRight);
-    const Quat roll = glm::angleAxis(r.z, kForward);
+    const Quat yaw = angleAxis(r.y, kUp);
+    const Quat pitch = angleAxis(r.x, kRight);
+    const Quat roll = angleAxis(r.z, kForward);
     return yaw * pitch * roll;
 }
 
@@ -25,15 +34,15 @@ Vec3 eulerFromQuat(const Quat& q) {
     // -sin(pitch).
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float sinPitch = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float pitch = std::asin(sinPitch);
+    float pitch = portable::asin(sinPitch);
     float yaw = 0.0f;
     float roll = 0.0f;
     if (std::abs(sinPitch) < 0.9999f) {
-        yaw = std::atan2(m[2][0], m[2][2]);
-        roll = std::atan2(m[0][1], m[1][1]);
+        yaw = portable::atan2(m[2][0], m[2][2]);
+        roll = portable::atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold the roll into the yaw.
-        yaw = std::atan2(-m[0][2], m[0][0]);
+        yaw = portable::atan2(-m[0][2], m[0][0]);
     }
     return {wrapDegrees(glm::degrees(pitch)), wrapDegrees(glm::degrees(yaw)),
             wrapDegrees(glm::degrees(roll))};

@@ -27,6 +27,9 @@ inline Quat identityRotation() {
     return Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
+/// Rotation of `radians` about the unit vector `axis`.
+Quat angleAxis(float radians, const Vec3& axis);
+
 /// Rotation from Euler angles in degrees, applied roll (z) first, then pitch (x), then yaw (y).
 Quat quatFromEuler(const Vec3& degrees);
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -36,9 +37,27 @@ TEST(Simulator, SameSeedSameHashOtherSeedsDiffer) {
     ASSERT_EQ(a.rounds.size(), 2u);
     EXPECT_EQ(a.hash, b.hash);
     EXPECT_NE(a.hash, c.hash);
+    EXPECT_EQ(a.positionHash, b.positionHash);
+    EXPECT_NE(a.positionHash, c.positionHash);
     for (std::size_t i = 0; i < a.rounds.size(); ++i) {
         EXPECT_TRUE(a.rounds[i].result.finished);
         EXPECT_EQ(a.rounds[i].hash, b.rounds[i].hash);
+        EXPECT_EQ(a.rounds[i].positionHash, b.rounds[i].positionHash);
+    }
+}
+
+// The hashes of a fixed set of rounds on both stages, printed so that builds for other
+// processors can be compared with this one (scripts/arm64.sh compares the simulator's).
+TEST(Simulator, FixedRoundsOnBothStagesPrintTheirHashes) {
+    for (const char* scene : {"Game0", "Game1"}) {
+        const SimulatorReport a = simulate(1, 3, scene);
+        const SimulatorReport b = simulate(1, 3, scene);
+        ASSERT_EQ(a.rounds.size(), 3u);
+        EXPECT_EQ(a.hash, b.hash) << scene;
+        EXPECT_EQ(a.positionHash, b.positionHash) << scene;
+        std::printf("determinism: %s seeds 1-3 hash %016llx position hash %016llx\n", scene,
+                    static_cast<unsigned long long>(a.hash),
+                    static_cast<unsigned long long>(a.positionHash));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/arena/creatures/controll.h"
 #include "game/common/require.h"
 #include "game/common/scene_names.h"
+#include "platform/core/portable_math.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/joystick.h"
@@ -46,7 +47,7 @@ void setMove(const platform::Ref<platform::Animator>& animator, int value) {
 
 void Controll::MovePlayer(Vec2 move) {
     const float dt = world().deltaTime();
-    const float heading = std::atan2(move.x, move.y) * kRadToDeg;
+    const float heading = platform::portable::atan2(move.x, move.y) * kRadToDeg;
     const float yaw = transform().eulerAngles().y;
     const float newYaw = yaw + platform::deltaAngle(yaw, heading) * std::min(1.0f, kTurnRate * dt);
     transform().setEulerAngles(Vec3(0.0f, newYaw, 0.0f));

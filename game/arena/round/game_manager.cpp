@@ -106,6 +106,11 @@ void GameManager::update() {
     }
     if (totalPlDelay < 0.0f) {
         totalPlDelay = 1.0f;
+        if (auto* journal = world().service<RoundJournal>())
+            for (std::size_t i = 0; i < Enemys.size(); ++i)
+                if (GameObject* g = Enemys[i].get())
+                    journal->position(world().time().time, static_cast<int>(i),
+                                      g->transform().position());
         ShowTotalPlayers();
         if (totalPlayers <= 1 && !gameFinished) {
             playerNum = 1;
