@@ -50,8 +50,8 @@ TEST(Simulator, SameSeedSameHashOtherSeedsDiffer) {
 // processors can be compared with this one (scripts/arm64.sh compares the simulator's).
 TEST(Simulator, FixedRoundsOnBothStagesPrintTheirHashes) {
     for (const char* scene : {"Game0", "Game1"}) {
-        const SimulatorReport a = simulate(1, 3, scene);
-        const SimulatorReport b = simulate(1, 3, scene);
+        const SimulatorReport a = simulate(1, 3, 1, scene);
+        const SimulatorReport b = simulate(1, 3, 1, scene);
         ASSERT_EQ(a.rounds.size(), 3u);
         EXPECT_EQ(a.hash, b.hash) << scene;
         EXPECT_EQ(a.positionHash, b.positionHash) << scene;
@@ -78,9 +78,11 @@ TEST(Simulator, RoundsOnSeveralThreadsGiveTheSameRunAsOne) {
         ASSERT_EQ(one.rounds.size(), 4u);
         ASSERT_EQ(three.rounds.size(), 4u);
         EXPECT_EQ(one.hash, three.hash);
+        EXPECT_EQ(one.positionHash, three.positionHash);
         for (std::size_t i = 0; i < one.rounds.size(); ++i) {
             EXPECT_EQ(three.rounds[i].seed, one.rounds[i].seed);
             EXPECT_EQ(three.rounds[i].hash, one.rounds[i].hash);
+            EXPECT_EQ(three.rounds[i].positionHash, one.rounds[i].positionHash);
             EXPECT_EQ(three.rounds[i].result.place, one.rounds[i].result.place);
             EXPECT_EQ(three.rounds[i].result.gold, one.rounds[i].result.gold);
         }
