@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "game/arena/creatures/autopilot.h"
 #include "game/arena/creatures/controll.h"
@@ -20,6 +23,41 @@ namespace {
 
 // Frames the end panel gets to come up before the autopilot gives up on it.
 constexpr int kEndPanelWaitFrames = 5;
+// A bot that has not left a circle of this radius stands still; a walking bot leaves it in an
+// eighth of a second.
+constexpr float kStillRadius = 0.5f;
+
+// How long each bot has stood still, watched frame by frame.
+class StillWatch {
+  public:
+    void add(const platform::Ref<platform::GameObject>& bot) {
+        if (bot) bots_.push_back({bot, bot->transform().position(), 0.0});
+    }
+    void frame(double dt) {
+        for (Bot& b : bots_) {
+            const platform::GameObject* g = b.bot.get();
+            if (!g) continue;
+            const platform::Vec3 here = g->transform().position();
+            if (glm::distance(here, b.anchor) < kStillRadius) {
+                b.still += dt;
+                longest_ = std::max(longest_, b.still);
+            } else {
+                b.anchor = here;
+                b.still = 0.0;
+            }
+        }
+    }
+    double longest() const { return longest_; }
+
+  private:
+    struct Bot {
+        platform::Ref<platform::GameObject> bot;
+        platform::Vec3 anchor;
+        double still;
+    };
+    std::vector<Bot> bots_;
+    double longest_ = 0.0;
+};
 
 platform::GameObject* endPanelButton(platform::World& world, EndScreenChoice choice) {
     platform::GameObject* panel = world.find("GameFinish");
@@ -43,6 +81,15 @@ void leaveEndScreen(platform::Engine& engine, EndScreenChoice choice, HeadlessRo
 }
 
 }  // namespace
+
+bool pressReaches(platform::World& world, platform::Input& input, platform::GameObject& element) {
+    const platform::UiRect* rect = element.get<platform::UiRect>();
+    if (!rect) return false;
+    platform::GameObject* hit = input.uiHitAt(world, input.canvasToScreen(rect->box().center()));
+    for (platform::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &element) return true;
+    return false;
+}
 
 bool pressOnScreen(platform::Engine& engine, platform::GameObject& element) {
     const platform::UiRect* rect = element.get<platform::UiRect>();
@@ -105,6 +152,7 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
     if (options.autoplay) ensureAutopilot(world);
     // Each level-up of the player freezes the round on the choice panel; a press answers it.
     SkillPanelPilot pilot;
+    StillWatch still;
     for (long i = 0; i < frames && gm; ++i) {
         readLevel();  // the player's object is gone after the frame of its death
         pilot.drive(world, engine.input());
@@ -113,7 +161,12 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
         if (i == 0)
             for (const auto& slot : gm->Enemys)
                 if (platform::GameObject* g = slot.get())
-                    if (auto* c = g->get<Controll>(); c && c->Bot) bots.push_back(slot);
+                    if (auto* c = g->get<Controll>(); c && c->Bot) {
+                        bots.push_back(slot);
+                        still.add(slot);
+                    }
+        still.frame(world.deltaTime());
+        result.longestBotStill = still.longest();
         countEaten();
         if (gm->gameFinished) {
             result.finished = true;

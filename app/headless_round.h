@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 
 /// What the autopilot presses on the end screen once the round has ended.
 enum class EndScreenChoice {
@@ -37,6 +38,8 @@ struct HeadlessRoundResult {
     int level = 0;         // the player's level when the round ended
     int kills = 0;         // creatures the player ate
     int botsEaten = 0;     // bots killed by any creature before the round ended
+    /// The longest any bot stood still (within half a unit of one spot), game seconds.
+    double longestBotStill = 0.0;
     /// The scene that the end panel's button loaded; empty when the panel stayed up.
     std::string leftFor;
 };
@@ -53,6 +56,10 @@ bool playHeadlessRound(platform::Engine& engine, const HeadlessRoundOptions& opt
 /// Presses a screen UI element as a finger would: the pointer goes down on its centre for one
 /// frame and up the next. False when the element is not on screen.
 bool pressOnScreen(platform::Engine& engine, platform::GameObject& element);
+
+/// Whether a press on the centre of a screen UI element reaches it (nothing covers it; the menu
+/// fades in from white, popups and host screens draw over the game).
+bool pressReaches(platform::World& world, platform::Input& input, platform::GameObject& element);
 
 /// Puts the autopilot into the loaded arena scene unless it is there already (or the scene holds
 /// no round); call once per frame to follow scene changes.

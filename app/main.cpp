@@ -1,6 +1,7 @@
 // The arena executable: a window and the game, or a headless run for tests and simulation.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,15 @@
 #endif
 
 namespace {
+
+std::uint64_t clockSeed() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    // Small enough to type back after --seed.
+    return static_cast<std::uint64_t>(
+               std::chrono::duration_cast<std::chrono::microseconds>(now).count()) %
+               1000000000u +
+           1u;
+}
 
 /// An option check for CLI11 from one of the plain checks.
 CLI::Validator checked(std::string (*check)(const std::string&)) {
@@ -60,7 +70,8 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", seconds, "stop after this many seconds of game time")
         ->check(checked(checkSeconds));
     app.add_option("--scene", scene, "start in this scene instead of the start-up scene");
-    app.add_option("--seed", seed, "seed of the game's random source");
+    CLI::Option* seedGiven = app.add_option(
+        "--seed", seed, "seed of the game's random source (windowed default: the clock)");
     app.add_option("--data-dir", dataDir, "folder of the stored settings and analytics queue");
     app.add_option("--analytics-url", analyticsUrl, "HTTP(S) collector for analytics events");
     app.add_option("--market", market, "market of the build: en (overseas) or cn (domestic)")
@@ -114,6 +125,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    // Every launch of the windowed game opens differently; the logged seed plays it again.
+    // Headless runs keep seed 1, so that tests and simulations repeat.
+    if (!headless && seedGiven->count() == 0) seed = clockSeed();
+    if (!headless) platform::log::info("arena", "seed: {}", seed);
 
     platform::EngineOptions options;
     if (!market.empty())

@@ -31,6 +31,20 @@ constexpr double kFlowLimit = 20.0;  // seconds the menu flow may take between r
 constexpr const char* kPlayButton = "PlayButton";
 constexpr const char* kNextStageButton = "ArrowForward";
 constexpr int kRoundsToSand = 20;
+// A player death this early counts as an early death.
+constexpr double kEarlyDeath = 15.0;
+// Rounds that last longer than this drag.
+constexpr double kLongRound = 240.0;
+
+// Buckets of the round counter: how the difficulty ramp plays from a new player to a seasoned one.
+struct CounterBucket {
+    int first;
+    int last;  // included; 0: no end
+};
+constexpr CounterBucket kBuckets[] = {{1, 3}, {4, 10}, {11, 20}, {21, 40}, {41, 0}};
+
+// One summary line for the finished rounds whose counter falls in the bucket; empty when none.
+std::string bucketLine(const CounterBucket& b, const std::vector<SimulatedRound>& all);
 
 bool stepUntil(platform::Engine& engine, double seconds, const std::function<bool()>& done) {
     const long frames = static_cast<long>(seconds / engine.options().frameTime);
@@ -66,13 +80,7 @@ bool pressWhenFree(platform::Engine& engine, const char* name) {
     platform::Input& input = engine.input();
     auto free = [&]() -> platform::GameObject* {
         platform::GameObject* target = world.find(name);
-        const platform::UiRect* rect = target ? target->get<platform::UiRect>() : nullptr;
-        if (!rect) return nullptr;
-        platform::GameObject* hit =
-            input.uiHitAt(world, input.canvasToScreen(rect->box().center()));
-        for (platform::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-            if (&t->gameObject() == target) return target;
-        return nullptr;
+        return target && pressReaches(world, input, *target) ? target : nullptr;
     };
     if (!stepUntil(engine, kFlowLimit, [&] { return free() != nullptr; })) return false;
     return pressOnScreen(engine, *free());
@@ -102,6 +110,36 @@ double percentile(std::vector<double> v, double p) {
     const auto lo = static_cast<std::size_t>(rank);
     const std::size_t hi = std::min(lo + 1, v.size() - 1);
     return v[lo] + (v[hi] - v[lo]) * (rank - double(lo));
+}
+
+std::string bucketLine(const CounterBucket& b, const std::vector<SimulatedRound>& all) {
+    std::vector<const SimulatedRound*> in;
+    for (const SimulatedRound& r : all)
+        if (r.roundCounter >= b.first && (b.last == 0 || r.roundCounter <= b.last))
+            in.push_back(&r);
+    if (in.empty()) return {};
+    int wins = 0, early = 0, ended = 0;
+    double longestStill = 0.0;
+    std::array<int, kPlaces + 1> places{};
+    std::vector<double> lengths;
+    for (const SimulatedRound* r : in) {
+        longestStill = std::max(longestStill, r->result.longestBotStill);
+        if (!r->result.finished) continue;
+        wins += r->result.win ? 1 : 0;
+        early += !r->result.win && r->result.seconds < kEarlyDeath ? 1 : 0;
+        ended += r->result.seconds <= kLongRound ? 1 : 0;
+        lengths.push_back(r->result.seconds);
+        if (r->result.place >= 1 && r->result.place <= kPlaces) ++places[r->result.place];
+    }
+    const double n = double(in.size());
+    const auto top = std::max_element(places.begin() + 1, places.end());
+    const std::string range =
+        b.last == 0 ? fmt::format("{}+", b.first) : fmt::format("{}-{}", b.first, b.last);
+    return fmt::format(
+        "rounds {}: win {:.1f}% median {:.1f} s early-deaths {:.1f}% ({} rounds, within {:.0f} s "
+        "{:.1f}%, most common place {} at {:.1f}%, longest bot still {:.1f} s)\n",
+        range, 100.0 * wins / n, percentile(lengths, 0.5), 100.0 * early / n, in.size(), kLongRound,
+        100.0 * ended / n, top - places.begin(), 100.0 * *top / n, longestStill);
 }
 
 /// Hands the queued events to the collector before the run's folder goes; false when some are
@@ -204,6 +242,7 @@ PlayedRound playRound(const SimulatorOptions& options, int index, bool recordRep
                 round.hash = journal.roundHash();
                 round.positionHash = journal.roundPositionHash();
                 round.scene = arenaScene;
+                round.roundCounter = settings.getInt(keys::kLvlCount);
             }
         }
         out.records = journal.records();
@@ -318,6 +357,8 @@ std::string formatSummary(const SimulatorOptions& options, const SimulatorReport
                        perRound(kills), perRound(botsEaten));
     out += fmt::format("player deaths: {} eaten, {} in the zone\n", eaten, zone);
     out += fmt::format("unfinished after {:.0f} s: {}\n", options.roundLimit, unfinished);
+    for (const CounterBucket& b : kBuckets)
+        out += bucketLine(b, rounds);
     out += fmt::format("hash: {:016x}\n", report.hash);
     out += fmt::format("position hash: {:016x}\n", report.positionHash);
     return out;
@@ -326,14 +367,16 @@ std::string formatSummary(const SimulatorOptions& options, const SimulatorReport
 bool writeCsv(const std::string& path, const SimulatorReport& report) {
     std::ofstream f(path);
     if (!f) return false;
-    f << "round,seed,scene,finished,result,place,gold,seconds,level,kills,bots_eaten,death,hash\n";
+    f << "round,round_counter,seed,scene,finished,result,place,gold,seconds,level,kills,bots_eaten,"
+         "death,hash\n";
     int i = 0;
     for (const SimulatedRound& r : report.rounds) {
         const HeadlessRoundResult& x = r.result;
         const char* death = !x.finished || x.win ? "" : (r.eaten ? "eaten" : "zone");
-        f << fmt::format("{},{},{},{},{},{},{},{:.2f},{},{},{},{},{:016x}\n", ++i, r.seed, r.scene,
-                         x.finished ? 1 : 0, x.finished ? (x.win ? "win" : "lose") : "", x.place,
-                         x.gold, x.seconds, x.level, r.kills, r.botsEaten, death, r.hash);
+        f << fmt::format("{},{},{},{},{},{},{},{},{:.2f},{},{},{},{},{:016x}\n", ++i,
+                         r.roundCounter, r.seed, r.scene, x.finished ? 1 : 0,
+                         x.finished ? (x.win ? "win" : "lose") : "", x.place, x.gold, x.seconds,
+                         x.level, r.kills, r.botsEaten, death, r.hash);
     }
     return bool(f);
 }

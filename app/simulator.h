@@ -33,6 +33,8 @@ struct SimulatorOptions {
 struct SimulatedRound {
     std::uint64_t seed = 0;
     std::string scene;  // the arena scene the menu opened
+    /// The stored round counter once the round had started (1 for the first round ever).
+    int roundCounter = 0;
     HeadlessRoundResult result;
     int kills = 0;
     int botsEaten = 0;
@@ -56,7 +58,8 @@ bool runSimulator(const SimulatorOptions& options, SimulatorReport& report);
 /// `requested` jobs, or one per processor for 0.
 int simulatorJobs(int requested);
 
-/// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, hashes.
+/// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, one line
+/// per bucket of the round counter, hashes.
 std::string formatSummary(const SimulatorOptions& options, const SimulatorReport& report);
 bool writeCsv(const std::string& path, const SimulatorReport& report);
 bool writePlot(const std::string& path, const SimulatorReport& report);

@@ -9,14 +9,15 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/autoplay_flow.h"
 #include "app/window_replay.h"
 #include "game/arena/round/round_recorder.h"
-#include "game/arena/skills/skill_panel_pilot.h"
 #include "game/common/replay_desk.h"
 #include "game/common/replay_store.h"
 #include "platform/audio/sdl/sdl_mixer_audio.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/host/desktop_host.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -93,7 +94,7 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         }
     }
 
-    SkillPanelPilot pilot;   // with --autoplay, answers the skill choices as a finger would
+    AutoplayFlow autoplay;   // with --autoplay: the whole game, menus and ads included
     platform::Input viewer;  // the keys of a replay's viewer: the round's own input is recorded
     auto last = Clock::now();
     const auto loopStart = last;
@@ -139,10 +140,14 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
                 last = Clock::now();
             }
         } else {
-            open = window->pollEvents(engine.input());
+            platform::Input& input = engine.input();
+            const bool fingerDown = input.fedPointerHeld();
+            const platform::Vec2 finger = input.fedPointerPosition();
+            open = window->pollEvents(input);
             if (options.autoplay) {
-                ensureAutopilot(world);
-                pilot.drive(world, engine.input());
+                // The autopilot's finger, not the mouse's state, is the pointer.
+                input.setPointer(fingerDown, finger);
+                autoplay.drive(world, input, engine.hostAs<platform::DesktopHost>());
             }
             world.step(real);
             window->syncTextInput(engine.input());

@@ -1,17 +1,20 @@
 // The arena scenes: "Game0" (grass), "Game1" (sand) and "Game" (the same as "Game0").
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/arena/creatures/bot_pivots_move.h"
 #include "game/arena/round/camera_movement.h"
 #include "game/arena/round/food_respawn.h"
 #include "game/arena/round/game_manager.h"
+#include "game/common/settings_keys.h"
 #include "game/services/language/translate_object.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/portable_math.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
+#include "platform/storage/settings_store.h"
 #include "scenes/arena_templates.h"
 
 namespace scenes {
@@ -20,14 +23,29 @@ using namespace platform;
 
 namespace {
 
-// Layout (world units, both stages).
+// How hard the bots are, by round: the first rounds are for learning the game (bots start below
+// the player, slower and shorter-sighted), later ones bank levels for the bots at the start.
+// Rows by their first round, in order; the last row holds for every later round.
+constexpr ArenaDifficulty kDifficulty[] = {
+    // from round, bots' starting meter, speed, sensing reach
+    {1, 0.0f, 3.7f, 5.0f},      // a level below the player, slow, short-sighted
+    {4, 60.0f, 3.85f, 7.0f},    // some bots start at the player's level
+    {11, 140.0f, 4.0f, 8.0f},   // all at the player's level, a pickup or two from outranking it
+    {21, 180.0f, 4.0f, 9.0f},   // outranking it with their first pickup
+    {41, 210.0f, 4.1f, 10.0f},  // and a level more soon after; faster, farther-sighted
+};
+
+// Layout (world units, both stages). Meshes are scaled to these sizes as drawn: a disc of unit
+// diameter by twice its radius, the zone's ring of unit radius by its radius.
 constexpr float kGroundRadius = 90.0f;
 constexpr float kStartZone = 60.0f;  // about 71 s to shrink to the floor of 14
-constexpr float kZoneWallHeight = 1.2f;
+constexpr float kZoneWallHeight = 2.0f;
 constexpr int kSpawnPoints = 20;
 constexpr float kSpawnRadius = 45.0f;
 constexpr int kWanderPoints = 30;
-constexpr float kWanderRadius = 60.0f;
+// Wander points keep to the middle of the arena, so that bots meet and the last ones are found
+// once the zone has closed in; food lies farther out.
+constexpr float kWanderRadius = 40.0f;
 // Grass patches: trigger volumes tagged "Grass" where camouflaged creatures hide.
 const Vec3 kGrassVolume{6.0f, 2.0f, 6.0f};
 constexpr float kGrassRadius = 58.0f;
@@ -40,7 +58,8 @@ constexpr bool kShowLevelSkills = true;
 const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
 constexpr float kCameraView = 16.0f;
 constexpr float kCameraSpeed = 4.0f;
-const Vec4 kZoneColor{0.95f, 0.25f, 0.2f, 0.35f};
+// Strong enough to read as the zone's edge, not as a path, from the near top-down camera.
+const Vec4 kZoneColor{1.0f, 0.2f, 0.15f, 0.6f};
 constexpr float kGoldenAngle = 2.39996323f;
 // Food spawners spread over this radius; the exponent below 1/2 crowds them towards the centre,
 // so that the last creatures inside the smallest zone still find pickups.
@@ -120,7 +139,7 @@ void buildFood(World& w, const Stage& stage) {
 
 void buildGround(World& w, const Stage& stage) {
     GameObject& ground = w.create("Ground");
-    ground.transform().setLocalScale(Vec3(kGroundRadius, 1.0f, kGroundRadius));
+    ground.transform().setLocalScale(Vec3(2.0f * kGroundRadius, 1.0f, 2.0f * kGroundRadius));
     ground.add<MeshRenderer>(Mesh::Disc, stage.ground);
 
     GameObject& decor = w.create("Decoration");
@@ -194,7 +213,7 @@ void buildGrassPatch(World& w, GameObject& parent, int index, Vec3 at, Vec4 colo
 
     const Vec4 base = color * Vec4(0.75f, 0.75f, 0.75f, 1.0f);
     meshPart(w, patch, "turf", Mesh::Disc, base, Vec3(0.0f, 0.02f, 0.0f),
-             Vec3(kGrassVolume.x / 2.0f, 1.0f, kGrassVolume.z / 2.0f));
+             Vec3(kGrassVolume.x, 1.0f, kGrassVolume.z));
     const float cell = kGrassVolume.x / static_cast<float>(kGrassBladesPerSide);
     for (int i = 0; i < kGrassBladesPerSide * kGrassBladesPerSide; ++i) {
         const int col = i % kGrassBladesPerSide;
@@ -263,7 +282,7 @@ void buildArena(World& w, const Stage& stage) {
     auto& gm = gmObject.add<GameManager>();
     gm.Player = player.ref();
     follow.hero = player.ref();
-    gm.CharacterPrefab = botTemplate();
+    gm.CharacterPrefab = botTemplate(arenaDifficulty(upcomingRound(w)));
     gm.skins = creatureModels();
     gm.gameZone = kStartZone;
     gm.Enemys.resize(kSpawnPoints);
@@ -279,5 +298,19 @@ const SceneRegistration kGame1("Game1", [](World& w) { buildArena(w, kSand); });
 const SceneRegistration kGame("Game", [](World& w) { buildArena(w, kGrass); });
 
 }  // namespace
+
+const ArenaDifficulty& arenaDifficulty(int round) {
+    const ArenaDifficulty* row = &kDifficulty[0];
+    for (const ArenaDifficulty& r : kDifficulty)
+        if (round >= r.fromRound) row = &r;
+    return *row;
+}
+
+int upcomingRound(World& w) {
+    const auto* store = w.service<SettingsStore>();
+    const int played = store ? store->getInt(keys::kLvlCount) : 0;
+    // A counter at its top (a damaged store) stays in the last row.
+    return played < std::numeric_limits<int>::max() ? played + 1 : played;
+}
 
 }  // namespace scenes

@@ -11,10 +11,25 @@
 
 namespace scenes {
 
-/// The bot template's evolution meter. Above 100 it banks levels: a bot climbs one level on each
-/// of its first pickups, so the early arena holds bots that can eat the player (tuned with the
-/// balancing simulator).
-inline constexpr float kBotStartEvo = 210.0f;
+/// What sets how hard a round is: the bot template's values, by round. Above 100 the starting
+/// meter banks levels (a bot climbs one on each of its first pickups); a bigger sensing reach
+/// lets bots find prey and pickups sooner. Every bot starts at level 1 and levels up at once,
+/// like the player, so that its drawn size follows its level.
+struct ArenaDifficulty {
+    int fromRound;  // the first round (the round counter once this round has started) of the row
+    float botStartEvo;
+    float botSpeed;  // before each bot's own bonus
+    float botSensing;
+};
+
+/// A bot's sensing reach where no difficulty row sets it, world units.
+inline constexpr float kSensingReach = 9.0f;
+
+/// The row of the arena's difficulty table for round `round` (1 for the first round ever).
+const ArenaDifficulty& arenaDifficulty(int round);
+/// The round an arena scene built now will play: the stored round counter, advanced by one at the
+/// round's start.
+int upcomingRound(platform::World& w);
 
 /// Physics layers of the arena. Creature bodies are alone on theirs: the jump lunge's ray looks
 /// for prey there. The bots' sensing volumes meet only creature bodies and pickups, the only
@@ -34,13 +49,14 @@ std::vector<platform::Template> creatureModels();
 
 /// The player's creature, built into the scene.
 platform::GameObject& buildPlayerCreature(platform::World& w);
-/// The creature copied onto every bot spawn point.
-platform::Template botTemplate();
+/// The creature copied onto every bot spawn point, with the values of one difficulty row.
+platform::Template botTemplate(const ArenaDifficulty& difficulty);
 /// Left where a creature dies.
 platform::Template corpseTemplate();
 /// The one place where a creature gets its physics: the solid body on its root and the bots'
-/// sensing volume on `sensing` (nullptr for the player).
-void addCreatureBody(platform::GameObject& root, platform::GameObject* sensing);
+/// sensing volume of radius `sensingReach` on `sensing` (nullptr for the player).
+void addCreatureBody(platform::GameObject& root, platform::GameObject* sensing,
+                     float sensingReach = kSensingReach);
 
 /// Effects by slot: 0 grass rustle, 1 level-up, 2 kill. They remove themselves.
 std::vector<platform::Template> effectTemplates();

@@ -17,14 +17,13 @@ using namespace platform;
 namespace {
 
 // Creature values (both stages).
-constexpr float kSpeed = 4.0f;
+constexpr float kSpeed = 4.0f;  // the player's; the bots' comes from the difficulty table
 constexpr int kStartLevel = 1;
 constexpr int kFoodRate = 0;
 constexpr float kPlayerEvo = 0.0f;
 constexpr bool kPredator = true;  // every creature may eat any creature of a lower level
-// The solid body: a sphere resting on the ground; the bots' sensing reach.
+// The solid body: a sphere resting on the ground.
 constexpr float kBodyRadius = 0.7f;
-constexpr float kSensingRadius = 9.0f;
 
 // Labels and markers over the creature, world units above its root.
 constexpr float kNicknameHeight = 2.4f;
@@ -76,15 +75,17 @@ GameObject& trackingArrow(World& w, GameObject& root, bool bot) {
     return arrow;
 }
 
-GameObject& buildCreature(World& w, const std::string& name, bool bot) {
+// A bot when `difficulty` is given, else the player's creature.
+GameObject& buildCreature(World& w, const std::string& name, const ArenaDifficulty* difficulty) {
+    const bool bot = difficulty != nullptr;
     GameObject& root = w.create(name);
     root.setTag("Player");
     root.setLayer(kCreatureLayer);
     auto& c = root.add<Controll>();
-    c.Speed = kSpeed;
+    c.Speed = bot ? difficulty->botSpeed : kSpeed;
     c.level = kStartLevel;
     c.foodRate = kFoodRate;
-    c.evoCur = bot ? kBotStartEvo : kPlayerEvo;
+    c.evoCur = bot ? difficulty->botStartEvo : kPlayerEvo;
     c.predator = kPredator;
     c.corpse = corpseTemplate();
 
@@ -141,13 +142,13 @@ GameObject& buildCreature(World& w, const std::string& name, bool bot) {
         sensing = &w.create("Sensing", &root.transform());
         sensing->add<OnBotTrigger>();
     }
-    addCreatureBody(root, sensing);
+    addCreatureBody(root, sensing, bot ? difficulty->botSensing : kSensingReach);
     return root;
 }
 
 }  // namespace
 
-void addCreatureBody(GameObject& root, GameObject* sensing) {
+void addCreatureBody(GameObject& root, GameObject* sensing, float sensingReach) {
     root.setLayer(kCreatureLayer);
     root.add<Body>();
     auto& solid = root.add<SphereCollider>();
@@ -162,16 +163,16 @@ void addCreatureBody(GameObject& root, GameObject* sensing) {
             physics->setLayersMeet(kSensingLayer, layer,
                                    layer == kCreatureLayer || layer == kPickupLayer);
     auto& sense = sensing->add<SphereCollider>();
-    sense.radius = kSensingRadius;
+    sense.radius = sensingReach;
     sense.isTrigger = true;
 }
 
 GameObject& buildPlayerCreature(World& w) {
-    return buildCreature(w, "Player", false);
+    return buildCreature(w, "Player", nullptr);
 }
 
-Template botTemplate() {
-    return [](World& w) -> GameObject& { return buildCreature(w, "Bot", true); };
+Template botTemplate(const ArenaDifficulty& difficulty) {
+    return [difficulty](World& w) -> GameObject& { return buildCreature(w, "Bot", &difficulty); };
 }
 
 Template corpseTemplate() {

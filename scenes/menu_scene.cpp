@@ -87,7 +87,7 @@ GameObject& stageStrip(World& w) {
 
     GameObject& grass = w.create("Stage0", &strip.transform());
     grass.transform().setLocalPosition({0.0f, 0.0f, 0.0f});
-    prop(w, "Ground", grass, Mesh::Disc, kGrass, {0, 0, 0}, Vec3(kPictureRadius));
+    prop(w, "Ground", grass, Mesh::Disc, kGrass, {0, 0, 0}, Vec3(2.0f * kPictureRadius));
     tree(w, grass, {-6, 0, 3});
     tree(w, grass, {5, 0, 4});
     tree(w, grass, {-2, 0, 6});
@@ -95,7 +95,7 @@ GameObject& stageStrip(World& w) {
 
     GameObject& sand = w.create("Stage1", &strip.transform());
     sand.transform().setLocalPosition({-step, 0.0f, 0.0f});
-    prop(w, "Ground", sand, Mesh::Disc, kSand, {0, 0, 0}, Vec3(kPictureRadius));
+    prop(w, "Ground", sand, Mesh::Disc, kSand, {0, 0, 0}, Vec3(2.0f * kPictureRadius));
     cactus(w, sand, {-5, 0, 3});
     cactus(w, sand, {4, 0, 5});
     prop(w, "Rock", sand, Mesh::Sphere, kRock, {-2, 0.5f, -1}, {1.8f, 1.0f, 1.5f});

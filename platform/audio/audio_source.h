@@ -13,6 +13,9 @@ class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
     virtual void play(const std::string& clip, float volume) = 0;
+    /// Holds every sound where it is (a full-screen host screen covers the game), or lets it go
+    /// on; plays while held are dropped.
+    virtual void setPaused(bool) {}
 };
 
 class AudioSource : public Component {

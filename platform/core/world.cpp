@@ -239,7 +239,7 @@ void World::step(float unscaledSeconds) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
-    const float scaled = dt * time_.timeScale;
+    const float scaled = suspended_ ? 0.0f : dt * time_.timeScale;
     time_.deltaTime = scaled;
     time_.time += scaled;
 
@@ -321,6 +321,7 @@ void World::runTicks(std::vector<TickEntry>& list, std::uint8_t tick, Call call)
         Component& c = *list[i].component;
         const GameObject& o = *c.owner_;
         if (!c.enabled_ || c.removed() || o.removed() || !o.activeInHierarchy_) continue;
+        if (suspended_ && !o.survivesSceneChange()) continue;
         call(c);
         anyIdle = anyIdle || (c.idleTicks_ & tick);
     }
@@ -404,7 +405,8 @@ void World::runRoutines() {
             it = routines_.erase(it);
             continue;
         }
-        if (owner->isActiveAndEnabled()) resumeRoutine(*it);
+        const bool held = suspended_ && !owner->gameObject().survivesSceneChange();
+        if (owner->isActiveAndEnabled() && !held) resumeRoutine(*it);
         if (it->routine.done())
             it = routines_.erase(it);
         else

@@ -172,6 +172,13 @@ class World {
     /// Runs one frame of `unscaledSeconds` real time (capped at `maxDeltaTime`).
     void step(float unscaledSeconds);
 
+    /// The scene stands still, as a phone's game does while a full-screen host screen covers it:
+    /// scaled time does not advance (so no physics step runs and delayed calls and timed waits
+    /// wait), and only objects that survive scene changes (the ad manager, the host's screens) get
+    /// their frame ticks and routines. Real time goes on.
+    void setSuspended(bool on) { suspended_ = on; }
+    bool suspended() const { return suspended_; }
+
     // --- scenes ----------------------------------------------------------------------------------
 
     /// Loads a registered scene at the end of this frame; all but surviving objects are removed.
@@ -304,6 +311,7 @@ class World {
     std::optional<std::string> pendingScene_;
     std::uint64_t sceneLoads_ = 0;
     const SceneRegistry* registry_ = nullptr;
+    bool suspended_ = false;
     Random random_;
     std::vector<std::pair<std::type_index, void*>> services_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;

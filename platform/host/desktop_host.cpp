@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/host/ad_pictures.h"
 
@@ -153,6 +154,8 @@ void DesktopHost::beginFrame(World& world) {
             refreshCountdown();
         }
     }
+    // Again each frame: a sound device that opened after the screen came up is paused too.
+    coverChanged();
     if (!toast_.empty()) {
         toastLeft_ -= dt;
         if (toastLeft_ <= 0.0f) {
@@ -190,6 +193,7 @@ std::optional<int> DesktopHost::showInsert(const JavaArgs&) {
     if (interstitialShown_ || video_ != Video::None) return 0;
     interstitialShown_ = true;
     overlay().interstitial->setActive(true);
+    coverChanged();
     return 0;
 }
 
@@ -299,6 +303,7 @@ std::optional<int> DesktopHost::exitGame(const JavaArgs&) {
 void DesktopHost::closeInterstitial() {
     interstitialShown_ = false;
     if (overlay_.alive()) overlay_.interstitial->setActive(false);
+    coverChanged();
 }
 
 void DesktopHost::closeVideo() {
@@ -338,12 +343,20 @@ void DesktopHost::playVideo(Video kind) {
         kind == Video::Rewarded ? "激励视频 · Rewarded video" : "视频广告 · Video ad";
     refreshCountdown();
     o.video->setActive(true);
+    coverChanged();
 }
 
 void DesktopHost::stopVideo() {
     video_ = Video::None;
     videoLeft_ = 0.0f;
     if (overlay_.alive()) overlay_.video->setActive(false);
+    coverChanged();
+}
+
+void DesktopHost::coverChanged() {
+    const bool covered = coversGame();
+    world_.setSuspended(covered);
+    if (auto* audio = world_.service<AudioBackend>()) audio->setPaused(covered);
 }
 
 void DesktopHost::refreshCountdown() {

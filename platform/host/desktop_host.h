@@ -37,6 +37,9 @@ class DesktopHost : public JavaRuntime, public System {
     bool interstitialShown() const { return interstitialShown_; }
     /// A rewarded or full-screen video is playing.
     bool videoPlaying() const { return video_ != Video::None; }
+    /// An interstitial or a video covers the screen: like a phone's paused activity, the game
+    /// stands still under it (the world is suspended, sound paused) until it closes.
+    bool coversGame() const { return interstitialShown_ || video_ != Video::None; }
     /// Real seconds left of the playing video.
     float videoRemaining() const { return videoLeft_; }
     /// The toast on screen, empty when none.
@@ -103,6 +106,8 @@ class DesktopHost : public JavaRuntime, public System {
     void closeDialog();
     void showToast(std::string text);
     void refreshCountdown();
+    // Suspends the world and pauses sound while a full-screen screen is up, and lets them go on.
+    void coverChanged();
 
     World& world_;
     JavaBridge& bridge_;

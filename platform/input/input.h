@@ -53,6 +53,9 @@ class Input : public System {
     // --------------------------------------------------
     /// The pointer's raw state: held or not, and where (window pixels, origin top left).
     void setPointer(bool held, Vec2 position);
+    /// The raw state as last fed, before this frame's edges are derived from it.
+    bool fedPointerHeld() const { return rawHeld_; }
+    Vec2 fedPointerPosition() const { return rawPosition_; }
     /// Keyboard or gamepad deflection, each axis in [-1, 1]; counts as a held pointer for steering.
     void setKeyAxes(Vec2 axes) { keyAxes_ = axes; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }

@@ -77,13 +77,14 @@ TEST_F(ArenaTest, DamagedStoredSkinTakesTheNearestModel) {
 TEST_F(ArenaTest, BotsStartWithThirtyToEightyOnePointsAndTheirOwnSpeed) {
     load();
     step();
+    const scenes::ArenaDifficulty& row = scenes::arenaDifficulty(1);
     float slowest = 100.0f, fastest = 0.0f;
     for (Controll* b : bots()) {
         EXPECT_GE(b->evoCoef, 0.3f);
         EXPECT_LE(b->evoCoef, 0.81f);
         const int gain = static_cast<int>(b->evoCoef * 100.0f);
         // The template meter plus the start gain, less 100 if that made a level (one at most).
-        const float meter = scenes::kBotStartEvo + static_cast<float>(gain);
+        const float meter = row.botStartEvo + static_cast<float>(gain);
         if (meter >= 100.0f) {
             EXPECT_EQ(b->level, 2);
             EXPECT_EQ(b->evoCur, meter - 100.0f);
@@ -93,8 +94,8 @@ TEST_F(ArenaTest, BotsStartWithThirtyToEightyOnePointsAndTheirOwnSpeed) {
             EXPECT_EQ(b->evoCur, meter);
             EXPECT_EQ(b->modelPlace->transform().localScale().x, 1.0f);
         }
-        EXPECT_GE(b->Speed, 4.01f - 1e-5f);
-        EXPECT_LE(b->Speed, 4.64f + 1e-5f);
+        EXPECT_GE(b->Speed, row.botSpeed + 0.01f - 1e-5f);
+        EXPECT_LE(b->Speed, row.botSpeed + 0.64f + 1e-5f);
         slowest = std::min(slowest, b->Speed);
         fastest = std::max(fastest, b->Speed);
     }

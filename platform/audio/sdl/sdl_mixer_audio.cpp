@@ -176,7 +176,17 @@ SdlMixerAudio::~SdlMixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlMixerAudio::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void SdlMixerAudio::play(const std::string& clip, float volume) {
+    if (paused_) return;
     const Clip* c = &fallback_;
     for (const Clip& k : clips_)
         if (k.name == clip) c = &k;

@@ -23,6 +23,7 @@ class SdlMixerAudio : public AudioBackend {
 
     /// Starts one play of `clip` at `volume` (0 to 1) over whatever is playing.
     void play(const std::string& clip, float volume) override;
+    void setPaused(bool paused) override;
     /// Scales every play, 0 to 1.
     void setMasterVolume(float v) { master_ = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -37,6 +38,7 @@ class SdlMixerAudio : public AudioBackend {
     std::vector<Clip> clips_;
     Clip fallback_;
     float master_ = 0.8f;
+    bool paused_ = false;
 };
 
 }  // namespace platform

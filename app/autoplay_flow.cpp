@@ -1,0 +1,68 @@
+#include "app/autoplay_flow.h"
+
+#include "app/headless_round.h"
+#include "game/arena/round/game_manager.h"
+#include "platform/host/desktop_host.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_rect.h"
+#include "scenes/arena_templates.h"
+
+namespace {
+
+constexpr const char* kPlayButton = "PlayButton";
+constexpr const char* kMenuScene = "Menu";
+
+}  // namespace
+
+bool AutoplayFlow::press(platform::World& world, platform::Input& input,
+                         platform::GameObject& element) {
+    const platform::UiRect* rect = element.get<platform::UiRect>();
+    if (!rect || !element.activeInHierarchy() || !pressReaches(world, input, element)) return false;
+    if (input.pointerHeld()) {
+        // A finger still down (the autopilot's) must lift first, or no new press begins.
+        input.setPointer(false, input.pointerPosition());
+        return true;
+    }
+    where_ = input.canvasToScreen(rect->box().center());
+    input.setPointer(true, where_);
+    holding_ = true;
+    return true;
+}
+
+void AutoplayFlow::drive(platform::World& world, platform::Input& input,
+                         platform::DesktopHost* host) {
+    if (holding_) {
+        input.setPointer(false, where_);
+        holding_ = false;
+        return;
+    }
+    // A full-screen ad covers everything: close an interstitial, sit through a video.
+    if (host && host->interstitialShown()) {
+        if (platform::UiButton* close = host->overlay().interstitialClose.get())
+            press(world, input, close->gameObject());
+        return;
+    }
+    if (host && host->videoPlaying()) return;
+    if (skills_.drive(world, input)) return;
+
+    if (world.sceneName() == kMenuScene) {
+        endSeenAt_ = -1.0;
+        if (platform::GameObject* play = world.find(kPlayButton)) press(world, input, *play);
+        return;
+    }
+    const GameManager* gm = world.findComponent<GameManager>();
+    if (!gm || gm->menu) return;
+    ensureAutopilot(world);
+    if (!gm->gameFinished) return;
+    platform::GameObject* panel = world.find("GameFinish");
+    platform::GameObject* home =
+        panel ? panel->findDescendant(scenes::kEndPanelHomeButton) : nullptr;
+    if (!home) return;
+    const double now = world.time().unscaledTime;
+    if (endSeenAt_ < 0.0) endSeenAt_ = now;
+    if (now - endSeenAt_ < endPanelSeconds) return;
+    if (press(world, input, *home)) {
+        endSeenAt_ = -1.0;
+        ++rounds_;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The autopilot's whole game in a window: it leaves the start-up screen, presses PLAY in the menu,
+// plays the round, answers the skill choices, closes interstitials and takes the end panel's home
+// button, round after round, with the presses a finger would make. Everything goes through the
+// screen UI, frame by frame, so that a watcher sees what a player would see.
+
+#include "game/arena/skills/skill_panel_pilot.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace platform {
+class DesktopHost;
+}
+
+class AutoplayFlow {
+  public:
+    /// Real seconds the end panel stays up before its button is pressed, so that it can be read.
+    double endPanelSeconds = 2.0;
+
+    /// Feeds the pointer for the coming frame; call once before each frame, after the window's
+    /// own events. `host` is the desktop host whose screens the flow closes (may be null).
+    void drive(platform::World& world, platform::Input& input, platform::DesktopHost* host);
+
+    /// Rounds whose end panel it has left.
+    int roundsPlayed() const { return rounds_; }
+
+  private:
+    // Puts the pointer down on `element` when a press there reaches it; it lifts next frame.
+    bool press(platform::World& world, platform::Input& input, platform::GameObject& element);
+
+    SkillPanelPilot skills_;
+    bool holding_ = false;
+    platform::Vec2 where_{0.0f};
+    double endSeenAt_ = -1.0;  // real time the end panel was first seen, or -1
+    int rounds_ = 0;
+};
