@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     bool videosFail = false;
     bool autoplay = false;
     int rounds = 0;
+    int jobs = 0;
     std::string csvPath;
     std::string plotPath;
     std::string screenshot;
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
                        "headless: play this many rounds through the menus, seeds "
                        "seed, seed+1, ..., and print a summary")
             ->check(countUpTo(1000000));
+    app.add_option("--jobs", jobs,
+                   "with --rounds: rounds played at once (default: one per processor); the "
+                   "summary and hash do not depend on it")
+        ->check(CLI::PositiveNumber)
+        ->needs(roundsOption);
     app.add_option("--csv", csvPath, "with --rounds: one line per round into this file")
         ->check(checked(checkOutputFile))
         ->needs(roundsOption);
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
         platform::log::setConsoleLevel(platform::LogLevel::Warn);
         SimulatorOptions sim;
         sim.rounds = rounds;
+        sim.jobs = simulatorJobs(jobs);
         sim.seed = seed;
         if (!scene.empty()) sim.scene = scene;
         if (seconds > 0.0) sim.roundLimit = seconds;

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <mutex>
 #include <thread>
 
 #include "app/headless_host.h"
@@ -102,13 +103,6 @@ void drawProgress(int done, int total) {
     std::fflush(stderr);
 }
 
-std::string temporaryDataDir() {
-    std::random_device rd;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     fmt::format("arena-sim-{}-{:08x}", ::getpid(), rd());
-    return dir.string();
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -170,86 +164,160 @@ bool deliverAnalytics(platform::Engine& engine, double wait) {
 
 }  // namespace
 
-bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
-    const bool temporary = options.dataDir.empty();
+namespace {
+
+/// One round as a worker played it: the round, the text of its events for the run's hash, and
+/// what went wrong if it could not be played.
+struct PlayedRound {
+    SimulatedRound round;
+    std::string records;
+    std::string positionRecords;
+    bool played = false;  // it reached the arena (a round that did not is not reported)
+    bool ok = false;      // and the menu again
+    std::string error;
+    std::vector<Replay> replays;  // with a replay folder: the round's recording
+};
+
+/// Plays round `index` of the run in an engine and a data folder of its own, starting from the
+/// stored state of a player who has played the rounds before it: the round counter says so.
+PlayedRound playRound(const SimulatorOptions& options, int index, bool recordReplay) {
+    PlayedRound out;
     platform::EngineOptions eo;
     eo.seed = options.seed;
     eo.prepareWorld = options.prepareWorld;
-    eo.dataDir = temporary ? temporaryDataDir() : options.dataDir;
+    // Without a folder the round's store and analytics queue live in memory: a throwaway player
+    // needs no disk, and waiting for it would cost more than the round.
+    if (!options.dataDir.empty())
+        eo.dataDir =
+            (std::filesystem::path(options.dataDir) / fmt::format("round-{}", index + 1)).string();
     eo.analyticsUrl = options.analyticsUrl;
-    report = {};
-    bool ok = true;
     {
         platform::Engine engine(eo);
         scriptHeadlessHost(engine);
         RoundJournal journal;
+        journal.keepRecords();
         platform::World& world = engine.world();
         world.setService<RoundJournal>(&journal);
-        std::unique_ptr<ReplayStore> store;
         std::unique_ptr<RoundRecorder> recorder;
-        if (!options.replayFolder.empty()) {
-            store = std::make_unique<ReplayStore>(options.replayFolder);
-            recorder =
-                std::make_unique<RoundRecorder>(world, &engine.input(), &engine.bridge(),
-                                                [&store](Replay&& r) { store->add(std::move(r)); });
-        }
+        if (recordReplay)
+            recorder = std::make_unique<RoundRecorder>(
+                world, &engine.input(), &engine.bridge(),
+                [&out](Replay&& r) { out.replays.push_back(std::move(r)); });
         platform::SettingsStore& settings = engine.settings();
         const int stage = options.scene == "Game1" ? 1 : 0;
         // The sand stage opens after twenty rounds: a run on it starts from a player who has them.
-        if (stage == 1 && settings.getInt(keys::kLvlCount) < kRoundsToSand)
-            gold::set(settings, keys::kLvlCount, kRoundsToSand);
+        const int before = (stage == 1 ? kRoundsToSand : 0) + index;
+        if (settings.getInt(keys::kLvlCount) < before) gold::set(settings, keys::kLvlCount, before);
 
         // The real start-up: the analytics sender comes up, then the menu opens.
         if (!world.loadSceneNow("Startup") ||
             !stepUntil(engine, kFlowLimit, [&] { return world.sceneName() == "Menu"; })) {
-            std::fprintf(stderr, "arena: the start-up scene did not open the menu\n");
-            ok = false;
-        }
-        const bool tty = options.progress && ::isatty(STDERR_FILENO);
-        for (int i = 0; ok && i < options.rounds; ++i) {
-            SimulatedRound round;
-            round.seed = options.seed + std::uint64_t(i);
+            out.error = "the start-up scene did not open the menu";
+        } else {
+            SimulatedRound& round = out.round;
+            round.seed = options.seed + std::uint64_t(index);
             // The menu opens on the grass stage; a player of the sand stage turns the strip.
             if (stage == 1) pressWhenFree(engine, kNextStageButton);
             world.random().reseed(round.seed);
             journal.beginRound();
             if (!pressPlay(engine)) {
-                std::fprintf(stderr, "arena: the menu did not open the arena in round %d (%s)\n",
-                             i + 1, whatCoversPlay(engine).c_str());
-                ok = false;
-                break;
+                out.error = fmt::format("the menu did not open the arena in round {} ({})",
+                                        index + 1, whatCoversPlay(engine));
+            } else {
+                out.played = true;
+                const std::string arenaScene = world.sceneName();
+                HeadlessRoundOptions ro;
+                ro.seconds = options.roundLimit;
+                ro.endScreen = EndScreenChoice::Home;
+                ro.autoplay = options.autoplay;
+                playHeadlessRound(engine, ro, round.result);
+                if (!round.result.finished) world.loadScene("Menu");
+                out.ok = stepUntil(engine, kFlowLimit, [&] { return world.sceneName() == "Menu"; });
+                if (!out.ok)
+                    out.error = fmt::format("no way back to the menu after round {}", index + 1);
+                round.kills = round.result.kills;
+                round.botsEaten = journal.botsEaten();
+                round.eaten =
+                    journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;
+                round.hash = journal.roundHash();
+                round.positionHash = journal.roundPositionHash();
+                round.scene = arenaScene;
+                round.roundCounter = settings.getInt(keys::kLvlCount);
             }
-            const std::string arenaScene = world.sceneName();
-            HeadlessRoundOptions ro;
-            ro.seconds = options.roundLimit;
-            ro.endScreen = EndScreenChoice::Home;
-            ro.autoplay = options.autoplay;
-            playHeadlessRound(engine, ro, round.result);
-            if (!round.result.finished) world.loadScene("Menu");
-            if (!stepUntil(engine, kFlowLimit, [&] { return world.sceneName() == "Menu"; })) {
-                std::fprintf(stderr, "arena: no way back to the menu after round %d\n", i + 1);
-                ok = false;
-            }
-            round.kills = round.result.kills;
-            round.botsEaten = journal.botsEaten();
-            round.eaten =
-                journal.playerDied() && journal.playerCause() == RoundJournal::Cause::Eaten;
-            round.hash = journal.roundHash();
-            round.positionHash = journal.roundPositionHash();
-            round.scene = arenaScene;
-            round.roundCounter = settings.getInt(keys::kLvlCount);
-            report.rounds.push_back(round);
-            if (tty) drawProgress(i + 1, options.rounds);
         }
-        report.hash = journal.hash();
-        report.positionHash = journal.positionHash();
+        out.records = journal.records();
+        out.positionRecords = journal.positionRecords();
         recorder.reset();
         if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
     }
-    if (temporary) {
-        std::error_code ec;
-        std::filesystem::remove_all(eo.dataDir, ec);
+    return out;
+}
+
+}  // namespace
+
+int simulatorJobs(int requested) {
+    if (requested > 0) return requested;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+bool runSimulator(const SimulatorOptions& options, SimulatorReport& report) {
+    report = {};
+    const int total = std::max(options.rounds, 0);
+    const int jobs = std::min(simulatorJobs(options.jobs), std::max(total, 1));
+    std::vector<PlayedRound> played(static_cast<std::size_t>(total));
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex doneMutex;
+    int finished = 0;
+    std::vector<bool> done(static_cast<std::size_t>(total), false);
+    std::unique_ptr<ReplayStore> store;
+    if (!options.replayFolder.empty()) store = std::make_unique<ReplayStore>(options.replayFolder);
+    int stored = 0;  // rounds whose replays went to the store: they go in round order
+    const bool tty = options.progress && ::isatty(STDERR_FILENO);
+    // Each worker takes the next round that nobody has taken; after a failure no new round starts
+    // (the rounds before it are still reported).
+    auto work = [&] {
+        for (int i = next++; i < total && !failed; i = next++) {
+            PlayedRound p = playRound(options, i, store != nullptr);
+            if (!p.ok) failed = true;
+            const std::lock_guard lock(doneMutex);
+            played[std::size_t(i)] = std::move(p);
+            done[std::size_t(i)] = true;
+            for (; store && stored < total && done[std::size_t(stored)]; ++stored)
+                for (Replay& r : played[std::size_t(stored)].replays)
+                    store->add(std::move(r));
+            if (tty) drawProgress(++finished, total);
+        }
+    };
+    if (jobs == 1) {
+        work();
+    } else {
+        std::vector<std::thread> workers;
+        for (int j = 0; j < jobs; ++j)
+            workers.emplace_back(work);
+        for (std::thread& t : workers)
+            t.join();
     }
+
+    // In round order, as one run: up to the first round that failed.
+    std::uint64_t hash = RoundJournal::kEmptyHash;
+    std::uint64_t positionHash = RoundJournal::kEmptyHash;
+    bool ok = true;
+    for (int i = 0; i < total; ++i) {
+        PlayedRound& p = played[std::size_t(i)];
+        hash = RoundJournal::fold(hash, p.records);
+        positionHash = RoundJournal::fold(positionHash, p.positionRecords);
+        if (p.played) report.rounds.push_back(p.round);
+        if (!p.ok) {
+            std::fprintf(stderr, "arena: %s\n",
+                         p.error.empty() ? "the run stopped" : p.error.c_str());
+            ok = false;
+            break;
+        }
+    }
+    if (tty && finished < total) std::fputc('\n', stderr);
+    report.hash = hash;
+    report.positionHash = positionHash;
     return ok;
 }
 

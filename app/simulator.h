@@ -15,14 +15,16 @@ struct SimulatorOptions {
     std::string scene = "Game0";
     double roundLimit = 600.0;  // game seconds after which a round counts as unfinished
     bool autoplay = true;
-    std::string dataDir;  // empty: a fresh temporary folder, removed at the end
+    std::string dataDir;  // empty: each round's store in memory; else a folder per round in it
+                          // ("round-1", ...)
     /// HTTP(S) collector the run's analytics events go to; empty: the JSON-lines file in the
     /// data folder. The run ends once the collector has them all (or `analyticsWait` is over).
     std::string analyticsUrl;
     double analyticsWait = 15.0;  // seconds of real time
     std::string csvPath;
     std::string plotPath;
-    bool progress = true;                                // a progress bar on a terminal
+    bool progress = true;  // a progress bar on a terminal
+    int jobs = 1;          // rounds played at once, each on its own thread; 0: one per processor
     std::function<void(platform::World&)> prepareWorld;  // run-wide game state (the market)
     /// When set, every round is recorded into this replay folder (the last ten are kept).
     std::string replayFolder;
@@ -47,8 +49,14 @@ struct SimulatorReport {
     std::uint64_t positionHash = 0;  // of every creature's exact position, once a second
 };
 
-/// Plays the rounds; false (with a message on stderr) when the flow could not be played.
+/// Plays the rounds, each in an engine and a data folder of its own that start from the stored
+/// state of a player who has played the rounds before it (its round counter), so that the run
+/// gives the same rounds and hash on any number of jobs. False (with a message on stderr) when
+/// the flow could not be played.
 bool runSimulator(const SimulatorOptions& options, SimulatorReport& report);
+
+/// `requested` jobs, or one per processor for 0.
+int simulatorJobs(int requested);
 
 /// The summary lines: win rate, places, round lengths, payouts, kills, causes of death, one line
 /// per bucket of the round counter, hashes.

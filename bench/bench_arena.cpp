@@ -1,13 +1,16 @@
 // Cost of one arena frame: the frame tick with its physics ticks, on the full "Game0" scene with
 // every creature moving (the bots by their own goals, the player by the autopilot). The counters
-// give the frame's mean wall time and its share of a 60 Hz frame (16.7 ms).
+// give the frame's mean wall time and its share of a 60 Hz frame (16.7 ms). Then whole rounds of
+// the balancing simulator on one and on eight threads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
+#include "app/simulator.h"
 #include "game/arena/creatures/autopilot.h"
 #include "game/arena/round/game_manager.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -67,8 +70,44 @@ void BM_ArenaFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(arena.engine->world().objectCount());
 }
 
+/// Whole rounds as the balancing simulator plays them (start-up, menu, arena, end panel), on one
+/// thread and then on eight, in the same run: simulated round time over computer time, and the
+/// rounds per second of eight jobs against one.
+void BM_WholeRounds(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kRounds = 48;
+    // As in the simulator's runs: only warnings and errors reach the console.
+    platform::log::setConsoleLevel(platform::LogLevel::Warn);
+    auto play = [](int jobs, double& seconds, double& gameSeconds) {
+        SimulatorOptions o;
+        o.rounds = kRounds;
+        o.seed = 1;
+        o.jobs = jobs;
+        o.progress = false;
+        SimulatorReport report;
+        const auto t0 = Clock::now();
+        runSimulator(o, report);
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        for (const SimulatedRound& r : report.rounds)
+            gameSeconds += r.result.seconds;
+        return report.hash;
+    };
+    double one = 0.0, eight = 0.0, gameOne = 0.0, gameEight = 0.0;
+    bool sameHash = true;
+    for (auto _ : state)
+        sameHash = play(1, one, gameOne) == play(8, eight, gameEight) && sameHash;
+    const double n = double(state.iterations());
+    state.counters["realtime_1_thread"] = gameOne / one;
+    state.counters["rounds_per_s_1"] = kRounds * n / one;
+    state.counters["rounds_per_s_8"] = kRounds * n / eight;
+    state.counters["jobs8_vs_1"] = one / eight;
+    state.counters["same_hash"] = sameHash ? 1.0 : 0.0;
+    platform::log::setConsoleLevel(platform::LogLevel::Info);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WholeRounds)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "game/services/language/language_manager.h"
@@ -50,6 +51,9 @@ platform::SpritePtr tagSprite(const std::string& name, int w, int h, Vec4 fill, 
 }
 
 void fileChineseSprites() {
+    // Engines on several threads (the simulator's rounds) build their scenes at the same time.
+    static std::mutex filing;
+    const std::lock_guard lock(filing);
     platform::SpriteFolders& folders = platform::SpriteFolders::global();
     if (!folders.loadAll(LanguageManager::chineseFolders().front()).empty()) return;
     const auto& f = LanguageManager::chineseFolders();

@@ -17,31 +17,36 @@ long long centi(float v) {
 }
 
 // FNV-1a over the bytes of `value`, lowest byte first on every processor.
+// The bytes of `value`, lowest first.
 template <class T>
-void foldBits(std::uint64_t& hash, T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        hash = (hash ^ ((value >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-    }
+void appendBits(std::string& bytes, T value) {
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
 }
 
 }  // namespace
 
 void RoundJournal::beginRound() {
-    roundHash_ = 14695981039346656037ull;
-    roundPositionHash_ = 14695981039346656037ull;
+    roundHash_ = kEmptyHash;
+    roundPositionHash_ = kEmptyHash;
     playerKills_ = 0;
     botsEaten_ = 0;
     playerDied_ = false;
     playerCause_ = Cause::Eaten;
 }
 
-void RoundJournal::fold(std::string_view record) {
-    for (unsigned char c : record) {
-        runHash_ = (runHash_ ^ c) * 1099511628211ull;
-        roundHash_ = (roundHash_ ^ c) * 1099511628211ull;
-    }
+std::uint64_t RoundJournal::fold(std::uint64_t hash, std::string_view records) {
+    for (unsigned char c : records)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+void RoundJournal::record(std::string_view text) {
+    runHash_ = fold(runHash_, text);
+    roundHash_ = fold(roundHash_, text);
+    if (keepRecords_) records_ += text;
     ++events_;
-    if (observer_) observer_(record);
+    if (observer_) observer_(text);
 }
 
 void RoundJournal::death(double time, int place, bool player, Cause cause, platform::Vec3 where) {
@@ -51,28 +56,30 @@ void RoundJournal::death(double time, int place, bool player, Cause cause, platf
     } else if (cause == Cause::Eaten) {
         ++botsEaten_;
     }
-    fold(fmt::format("death {} {} {} {} {} {}\n", millis(time), place, player ? 1 : 0,
-                     static_cast<int>(cause), centi(where.x), centi(where.z)));
+    record(fmt::format("death {} {} {} {} {} {}\n", millis(time), place, player ? 1 : 0,
+                       static_cast<int>(cause), centi(where.x), centi(where.z)));
 }
 
 void RoundJournal::levelUp(double time, bool player, int level) {
-    fold(fmt::format("level {} {} {}\n", millis(time), player ? 1 : 0, level));
+    record(fmt::format("level {} {} {}\n", millis(time), player ? 1 : 0, level));
 }
 
 void RoundJournal::kill(double time, bool byPlayer) {
     if (byPlayer) ++playerKills_;
-    fold(fmt::format("kill {} {}\n", millis(time), byPlayer ? 1 : 0));
+    record(fmt::format("kill {} {}\n", millis(time), byPlayer ? 1 : 0));
 }
 
 void RoundJournal::payout(int gold) {
-    fold(fmt::format("payout {}\n", gold));
+    record(fmt::format("payout {}\n", gold));
 }
 
 void RoundJournal::position(double time, int slot, platform::Vec3 where) {
-    for (std::uint64_t* hash : {&runPositionHash_, &roundPositionHash_}) {
-        foldBits(*hash, std::bit_cast<std::uint64_t>(time));
-        foldBits(*hash, static_cast<std::uint32_t>(slot));
-        for (int axis = 0; axis < 3; ++axis)
-            foldBits(*hash, std::bit_cast<std::uint32_t>(where[axis]));
-    }
+    std::string bytes;
+    appendBits(bytes, std::bit_cast<std::uint64_t>(time));
+    appendBits(bytes, static_cast<std::uint32_t>(slot));
+    for (int axis = 0; axis < 3; ++axis)
+        appendBits(bytes, std::bit_cast<std::uint32_t>(where[axis]));
+    runPositionHash_ = fold(runPositionHash_, bytes);
+    roundPositionHash_ = fold(roundPositionHash_, bytes);
+    if (keepRecords_) positionRecords_ += bytes;
 }

@@ -30,6 +30,14 @@ class RoundJournal {
 
     /// Hash of every event since the journal was made, and of the current round alone.
     std::uint64_t hash() const { return runHash_; }
+    /// The hash before any event.
+    static constexpr std::uint64_t kEmptyHash = 14695981039346656037ull;  // FNV-1a offset basis
+    /// Continues `hash` over records: runs played apart and folded in order hash as one run.
+    static std::uint64_t fold(std::uint64_t hash, std::string_view records);
+    /// Keeps the text of every record and the bytes of every position from now on.
+    void keepRecords() { keepRecords_ = true; }
+    const std::string& records() const { return records_; }
+    const std::string& positionRecords() const { return positionRecords_; }
     std::uint64_t roundHash() const { return roundHash_; }
     /// The same for the positions.
     std::uint64_t positionHash() const { return runPositionHash_; }
@@ -50,12 +58,15 @@ class RoundJournal {
     }
 
   private:
-    void fold(std::string_view record);
+    void record(std::string_view text);
 
-    std::uint64_t runHash_ = 14695981039346656037ull;  // FNV-1a offset basis
-    std::uint64_t roundHash_ = 14695981039346656037ull;
-    std::uint64_t runPositionHash_ = 14695981039346656037ull;
-    std::uint64_t roundPositionHash_ = 14695981039346656037ull;
+    std::uint64_t runHash_ = kEmptyHash;
+    std::uint64_t roundHash_ = kEmptyHash;
+    std::uint64_t runPositionHash_ = kEmptyHash;
+    std::uint64_t roundPositionHash_ = kEmptyHash;
+    bool keepRecords_ = false;
+    std::string records_;
+    std::string positionRecords_;
     int playerKills_ = 0;
     int botsEaten_ = 0;
     bool playerDied_ = false;

@@ -22,7 +22,7 @@ LogLevel& consoleLevel() {
 
 std::shared_ptr<spdlog::logger> deviceLogger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = spdlog::stderr_color_st("device");
+        auto l = spdlog::stderr_color_mt("device");  // simulator rounds run on threads
         l->set_pattern("%^%L%$ %v");
         l->set_level(spdlog::level::trace);
         return l;

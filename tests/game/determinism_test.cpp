@@ -24,8 +24,8 @@ struct PinnedRun {
 };
 
 constexpr PinnedRun kPinned[] = {
-    {"Game0", 1, 3, 0x9bb28167f4837777},
-    {"Game1", 1, 3, 0x7445f24dc706ebf8},
+    {"Game0", 1, 3, 0x0ef3ffa2d7ff7d83},
+    {"Game1", 1, 3, 0x8db03b16e8a8252d},
 };
 
 }  // namespace

@@ -14,10 +14,12 @@
 
 namespace {
 
-SimulatorReport simulate(std::uint64_t seed, int rounds, const std::string& scene = "Game0") {
+SimulatorReport simulate(std::uint64_t seed, int rounds, int jobs = 1,
+                         const std::string& scene = "Game0") {
     SimulatorOptions options;
     options.rounds = rounds;
     options.seed = seed;
+    options.jobs = jobs;
     options.scene = scene;
     options.roundLimit = 300.0;  // the autopilot plays: rounds last until one creature is left
     options.progress = false;
@@ -48,8 +50,8 @@ TEST(Simulator, SameSeedSameHashOtherSeedsDiffer) {
 // processors can be compared with this one (scripts/arm64.sh compares the simulator's).
 TEST(Simulator, FixedRoundsOnBothStagesPrintTheirHashes) {
     for (const char* scene : {"Game0", "Game1"}) {
-        const SimulatorReport a = simulate(1, 3, scene);
-        const SimulatorReport b = simulate(1, 3, scene);
+        const SimulatorReport a = simulate(1, 3, 1, scene);
+        const SimulatorReport b = simulate(1, 3, 1, scene);
         ASSERT_EQ(a.rounds.size(), 3u);
         EXPECT_EQ(a.hash, b.hash) << scene;
         EXPECT_EQ(a.positionHash, b.positionHash) << scene;
@@ -66,6 +68,28 @@ TEST(Simulator, RoundCounterAdvancesAcrossTheRunsRounds) {
     ASSERT_EQ(r.rounds.size(), 2u);
     EXPECT_EQ(r.rounds[0].result.gold, 500);
     EXPECT_EQ(r.rounds[1].result.gold, 1000 + 100 * (21 - r.rounds[1].result.place));
+}
+
+TEST(Simulator, RoundsOnSeveralThreadsGiveTheSameRunAsOne) {
+    for (const char* scene : {"Game0", "Game1"}) {
+        SCOPED_TRACE(scene);
+        const SimulatorReport one = simulate(8, 4, 1, scene);
+        const SimulatorReport three = simulate(8, 4, 3, scene);
+        ASSERT_EQ(one.rounds.size(), 4u);
+        ASSERT_EQ(three.rounds.size(), 4u);
+        EXPECT_EQ(one.hash, three.hash);
+        EXPECT_EQ(one.positionHash, three.positionHash);
+        for (std::size_t i = 0; i < one.rounds.size(); ++i) {
+            EXPECT_EQ(three.rounds[i].seed, one.rounds[i].seed);
+            EXPECT_EQ(three.rounds[i].hash, one.rounds[i].hash);
+            EXPECT_EQ(three.rounds[i].positionHash, one.rounds[i].positionHash);
+            EXPECT_EQ(three.rounds[i].result.place, one.rounds[i].result.place);
+            EXPECT_EQ(three.rounds[i].result.gold, one.rounds[i].result.gold);
+        }
+        SimulatorOptions options;
+        options.scene = scene;
+        EXPECT_EQ(formatSummary(options, three), formatSummary(options, one));
+    }
 }
 
 // With a collector named, the run's events go there, all of them, and not into the folder's file.
