@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kTag = "Native_Selfad";
 constexpr const char* kCaption = "View details";  // in the market's language
-constexpr float kRequestDelay = 0.01f;  // seconds
+constexpr float kRequestDelay = 0.01f;            // seconds
 
 /// The file name at the end of an address, as the sprite's name.
 std::string fileName(const std::string& address) {
