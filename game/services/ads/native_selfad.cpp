@@ -4,6 +4,7 @@
 
 #include "game/services/ads/ad_manager.h"
 #include "game/services/ads/native_ad_data.h"
+#include "game/services/language/language_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/net/picture_decoder.h"
@@ -12,8 +13,8 @@
 namespace {
 
 constexpr const char* kTag = "Native_Selfad";
-constexpr const char* kCaption = "查看详情";
-constexpr float kRequestDelay = 0.01f;  // seconds
+constexpr const char* kCaption = "View details";  // in the market's language
+constexpr float kRequestDelay = 0.01f;            // seconds
 
 /// The file name at the end of an address, as the sprite's name.
 std::string fileName(const std::string& address) {
@@ -91,7 +92,8 @@ void Native_Selfad::receive(const std::string& data) {
             if (picture->gameObject().activeSelf()) picture->gameObject().setActive(false);
     }
 
-    if (platform::UiText* caption = adtext.get()) caption->text = kCaption;
+    if (platform::UiText* caption = adtext.get())
+        caption->text = LanguageManager::getLanguageText(world(), kCaption);
 
     const std::optional<std::string_view> logoAddress = parsed.find("logo");
     if (!logoAddress) return;

@@ -168,4 +168,5 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "把生物拖到同级的生物上即可合成",
      "Drag a creature onto one of the same kind to merge them"},
     {"1.0", "观看回放", "WATCH REPLAY"},
+    {"1.0", "查看详情", "View details"},
 }};

@@ -8,7 +8,7 @@
 
 class LanguageConfig {
   public:
-    static constexpr std::size_t kRows = 164;
+    static constexpr std::size_t kRows = 165;
     using Row = std::array<std::string_view, 3>;
     static const std::array<Row, kRows> languageArray;
 };
