@@ -11,9 +11,9 @@
 
 #include "game/common/settings_keys.h"
 #include "game/menus/menu_manager.h"
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/ui_input_field.h"
 #include "scenes/menu_scene.h"

@@ -108,8 +108,8 @@ TEST_F(AdScenes, TheDesktopHostsOwnAdRunsTheWholePath) {
     ASSERT_TRUE(ad.bg->sprite);
     ASSERT_TRUE(ad.logo->sprite);
     EXPECT_TRUE(ad.bg->gameObject().activeInHierarchy());
-    EXPECT_EQ(ad.bg->sprite->width(), 480);   // the host's JPEG
-    EXPECT_EQ(ad.logo->sprite->width(), 96);  // its PNG logo
+    EXPECT_EQ(ad.bg->sprite->width(), 480);      // the host's JPEG
+    EXPECT_EQ(ad.logo->sprite->width(), 96);     // its PNG logo
     EXPECT_EQ(ad.adtext->text, "View details");  // the overseas market's language
     EXPECT_GE(engine->hostAs<platform::DesktopHost>()->pictureServer()->served(), 2);
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/host/desktop_host.h"
-#include "platform/core/log.h"
 #include "platform/host/host_overlay.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"

@@ -25,9 +25,9 @@ inline platform::EngineOptions javaEngine(platform::HostOptions host = {},
                                           JavaSettings settings = {}) {
     platform::EngineOptions o;
     o.host = host;
-    o.makeHost = [settings](platform::World&, platform::JavaBridge& bridge,
-                            const platform::HostOptions& host)
-        -> std::unique_ptr<platform::JavaRuntime> {
+    o.makeHost = [settings](
+                     platform::World&, platform::JavaBridge& bridge,
+                     const platform::HostOptions& host) -> std::unique_ptr<platform::JavaRuntime> {
         std::string error;
         auto h =
             platform::JniDesktopHost::start(bridge, host, platform::defaultJavaClassPath(), &error);

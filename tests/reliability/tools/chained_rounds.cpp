@@ -17,8 +17,8 @@
 
 #include "app/headless_host.h"
 #include "app/headless_round.h"
-#include "platform/engine/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace {
 
