@@ -181,7 +181,15 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contacts and as many algorithms, 4.4 MB filled in
+    // at start for a game that touches a handful at once.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     Dispatcher dispatcher{&config, this};
     btDbvtBroadphase broadphase;
     BodyPairFilter filter;
