@@ -94,8 +94,15 @@ void TextCache::clearAtlas() {
     std::erase_if(entries_,
                   [&](const auto& e) { return atlas_ && e.second.texture == atlas_.id(); });
     packer_.clear();
-    const std::vector<unsigned char> clear(std::size_t(kAtlasSize) * kAtlasSize * 4, 0);
-    atlas_ = gl::uploadRgba(kAtlasSize, kAtlasSize, clear.data());
+    // GL leaves a new texture's pixels undefined: they are cleared a band at a time, from a
+    // small buffer of zeros rather than a whole atlas of them.
+    atlas_ = gl::uploadRgba(kAtlasSize, kAtlasSize, nullptr);
+    constexpr int kBand = 32;
+    const std::vector<unsigned char> zeros(std::size_t(kAtlasSize) * kBand * 4, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int y = 0; y < kAtlasSize; y += kBand)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kAtlasSize, kBand, GL_RGBA, GL_UNSIGNED_BYTE,
+                        zeros.data());
     atlasFull_ = false;
 }
 
