@@ -16,8 +16,7 @@ SaveWatch& SaveWatch::of(platform::World& world) {
     return watch;
 }
 
-void SaveWatch::whenSettled(platform::World& world, platform::WriteOutcome outcome,
-                            Answer answer) {
+void SaveWatch::whenSettled(platform::World& world, platform::WriteOutcome outcome, Answer answer) {
     if (!outcome.pending()) {
         SaveWatch::answer(world, answer, outcome.saved());
         return;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/common/gold.h"
-#include "game/common/save_watch.h"
 #include "game/common/nickname.h"
 #include "game/common/require.h"
+#include "game/common/save_watch.h"
 #include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"

@@ -6,8 +6,8 @@
 
 #include "game/arena/round/game_manager.h"
 #include "game/common/gold.h"
-#include "game/common/save_watch.h"
 #include "game/common/require.h"
+#include "game/common/save_watch.h"
 #include "game/common/settings_keys.h"
 #include "game/menus/button_click_effect.h"
 #include "game/menus/on_cell.h"
@@ -80,8 +80,8 @@ OnCell* MergeSystem::placeBought() {
         // Any negative rank is an empty cell, so that a damaged key still takes a purchase.
         if (cell->numSkin >= 0) continue;
         if (new_effect)
-            world().instantiate(new_effect, cell->transform().position() +
-                                                platform::Vec3(0.0f, kEffectRise, 0.0f));
+            world().instantiate(
+                new_effect, cell->transform().position() + platform::Vec3(0.0f, kEffectRise, 0.0f));
         cell->SetNumSkin(newCellRank(currentSkin()));
         return cell;
     }

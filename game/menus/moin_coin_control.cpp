@@ -33,11 +33,9 @@ void MoinCoinControl::GiveReward() {
     // the old one again once the store has undone a write that failed.
     if (platform::UiText* t = gold.get()) t->text = std::to_string(change.stored);
     if (ADManager* ads = ADManager::instance(world())) ads->awaitSave(change.outcome);
-    game::SaveWatch::whenSettled(world(), change.outcome,
-                                 [label = gold, w = &world()](bool saved) {
-                                     platform::UiText* t = label.get();
-                                     const auto* s = w->service<platform::SettingsStore>();
-                                     if (!saved && t && s)
-                                         t->text = std::to_string(s->getInt(keys::kGold));
-                                 });
+    game::SaveWatch::whenSettled(world(), change.outcome, [label = gold, w = &world()](bool saved) {
+        platform::UiText* t = label.get();
+        const auto* s = w->service<platform::SettingsStore>();
+        if (!saved && t && s) t->text = std::to_string(s->getInt(keys::kGold));
+    });
 }

@@ -431,9 +431,10 @@ void ADManager::awaitSave(platform::WriteOutcome outcome) {
         rewardWrites_.push_back(std::move(outcome));
         return;
     }
-    game::SaveWatch::whenSettled(world(), std::move(outcome), [self = ref<ADManager>()](bool saved) {
-        if (ADManager* m = self.get(); m && !saved) m->saveFailed();
-    });
+    game::SaveWatch::whenSettled(world(), std::move(outcome),
+                                 [self = ref<ADManager>()](bool saved) {
+                                     if (ADManager* m = self.get(); m && !saved) m->saveFailed();
+                                 });
 }
 
 void ADManager::more() {

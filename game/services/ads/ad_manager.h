@@ -213,5 +213,5 @@ class ADManager : public platform::Component {
     bool rewardSaved_ = true;    // what it paid was saved
     /// Writes the running reward action made whose outcome its toast waits for.
     std::vector<platform::WriteOutcome> rewardWrites_;
-    bool duplicate_ = false;     // a second copy, removing itself
+    bool duplicate_ = false;  // a second copy, removing itself
 };
