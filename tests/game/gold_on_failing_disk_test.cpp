@@ -8,10 +8,12 @@
 #include <string>
 
 #include "game/common/settings_keys.h"
+#include "game/menus/debug_codes.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/merge_system.h"
 #include "game/menus/on_cell.h"
 #include "game/services/ads/ad_manager.h"
+#include "platform/ui/ui_input_field.h"
 #include "scenes/arena_templates.h"
 #include "scenes/coin_offer.h"
 #include "tests/game/whole_game_fixture.h"
@@ -180,5 +182,28 @@ TEST_F(GoldOnFailingDisk, TheCoinRewardIsAnnouncedOnlyOnceSaved) {
         EXPECT_EQ(toastCount(kNotSaved), refused ? 1 : 0);
         EXPECT_EQ(gold(), refused ? 100 : 4100);
         EXPECT_EQ(boardGoldLabel(), std::to_string(gold()));
+    }
+}
+
+TEST_F(GoldOnFailingDisk, TheGoldCodeIsToldWhenTheDiskRefusesItAndOnlyThen) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "kept");
+        make();
+        storeStart(100);
+        toMenu();
+        MenuManager& menu = *world().findComponent<MenuManager>();
+        menu.codes = DebugCodes{"", "4821coin", "", ""};
+        disk->hold();
+        if (refused) disk->failKey(std::string(keys::kGold));
+        auto& field = *world().find(MenuManager::kInputFieldName)->get<platform::UiInputField>();
+        field.setText("4821coin");
+        field.endEdit();
+        frames(3);
+        EXPECT_EQ(toastCount(kNotSaved), 0);
+
+        diskCatchesUp();
+        EXPECT_EQ(toastCount(kNotSaved), refused ? 1 : 0);
+        EXPECT_EQ(gold(), refused ? 100 : 9999999);
+        EXPECT_EQ(menuGoldLabel(), "100") << "the label changes only at the next opening";
     }
 }
