@@ -167,13 +167,13 @@ void MergeSystem::payFor(platform::World& w, const platform::Ref<MergeSystem>& b
     }
     const gold::Change paid = gold::addGold(*settings, -purchase.price);
     if (MergeSystem* b = board.get()) b->showGold();
-    game::SaveWatch::whenSettled(w, paid.outcome, [&w, board, purchase](bool saved) {
+    game::SaveWatch::whenSettled(w, paid.outcome, [world = &w, board, purchase](bool saved) {
         if (saved) return;
         // Unpaid, the creature leaves the board again (unless something else took its cell).
-        if (auto* s = w.service<platform::SettingsStore>();
+        if (auto* s = world->service<platform::SettingsStore>();
             s && s->getInt(purchase.cellKey, OnCell::kEmpty) == purchase.rank)
             s->setInt(purchase.cellKey, OnCell::kEmpty);
-        unsaved(w, board);
+        unsaved(*world, board);
     });
 }
 

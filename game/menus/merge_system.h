@@ -84,7 +84,9 @@ class MergeSystem : public platform::Component {
     platform::Ref<platform::GameObject> MoreCoinPanel;
 
     /// Buys one creature for `g` gold into the first empty cell; with too little gold, opens the
-    /// coin offer instead.
+    /// coin offer instead. The creature shows at once and is paid for once its cell is saved; if
+    /// either write fails the board and the gold go back to what the store holds and the player
+    /// is told. Does nothing while an earlier change of gold or the board is still being saved.
     void TryBuy(int g);
     /// Reloads every cell, the preview and the stats; with `makenew`, first places one bought
     /// creature in the first empty cell.
