@@ -192,6 +192,10 @@ class ADManager : public platform::Component {
         std::weak_ptr<ADCallback> adcallback;
     };
     VideoRequest settleVideo();
+    /// A video that ended without its reward (closed early, or none to show): logs `logLine`,
+    /// tells the listener through `tell`, runs the failure action and toasts the market's text.
+    void settleUnpaid(const char* logLine, void (ADCallback::*tell)(int), const char* domestic,
+                      const char* overseas);
     const char* toastText(const char* domestic, const char* overseas) const;
 
     Action action;
