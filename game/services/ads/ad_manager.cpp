@@ -338,23 +338,24 @@ void ADManager::announceReward(bool saved) {
 }
 
 void ADManager::onVideoClose() {
-    platform::log::info(kTag, "==onVideoClose==");
-    if (!videoPending_) return;
-    const int index = ADIndex;
-    VideoRequest r = settleVideo();
-    if (auto l = r.adcallback.lock()) l->onVideoClose(index);
-    if (r.falsecb) r.falsecb();
-    androidToast(toastText("未观看完整视频无法获得奖励", "No reward for not watching full video"));
+    settleUnpaid("==onVideoClose==", &ADCallback::onVideoClose, "未观看完整视频无法获得奖励",
+                 "No reward for not watching full video");
 }
 
 void ADManager::onVideoFailed() {
-    platform::log::info(kTag, "==onVideoFailed==");
+    settleUnpaid("==onVideoFailed==", &ADCallback::onVideoFailed, "暂时无广告",
+                 "No advertising for the time being");
+}
+
+void ADManager::settleUnpaid(const char* logLine, void (ADCallback::*tell)(int),
+                             const char* domestic, const char* overseas) {
+    platform::log::info(kTag, "{}", logLine);
     if (!videoPending_) return;
     const int index = ADIndex;
     VideoRequest r = settleVideo();
-    if (auto l = r.adcallback.lock()) l->onVideoFailed(index);
+    if (auto l = r.adcallback.lock()) ((*l).*tell)(index);
     if (r.falsecb) r.falsecb();
-    androidToast(toastText("暂时无广告", "No advertising for the time being"));
+    androidToast(toastText(domestic, overseas));
 }
 
 // --- native ads ----------------------------------------------------------------------------------

@@ -197,6 +197,10 @@ class ADManager : public platform::Component {
         std::weak_ptr<ADCallback> adcallback;
     };
     VideoRequest settleVideo();
+    /// A video that ended without its reward (closed early, or none to show): logs `logLine`,
+    /// tells the listener through `tell`, runs the failure action and toasts the market's text.
+    void settleUnpaid(const char* logLine, void (ADCallback::*tell)(int), const char* domestic,
+                      const char* overseas);
     const char* toastText(const char* domestic, const char* overseas) const;
     /// The closing toast of a reward: received, or not saved.
     void announceReward(bool saved);
