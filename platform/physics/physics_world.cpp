@@ -1,16 +1,20 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <map>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/pair_tracker.h"
+#include "platform/physics/trigger_grid.h"
 #include "platform/scene/camera.h"
 
 namespace platform {
@@ -20,6 +24,7 @@ using physics::PairSide;
 using physics::PairTracker;
 using physics::Report;
 using physics::ReportKind;
+using physics::TriggerGrid;
 
 namespace {
 
@@ -30,6 +35,9 @@ constexpr float kTouchSlop = 1e-3f;
 constexpr float kMinExtent = 1e-4f;
 // Bullet's default box margin; smaller boxes get a proportionally smaller one.
 constexpr float kBoxMargin = 0.04f;
+// Bounds in the trigger grid are grown by this, as Bullet grows its own, so that pairs within
+// touching distance are always looked at.
+constexpr float kPairReach = 0.02f;
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -163,8 +171,9 @@ struct PhysicsWorld::Impl {
         Ref<Body> body;
         std::uint32_t bodyId = 0;
         bool bodyDirty = false;
-        bool inWorld = false;
+        bool inWorld = false;  // in `world` when solid, in `rayWorld` when a trigger
         bool trigger = false;
+        bool rayStale = false;
         int layer = 0;
         Pose pose;
         Vec3 center{0.0f};
@@ -173,22 +182,34 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> shape;
     };
 
-    /// The dispatcher that hands trigger pairs to `Impl` for a test of overlap alone.
-    struct Dispatcher : btCollisionDispatcher {
-        Impl* impl;
-        Dispatcher(btCollisionConfiguration* c, Impl* i) : btCollisionDispatcher(c), impl(i) {
-            setNearCallback(&Impl::nearCallback);
-        }
+    /// A trigger pair of shapes without a test of their own, run through Bullet's contact
+    /// algorithm for as long as their bounds overlap. Its manifold lives in the dispatcher.
+    struct Fallback {
+        std::uint32_t slotA = 0;
+        std::uint32_t slotB = 0;
+        btCollisionAlgorithm* algorithm = nullptr;
+        std::uint64_t step = 0;  // the last step that found the pair
     };
 
     btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config, this};
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     BodyPairFilter filter;
-    std::array<std::uint32_t, 32> meets;  // per layer, the layers it pairs with
-    bool layersChanged = false;           // pairs must be found again under the new matrix
-    std::vector<Entry> entries;  // destroyed after the collision world, which still refers to them
+    TriggerGrid::Meets meets;    // per layer, the layers it pairs with
+    bool layersChanged = false;  // pairs must be found again under the new matrix
+    std::vector<Entry> entries;  // destroyed after the collision worlds, which still refer to them
+    // Solid colliders: Bullet finds their contacts and answers rays against them.
     btCollisionWorld world{&dispatcher, &broadphase, &config};
+    // Trigger colliders, there for rays only: their pairs come from the grid, so this world never
+    // pairs anything, and its bounds are brought up to date only before a ray that wants triggers.
+    btNullPairCache rayPairs;
+    btDbvtBroadphase rayBroadphase{&rayPairs};
+    btCollisionWorld rayWorld{&dispatcher, &rayBroadphase, &config};
+    std::vector<PairSide> rayStale;  // triggers moved since the last ray that wanted triggers
+    TriggerGrid grid;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Fallback> fallbacks;  // by entry ids
+    std::uint64_t steps = 0;
 
     std::vector<std::uint32_t> freeSlots;
     std::uint64_t nextId = 0;
@@ -212,6 +233,30 @@ struct PhysicsWorld::Impl {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // We push only the bounds of colliders that moved; the step skips Bullet's own pass.
         world.setForceUpdateAllAabbs(false);
+        rayWorld.setForceUpdateAllAabbs(false);
+        rayBroadphase.m_deferedcollide = true;  // no pair search when a trigger moves
+    }
+
+    ~Impl() {
+        for (auto& [key, f] : fallbacks)
+            freeAlgorithm(f.algorithm);
+    }
+
+    void freeAlgorithm(btCollisionAlgorithm* a) {
+        a->~btCollisionAlgorithm();  // releases its manifold
+        dispatcher.freeCollisionAlgorithm(a);
+    }
+
+    /// Ends the fallback pairs of one collider, before its shape or object change or go.
+    void dropFallbacks(std::uint32_t slot) {
+        for (auto it = fallbacks.begin(); it != fallbacks.end();) {
+            if (it->second.slotA == slot || it->second.slotB == slot) {
+                freeAlgorithm(it->second.algorithm);
+                it = fallbacks.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     bool alive(const PairSide& s) const {
@@ -232,32 +277,90 @@ struct PhysicsWorld::Impl {
     }
 
     void insert(Entry& e) {
-        world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), e.layer);
+        if (e.trigger)
+            rayWorld.addCollisionObject(e.object.get());
+        else
+            world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), e.layer);
         e.inWorld = true;
     }
 
-    /// Trigger pairs are tested for overlap here, without contact points; solid pairs (and shape
-    /// kinds without a test of their own) go through Bullet's contact algorithms.
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
-                             const btDispatcherInfo& info) {
-        Impl& impl = *static_cast<Dispatcher&>(d).impl;
-        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        const int flags = a->getCollisionFlags() | b->getCollisionFlags();
-        if (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
-            if (const std::optional<bool> overlap = triggerOverlap(*a, *b)) {
-                if (pair.m_algorithm) {  // left from when the pair was solid
-                    pair.m_algorithm->~btCollisionAlgorithm();
-                    d.freeCollisionAlgorithm(pair.m_algorithm);
-                    pair.m_algorithm = nullptr;
-                }
-                if (*overlap)
-                    impl.addPair(static_cast<std::uint32_t>(a->getUserIndex()),
-                                 static_cast<std::uint32_t>(b->getUserIndex()), true);
-                return;
+    void takeOut(Entry& e) {
+        (e.trigger ? rayWorld : world).removeCollisionObject(e.object.get());
+        e.inWorld = false;
+    }
+
+    static TriggerGrid::Filter gridFilter(const Entry& e) {
+        return {e.bodyId, static_cast<std::uint8_t>(e.layer & 31), e.trigger};
+    }
+
+    /// Puts the collider's current bounds into the trigger grid.
+    void placeInGrid(const Entry& e, std::uint32_t slot) {
+        btVector3 lo;
+        btVector3 hi;
+        e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
+        const Vec3 reach(kPairReach);
+        grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e));
+    }
+
+    void markRayStale(Entry& e, std::uint32_t slot) {
+        if (e.rayStale) return;
+        e.rayStale = true;
+        rayStale.push_back({.id = e.id, .serial = e.serial, .slot = slot});
+    }
+
+    void refreshRayWorld() {
+        for (const PairSide& s : rayStale) {
+            if (!alive(s)) continue;
+            Entry& e = entries[s.slot];
+            if (e.rayStale && e.inWorld && e.trigger) rayWorld.updateSingleAabb(e.object.get());
+            e.rayStale = false;
+        }
+        rayStale.clear();
+    }
+
+    /// Tests every trigger candidate of the grid: shapes with a test of their own here, others
+    /// through Bullet's contact algorithm.
+    void testTriggerPairs() {
+        ++steps;
+        candidates.clear();
+        grid.findPairs(meets, candidates);
+        for (const auto& [sa, sb] : candidates) {
+            const Entry& a = entries[sa];
+            const Entry& b = entries[sb];
+            if (const std::optional<bool> overlap = triggerOverlap(*a.object, *b.object)) {
+                if (*overlap) addPair(sa, sb, true);
+                continue;
+            }
+            runFallback(sa, sb);
+        }
+        for (auto it = fallbacks.begin(); it != fallbacks.end();) {
+            if (it->second.step != steps) {
+                freeAlgorithm(it->second.algorithm);
+                it = fallbacks.erase(it);
+            } else {
+                ++it;
             }
         }
-        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    void runFallback(std::uint32_t sa, std::uint32_t sb) {
+        const std::uint64_t ia = entries[sa].id;
+        const std::uint64_t ib = entries[sb].id;
+        const auto key = std::make_pair(std::min(ia, ib), std::max(ia, ib));
+        auto it = fallbacks.find(key);
+        if (it == fallbacks.end()) it = fallbacks.emplace(key, Fallback{sa, sb}).first;
+        Fallback& f = it->second;
+        const btCollisionObject* a = entries[f.slotA].object.get();
+        const btCollisionObject* b = entries[f.slotB].object.get();
+        const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a,
+                                          a->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b,
+                                          b->getWorldTransform(), -1, -1);
+        if (!f.algorithm)
+            f.algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        f.step = steps;
+        btManifoldResult result(&wa, &wb);
+        f.algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
     }
 
     /// Records a pair of this step; false when it joins one body (made before a body change).
@@ -273,7 +376,7 @@ struct PhysicsWorld::Impl {
     }
 
     void reinsert(Entry& e) {
-        world.removeCollisionObject(e.object.get());
+        takeOut(e);
         insert(e);
     }
 
@@ -284,8 +387,9 @@ struct PhysicsWorld::Impl {
         const std::uint32_t id = b ? bodyIdOf(*b) : 0;
         if (id == e.bodyId) return;
         e.bodyId = id;
+        grid.setFilter(static_cast<std::uint32_t>(&e - entries.data()), gridFilter(e));
         // Its broadphase pairs were filtered for the old body; start them over.
-        if (e.inWorld) reinsert(e);
+        if (e.inWorld && !e.trigger) reinsert(e);
     }
 
     void resolveDirty() {
@@ -302,17 +406,22 @@ struct PhysicsWorld::Impl {
             e.pose.chain = w.chain;
             markDirty(e, slot);
         }
+        bool refiled = false;
         if (const int layer = c.gameObject().layer(); layer != e.layer) {
             e.layer = layer;
-            if (e.inWorld) reinsert(e);  // its pairs were filtered for the old layer
+            refiled = true;
+            if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
         }
         if (c.isTrigger != e.trigger) {
+            refiled = true;
+            dropFallbacks(slot);
+            // A solid turned trigger leaves Bullet's pairs, and its contacts with them.
+            const bool was = e.inWorld;
+            if (was) takeOut(e);
             e.trigger = c.isTrigger;
-            const int flags = e.object->getCollisionFlags();
-            e.object->setCollisionFlags(e.trigger
-                                            ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
-                                            : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (was) insert(e);
         }
+        if (refiled && e.shape) grid.setFilter(slot, gridFilter(e));
         const Vec3 params = shapeParams(c);
         const bool resized = !e.shape || params != e.params || w.scale != e.pose.scale;
         if (!resized && w.position == e.pose.position && w.rotation == e.pose.rotation &&
@@ -326,13 +435,19 @@ struct PhysicsWorld::Impl {
         e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin)));
         if (resized) {
             std::unique_ptr<btCollisionShape> shape = makeShape(c.shape(), params, w.scale);
-            if (e.inWorld) world.removeCollisionObject(e.object.get());
+            dropFallbacks(slot);
+            const bool was = e.inWorld;
+            if (was) takeOut(e);
             e.object->setCollisionShape(shape.get());
-            if (e.inWorld) insert(e);
+            if (was) insert(e);
             e.shape = std::move(shape);  // the old shape goes only after Bullet let go of it
         } else if (e.inWorld) {
-            world.updateSingleAabb(e.object.get());
+            if (e.trigger)
+                markRayStale(e, slot);
+            else
+                world.updateSingleAabb(e.object.get());
         }
+        placeInGrid(e, slot);
     }
 
     void syncAll() {
@@ -405,11 +520,12 @@ struct PhysicsWorld::Impl {
         if (layersChanged) {
             layersChanged = false;
             for (Entry& e : entries)
-                if (e.collider && e.inWorld) reinsert(e);
+                if (e.collider && e.inWorld && !e.trigger) reinsert(e);
         }
         syncAll();
         resolveDirty();
         current.clear();
+        testTriggerPairs();
         world.computeOverlappingPairs();
         dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
                                              world.getDispatchInfo(), &dispatcher);
@@ -482,6 +598,11 @@ struct PhysicsWorld::Impl {
         const float reach = std::min(maxDistance, kMaxRayDistance);
         RayFilter filterCb(*this, mask, triggers, all);
         world.rayTest(toBt(origin), toBt(origin + dir * reach), filterCb);
+        if (triggers) {
+            // A trigger only wins the nearest hit when it is strictly nearer than every solid.
+            refreshRayWorld();
+            rayWorld.rayTest(toBt(origin), toBt(origin + dir * reach), filterCb);
+        }
         if (all)
             std::sort(filterCb.hits.begin(), filterCb.hits.end(),
                       [](const RayHitRecord& x, const RayHitRecord& y) {
@@ -618,7 +739,9 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
     Impl& m = *impl_;
     Impl::Entry& e = m.entries[c.slot_];
-    if (e.inWorld) m.world.removeCollisionObject(e.object.get());
+    m.dropFallbacks(c.slot_);
+    if (e.inWorld) m.takeOut(e);
+    m.grid.remove(c.slot_);
     e = Impl::Entry{};
     m.freeSlots.push_back(c.slot_);
     c.physics_ = nullptr;
