@@ -198,6 +198,14 @@ struct PhysicsWorld::Impl {
     TriggerGrid::Meets meets;    // per layer, the layers it pairs with
     bool layersChanged = false;  // pairs must be found again under the new matrix
     std::vector<Entry> entries;  // destroyed after the collision worlds, which still refer to them
+    /// What delivering a report needs of an entry, by slot, packed tight: reports reach entries in
+    /// no order the memory likes.
+    struct Hot {
+        std::uint64_t id = 0;  // as the entry's
+        Collider* collider = nullptr;
+        GameObject* object = nullptr;
+    };
+    std::vector<Hot> hot;
     // Solid colliders: Bullet finds their contacts and answers rays against them.
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     // Trigger colliders, there for rays only: their pairs come from the grid, so this world never
@@ -259,9 +267,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    bool alive(const PairSide& s) const {
-        return s.slot < entries.size() && entries[s.slot].id == s.id;
+    /// The parts of an object that the step reads: its state and pose, and its components.
+    static void prefetchObject(const GameObject* o) {
+        if (!o) return;
+        __builtin_prefetch(&o->transform());
+        __builtin_prefetch(&o->components());
     }
+
+    bool alive(const PairSide& s) const { return s.slot < hot.size() && hot[s.slot].id == s.id; }
 
     std::uint32_t bodyIdOf(Body& b) {
         std::uint32_t& id = PhysicsWorld::bodyIdOf(b);
@@ -451,8 +464,17 @@ struct PhysicsWorld::Impl {
     }
 
     void syncAll() {
-        for (std::uint32_t i = 0; i < entries.size(); ++i)
+        // Each entry leads to its collider, transform and object, all far apart: fetch those of
+        // the entries a few places ahead meanwhile.
+        constexpr std::uint32_t kAhead = 8;
+        const auto n = static_cast<std::uint32_t>(entries.size());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (i + kAhead < n && entries[i + kAhead].collider) {
+                __builtin_prefetch(entries[i + kAhead].collider);
+                prefetchObject(hot[i + kAhead].object);
+            }
             if (entries[i].collider) sync(entries[i], i);
+        }
     }
 
     void addPush(Body& b, const Vec3& d) {
@@ -506,13 +528,38 @@ struct PhysicsWorld::Impl {
     /// as soon as a handler switched either collider off or removed it (its object may be gone).
     void deliverTo(ReportKind kind, const PairSide& self, const PairSide& other) {
         if (!alive(self) || !alive(other)) return;
-        GameObject& obj = entries[self.slot].collider->gameObject();
+        GameObject& obj = *hot[self.slot].object;
         if (!obj.activeInHierarchy()) return;
         for (std::size_t i = 0; i < obj.components().size(); ++i) {
             Component& c = *obj.components()[i];
             if (!c.enabled() || c.removed()) continue;
-            PhysicsWorld::notify(c, static_cast<int>(kind), *entries[other.slot].collider);
+            PhysicsWorld::notify(c, static_cast<int>(kind), *hot[other.slot].collider);
             if (!alive(self) || !alive(other) || !obj.activeInHierarchy()) return;
+        }
+    }
+
+    /// Delivers a step's reports in order. The objects and components of the reports a few places
+    /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
+    void deliverAll(const std::vector<Report>& batch) {
+        constexpr std::size_t kObjectsAhead = 8;
+        constexpr std::size_t kComponentsAhead = 4;
+        auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i + kObjectsAhead < batch.size()) {
+                const Report& r = batch[i + kObjectsAhead];
+                for (const PairSide* s : {&r.a, &r.b})
+                    if (s->slot < hot.size()) prefetchObject(hot[s->slot].object);
+            }
+            if (i + kComponentsAhead < batch.size()) {
+                const Report& r = batch[i + kComponentsAhead];
+                for (const PairSide* s : {&r.a, &r.b})
+                    if (const GameObject* o = objectOf(*s))
+                        for (const auto& c : o->components())
+                            __builtin_prefetch(c.get());
+            }
+            const Report& r = batch[i];
+            deliverTo(r.kind, r.a, r.b);
+            deliverTo(r.kind, r.b, r.a);
         }
     }
 
@@ -537,10 +584,7 @@ struct PhysicsWorld::Impl {
         batch.clear();
         tracker.update(
             current, [this](const PairSide& s) { return alive(s); }, batch);
-        for (const Report& r : batch) {
-            deliverTo(r.kind, r.a, r.b);
-            deliverTo(r.kind, r.b, r.a);
-        }
+        deliverAll(batch);
         reports = std::move(batch);
     }
 
@@ -719,12 +763,14 @@ void PhysicsWorld::addCollider(Collider& c) {
     } else {
         slot = static_cast<std::uint32_t>(m.entries.size());
         m.entries.emplace_back();
+        m.hot.emplace_back();
     }
     Impl::Entry& e = m.entries[slot];
     e = Impl::Entry{};
     e.collider = &c;
     e.transform = &c.transform();
     e.id = ++m.nextId;
+    m.hot[slot] = {e.id, &c, &c.gameObject()};
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
     e.object = std::make_unique<btCollisionObject>();
@@ -743,6 +789,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (e.inWorld) m.takeOut(e);
     m.grid.remove(c.slot_);
     e = Impl::Entry{};
+    m.hot[c.slot_] = {};
     m.freeSlots.push_back(c.slot_);
     c.physics_ = nullptr;
 }

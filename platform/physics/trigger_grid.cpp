@@ -25,24 +25,24 @@ std::size_t rebuildAfter(std::size_t statics) {
 
 }  // namespace
 
-int TriggerGrid::Geometry::cellOf(int axis, float v) const {
-    const float f = (v - origin[axis]) * inverseEdge;
-    if (!(f > 0.0f)) return 0;  // NaN too
-    if (f >= float(n[axis])) return n[axis] - 1;
-    return static_cast<int>(f);
-}
+namespace {
 
-bool TriggerGrid::ownsPair(const Geometry& g, const Bounds& a, const Bounds& b, int x, int y,
-                           int z) {
+/// Whether cell (x, y, z) of `g` is the one cell where a pair is reported: the cell of the low
+/// corner of the two bounds' overlap, which lies in the cells of both.
+inline bool ownsPair(const TriggerGrid::Geometry& g, const Bounds& a, const Bounds& b, int x, int y,
+                     int z) {
     return g.cellOf(0, std::max(a.min.x, b.min.x)) == x &&
            g.cellOf(1, std::max(a.min.y, b.min.y)) == y &&
            g.cellOf(2, std::max(a.min.z, b.min.z)) == z;
 }
 
-bool TriggerGrid::mayPair(const Item& a, const Item& b, const Meets& meets) const {
-    return (a.filter.trigger || b.filter.trigger) && a.filter.body != b.filter.body &&
-           ((meets[a.filter.layer & 31] >> (b.filter.layer & 31)) & 1u);
+inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
+                    const TriggerGrid::Meets& meets) {
+    return (a.trigger || b.trigger) && a.body != b.body &&
+           ((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
 }
+
+}  // namespace
 
 void TriggerGrid::activate(std::uint32_t slot) {
     items_[slot].listIndex = static_cast<std::uint32_t>(active_.size());
@@ -60,10 +60,10 @@ void TriggerGrid::set(std::uint32_t slot, const Bounds& bounds, const Filter& fi
     if (slot >= items_.size()) items_.resize(slot + 1);
     Item& it = items_[slot];
     const bool mover = filter.body != 0;
-    it.filter = filter;
-    if (it.state == State::Packed && !mover && it.bounds.min == bounds.min &&
+    if (it.state == State::Packed && !mover && it.filter == filter && it.bounds.min == bounds.min &&
         it.bounds.max == bounds.max)
         return;
+    it.filter = filter;
     it.bounds = bounds;
     if (it.state == State::Packed || it.state == State::Loose) --statics_;
     if (it.state == State::Loose) --looseStatics_;
@@ -77,8 +77,11 @@ void TriggerGrid::set(std::uint32_t slot, const Bounds& bounds, const Filter& fi
 
 void TriggerGrid::setFilter(std::uint32_t slot, const Filter& filter) {
     Item& it = items_[slot];
-    if ((filter.body != 0) != (it.filter.body != 0)) {
-        set(slot, it.bounds, filter);  // it turned from static to mover or back
+    // A packed copy would keep the old filter, and one turned from static to mover or back
+    // changes lists.
+    if (it.state == State::Packed ||
+        (it.state != State::None && (filter.body != 0) != (it.filter.body != 0))) {
+        set(slot, it.bounds, filter);
         return;
     }
     it.filter = filter;
@@ -157,6 +160,11 @@ void TriggerGrid::packStatics() {
         statics.push_back(s);
     }
     sortIntoCells(statics, packed_);
+    packedItems_.resize(packed_.items.size());
+    for (std::size_t k = 0; k < packed_.items.size(); ++k) {
+        const std::uint32_t s = packed_.items[k];
+        packedItems_[k] = {items_[s].bounds, items_[s].filter, s};
+    }
     looseStatics_ = 0;
     packedValid_ = true;
 }
@@ -166,37 +174,52 @@ void TriggerGrid::findPairs(const Meets& meets,
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
     sortIntoCells(active_, moving_);
 
-    auto search = [&](std::uint32_t m, const Cells& cells, auto&& wanted) {
-        const Item& a = items_[m];
-        const Geometry& g = cells.geometry;
-        const int x0 = g.cellOf(0, a.bounds.min.x), x1 = g.cellOf(0, a.bounds.max.x);
-        const int y0 = g.cellOf(1, a.bounds.min.y), y1 = g.cellOf(1, a.bounds.max.y);
-        const int z0 = g.cellOf(2, a.bounds.min.z), z1 = g.cellOf(2, a.bounds.max.z);
+    // Calls visit(x, y, z, cell) for every cell of `g` that `b` covers.
+    auto forCells = [](const Geometry& g, const Bounds& b, auto&& visit) {
+        const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
+        const int y0 = g.cellOf(1, b.min.y), y1 = g.cellOf(1, b.max.y);
+        const int z0 = g.cellOf(2, b.min.z), z1 = g.cellOf(2, b.max.z);
         for (int z = z0; z <= z1; ++z)
             for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    const std::size_t c = g.index(x, y, z);
-                    for (std::uint32_t k = cells.start[c]; k < cells.start[c + 1]; ++k) {
-                        const std::uint32_t o = cells.items[k];
-                        const Item& b = items_[o];
-                        if (!wanted(o, b) || !mayPair(a, b, meets) ||
-                            !overlap(a.bounds, b.bounds) ||
-                            !ownsPair(g, a.bounds, b.bounds, x, y, z))
-                            continue;
-                        out.emplace_back(m, o);
-                    }
-                }
+                for (int x = x0; x <= x1; ++x)
+                    visit(x, y, z, g.index(x, y, z));
     };
-    for (std::uint32_t m : active_) {
-        if (items_[m].state != State::Mover) continue;
-        if (packedValid_)
-            search(m, packed_,
-                   [](std::uint32_t, const Item& b) { return b.state == State::Packed; });
-        // Two movers pair from the lower slot's side; loose statics never search themselves.
-        search(m, moving_, [m](std::uint32_t o, const Item& b) {
-            return b.state == State::Loose || (b.state == State::Mover && o > m);
-        });
-    }
+    // The movers are taken in the order of the cells of their low corners, so that the cells
+    // searched by one are near those searched by the one before, in memory too.
+    const Geometry& mg = moving_.geometry;
+    for (std::size_t cell = 0; cell + 1 < moving_.start.size(); ++cell)
+        for (std::uint32_t i = moving_.start[cell]; i < moving_.start[cell + 1]; ++i) {
+            const std::uint32_t m = moving_.items[i];
+            const Item& a = items_[m];
+            if (a.state != State::Mover ||
+                mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
+                         mg.cellOf(2, a.bounds.min.z)) != cell)
+                continue;
+            if (packedValid_) {
+                const Geometry& g = packed_.geometry;
+                forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
+                    for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
+                        const PackedItem& b = packedItems_[k];
+                        if (mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
+                            ownsPair(g, a.bounds, b.bounds, x, y, z) &&
+                            items_[b.slot].state == State::Packed)
+                            out.emplace_back(m, b.slot);
+                    }
+                });
+            }
+            // Two movers pair from the lower slot's side; loose statics never search themselves.
+            const Geometry& g = moving_.geometry;
+            forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
+                for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
+                    const std::uint32_t o = moving_.items[k];
+                    const Item& b = items_[o];
+                    if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
+                        mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
+                        ownsPair(g, a.bounds, b.bounds, x, y, z))
+                        out.emplace_back(m, o);
+                }
+            });
+        }
 }
 
 }  // namespace platform::physics

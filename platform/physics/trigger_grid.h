@@ -30,6 +30,7 @@ class TriggerGrid {
         std::uint32_t body = 0;  // 0 for none
         std::uint8_t layer = 0;
         bool trigger = false;
+        bool operator==(const Filter&) const = default;
     };
     /// Per layer, the layers it pairs with.
     using Meets = std::array<std::uint32_t, 32>;
@@ -53,7 +54,12 @@ class TriggerGrid {
         float inverseEdge = 1.0f;
         std::array<int, 3> n{1, 1, 1};
 
-        int cellOf(int axis, float v) const;
+        int cellOf(int axis, float v) const {
+            const float f = (v - origin[axis]) * inverseEdge;
+            if (!(f > 0.0f)) return 0;  // NaN too
+            if (f >= float(n[axis])) return n[axis] - 1;
+            return static_cast<int>(f);
+        }
         std::size_t cells() const { return std::size_t(n[0]) * n[1] * n[2]; }
         std::size_t index(int x, int y, int z) const {
             return std::size_t(x) + std::size_t(n[0]) * (std::size_t(y) + std::size_t(n[1]) * z);
@@ -74,24 +80,28 @@ class TriggerGrid {
         std::vector<std::uint32_t> start;
         std::vector<std::uint32_t> items;
     };
+    /// A static collider as it was packed, kept in its cells so that a search reads the cells in
+    /// order; the item itself is looked at only for a pair, to see that it did not change since.
+    struct PackedItem {
+        Bounds bounds;
+        Filter filter;
+        std::uint32_t slot;
+    };
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);
     void packStatics();
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
-    bool mayPair(const Item& a, const Item& b, const Meets& meets) const;
-    /// Whether cell (x, y, z) of `g` is the one cell where the pair is reported: the cell of the
-    /// low corner of the two bounds' overlap, which lies in the cells of both.
-    static bool ownsPair(const Geometry& g, const Bounds& a, const Bounds& b, int x, int y, int z);
 
     std::vector<Item> items_;            // by slot
     std::vector<std::uint32_t> active_;  // movers and loose statics
     std::size_t statics_ = 0;            // packed or loose
     std::size_t looseStatics_ = 0;
     bool packedValid_ = false;
-    Cells packed_;                       // the statics at the last rebuild
-    Cells moving_;                       // `active_`, sorted at each search
-    std::vector<std::uint32_t> cursor_;  // scratch of the sort
+    Cells packed_;                         // the statics at the last rebuild
+    std::vector<PackedItem> packedItems_;  // `packed_.items`, with their bounds and filters
+    Cells moving_;                         // `active_`, sorted at each search
+    std::vector<std::uint32_t> cursor_;    // scratch of the sort
 };
 
 }  // namespace platform::physics
