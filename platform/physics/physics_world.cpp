@@ -118,35 +118,54 @@ struct BodyPairFilter : btOverlapFilterCallback {
     }
 };
 
+/// What the overlap test of a trigger pair needs of one collider, copied out of its Bullet object
+/// and shape so that the test reads one small record per side. A sphere needs the first 32 bytes.
+struct alignas(16) TestShape {
+    btVector3 origin{0, 0, 0};
+    int type = INVALID_SHAPE_PROXYTYPE;
+    btScalar radius = 0;  // sphere
+    btScalar margin = 0;  // box
+    btMatrix3x3 basis;
+    btVector3 half{0, 0, 0};  // box, without its margin
+
+    static TestShape of(const btCollisionObject& o) {
+        TestShape t;
+        const btCollisionShape* s = o.getCollisionShape();
+        t.type = s->getShapeType();
+        t.origin = o.getWorldTransform().getOrigin();
+        t.basis = o.getWorldTransform().getBasis();
+        if (t.type == SPHERE_SHAPE_PROXYTYPE)
+            t.radius = static_cast<const btSphereShape*>(s)->getRadius();
+        if (t.type == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(s);
+            t.half = box->getHalfExtentsWithoutMargin();
+            t.margin = box->getMargin();
+        }
+        return t;
+    }
+};
+
 /// Whether two trigger-pair shapes overlap (touching within `kTouchSlop` counts), worked out from
 /// the shapes alone; empty for shape kinds left to Bullet's contact algorithms.
-std::optional<bool> triggerOverlap(const btCollisionObject& a, const btCollisionObject& b) {
-    const btCollisionShape* sa = a.getCollisionShape();
-    const btCollisionShape* sb = b.getCollisionShape();
-    const int ta = sa->getShapeType();
-    const int tb = sb->getShapeType();
-    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+std::optional<bool> triggerOverlap(const TestShape& a, const TestShape& b) {
+    if (a.type == SPHERE_SHAPE_PROXYTYPE && b.type == SPHERE_SHAPE_PROXYTYPE) {
         // Exactly as a contact between two spheres: touching counts, any gap does not.
-        const btScalar reach = static_cast<const btSphereShape*>(sa)->getRadius() +
-                               static_cast<const btSphereShape*>(sb)->getRadius();
-        const btVector3 d = a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin();
+        const btScalar reach = a.radius + b.radius;
+        const btVector3 d = a.origin - b.origin;
         return !(d.length() > reach);
     }
-    const bool sphereBox = ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE;
-    const bool boxSphere = ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE;
+    const bool sphereBox = a.type == SPHERE_SHAPE_PROXYTYPE && b.type == BOX_SHAPE_PROXYTYPE;
+    const bool boxSphere = a.type == BOX_SHAPE_PROXYTYPE && b.type == SPHERE_SHAPE_PROXYTYPE;
     if (sphereBox || boxSphere) {
-        const btCollisionObject& so = sphereBox ? a : b;
-        const btCollisionObject& bo = sphereBox ? b : a;
-        const auto* sphere = static_cast<const btSphereShape*>(so.getCollisionShape());
-        const auto* box = static_cast<const btBoxShape*>(bo.getCollisionShape());
+        const TestShape& sphere = sphereBox ? a : b;
+        const TestShape& box = sphereBox ? b : a;
         // The box is its inner box grown by its margin, so its edges are rounded by the margin.
-        const btTransform& t = bo.getWorldTransform();
-        const btVector3 local = t.invXform(so.getWorldTransform().getOrigin());
-        const btVector3& half = box->getHalfExtentsWithoutMargin();
+        const btTransform t(box.basis, box.origin);
+        const btVector3 local = t.invXform(sphere.origin);
         btVector3 nearest = local;
-        nearest.setMax(-half);
-        nearest.setMin(half);
-        const btScalar gap = (local - nearest).length() - box->getMargin() - sphere->getRadius();
+        nearest.setMax(-box.half);
+        nearest.setMin(box.half);
+        const btScalar gap = (local - nearest).length() - box.margin - sphere.radius;
         return gap <= btScalar(kTouchSlop);
     }
     return std::nullopt;
@@ -163,21 +182,22 @@ bool finite(const Vec3& v) {
 
 struct PhysicsWorld::Impl {
     /// One registered collider with its Bullet object and the values last pushed into it.
-    struct Entry {
+    /// What each step's check of an unchanged collider reads comes first, in two cache lines.
+    struct alignas(64) Entry {
         Collider* collider = nullptr;    // null while the slot is free
         Transform* transform = nullptr;  // the collider's, kept at hand for the pose checks
-        std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
-        std::uint64_t serial = 0;  // the collider's serial
-        Ref<Body> body;
-        std::uint32_t bodyId = 0;
+        Pose pose;
+        Vec3 center{0.0f};
+        Vec3 params{0.0f};
+        int layer = 0;
         bool bodyDirty = false;
         bool inWorld = false;  // in `world` when solid, in `rayWorld` when a trigger
         bool trigger = false;
         bool rayStale = false;
-        int layer = 0;
-        Pose pose;
-        Vec3 center{0.0f};
-        Vec3 params{0.0f};
+        std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
+        std::uint64_t serial = 0;  // the collider's serial
+        Ref<Body> body;
+        std::uint32_t bodyId = 0;
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
     };
@@ -206,6 +226,7 @@ struct PhysicsWorld::Impl {
         GameObject* object = nullptr;
     };
     std::vector<Hot> hot;
+    std::vector<TestShape> testShapes;  // by slot, as of the last sync
     // Solid colliders: Bullet finds their contacts and answers rays against them.
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     // Trigger colliders, there for rays only: their pairs come from the grid, so this world never
@@ -311,6 +332,7 @@ struct PhysicsWorld::Impl {
         btVector3 lo;
         btVector3 hi;
         e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
+        testShapes[slot] = TestShape::of(*e.object);
         const Vec3 reach(kPairReach);
         grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e));
     }
@@ -337,10 +359,15 @@ struct PhysicsWorld::Impl {
         ++steps;
         candidates.clear();
         grid.findPairs(meets, candidates);
-        for (const auto& [sa, sb] : candidates) {
-            const Entry& a = entries[sa];
-            const Entry& b = entries[sb];
-            if (const std::optional<bool> overlap = triggerOverlap(*a.object, *b.object)) {
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kAhead < candidates.size()) {
+                __builtin_prefetch(&testShapes[candidates[i + kAhead].first]);
+                __builtin_prefetch(&testShapes[candidates[i + kAhead].second]);
+            }
+            const auto [sa, sb] = candidates[i];
+            if (const std::optional<bool> overlap =
+                    triggerOverlap(testShapes[sa], testShapes[sb])) {
                 if (*overlap) addPair(sa, sb, true);
                 continue;
             }
@@ -541,8 +568,8 @@ struct PhysicsWorld::Impl {
     /// Delivers a step's reports in order. The objects and components of the reports a few places
     /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
     void deliverAll(const std::vector<Report>& batch) {
-        constexpr std::size_t kObjectsAhead = 8;
-        constexpr std::size_t kComponentsAhead = 4;
+        constexpr std::size_t kObjectsAhead = 12;
+        constexpr std::size_t kComponentsAhead = 6;
         auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (i + kObjectsAhead < batch.size()) {
@@ -764,6 +791,7 @@ void PhysicsWorld::addCollider(Collider& c) {
         slot = static_cast<std::uint32_t>(m.entries.size());
         m.entries.emplace_back();
         m.hot.emplace_back();
+        m.testShapes.emplace_back();
     }
     Impl::Entry& e = m.entries[slot];
     e = Impl::Entry{};

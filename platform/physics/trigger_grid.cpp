@@ -63,6 +63,7 @@ void TriggerGrid::set(std::uint32_t slot, const Bounds& bounds, const Filter& fi
     if (it.state == State::Packed && !mover && it.filter == filter && it.bounds.min == bounds.min &&
         it.bounds.max == bounds.max)
         return;
+    if (it.state == State::Packed) unpack(slot);
     it.filter = filter;
     it.bounds = bounds;
     if (it.state == State::Packed || it.state == State::Loose) --statics_;
@@ -91,9 +92,22 @@ void TriggerGrid::remove(std::uint32_t slot) {
     if (slot >= items_.size()) return;
     Item& it = items_[slot];
     if (it.state == State::Loose || it.state == State::Mover) deactivate(slot);
+    if (it.state == State::Packed) unpack(slot);
     if (it.state == State::Packed || it.state == State::Loose) --statics_;
     if (it.state == State::Loose) --looseStatics_;
     it = Item{};
+}
+
+void TriggerGrid::unpack(std::uint32_t slot) {
+    const Geometry& g = packed_.geometry;
+    const Bounds& b = items_[slot].bounds;
+    for (int z = g.cellOf(2, b.min.z); z <= g.cellOf(2, b.max.z); ++z)
+        for (int y = g.cellOf(1, b.min.y); y <= g.cellOf(1, b.max.y); ++y)
+            for (int x = g.cellOf(0, b.min.x); x <= g.cellOf(0, b.max.x); ++x) {
+                const std::size_t c = g.index(x, y, z);
+                for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k)
+                    if (packedItems_[k].slot == slot) packedItems_[k].live = false;
+            }
 }
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
@@ -163,7 +177,7 @@ void TriggerGrid::packStatics() {
     packedItems_.resize(packed_.items.size());
     for (std::size_t k = 0; k < packed_.items.size(); ++k) {
         const std::uint32_t s = packed_.items[k];
-        packedItems_[k] = {items_[s].bounds, items_[s].filter, s};
+        packedItems_[k] = {items_[s].bounds, items_[s].filter, s, true};
     }
     looseStatics_ = 0;
     packedValid_ = true;
@@ -200,9 +214,8 @@ void TriggerGrid::findPairs(const Meets& meets,
                 forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
                     for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
                         const PackedItem& b = packedItems_[k];
-                        if (mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
-                            ownsPair(g, a.bounds, b.bounds, x, y, z) &&
-                            items_[b.slot].state == State::Packed)
+                        if (b.live && mayPair(a.filter, b.filter, meets) &&
+                            overlap(a.bounds, b.bounds) && ownsPair(g, a.bounds, b.bounds, x, y, z))
                             out.emplace_back(m, b.slot);
                     }
                 });

@@ -86,11 +86,14 @@ class TriggerGrid {
         Bounds bounds;
         Filter filter;
         std::uint32_t slot;
+        bool live;  // false once the item changed or went
     };
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);
     void packStatics();
+    /// Marks the packed copies of a packed item dead, before the item changes.
+    void unpack(std::uint32_t slot);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
 
     std::vector<Item> items_;            // by slot
