@@ -291,7 +291,8 @@ struct PhysicsWorld::Impl {
     /// The parts of an object that the step reads: its state and pose, and its components.
     static void prefetchObject(const GameObject* o) {
         if (!o) return;
-        __builtin_prefetch(&o->transform());
+        const auto* t = reinterpret_cast<const char*>(&o->transform());
+        __builtin_prefetch(t - 16);  // its state, just before the pose
         __builtin_prefetch(&o->components());
     }
 
@@ -359,7 +360,7 @@ struct PhysicsWorld::Impl {
         ++steps;
         candidates.clear();
         grid.findPairs(meets, candidates);
-        constexpr std::size_t kAhead = 8;
+        constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (i + kAhead < candidates.size()) {
                 __builtin_prefetch(&testShapes[candidates[i + kAhead].first]);
@@ -447,7 +448,7 @@ struct PhysicsWorld::Impl {
             markDirty(e, slot);
         }
         bool refiled = false;
-        if (const int layer = c.gameObject().layer(); layer != e.layer) {
+        if (const int layer = hot[slot].object->layer(); layer != e.layer) {
             e.layer = layer;
             refiled = true;
             if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
@@ -493,12 +494,16 @@ struct PhysicsWorld::Impl {
     void syncAll() {
         // Each entry leads to its collider, transform and object, all far apart: fetch those of
         // the entries a few places ahead meanwhile.
-        constexpr std::uint32_t kAhead = 8;
+        constexpr std::uint32_t kAhead = 16;
         const auto n = static_cast<std::uint32_t>(entries.size());
         for (std::uint32_t i = 0; i < n; ++i) {
             if (i + kAhead < n && entries[i + kAhead].collider) {
-                __builtin_prefetch(entries[i + kAhead].collider);
-                prefetchObject(hot[i + kAhead].object);
+                const Entry& next = entries[i + kAhead];
+                // The collider's own fields, and the object's layer and local pose.
+                __builtin_prefetch(&next.collider->center);
+                const auto* t = reinterpret_cast<const char*>(next.transform);
+                __builtin_prefetch(t - 32);
+                __builtin_prefetch(t + 32);
             }
             if (entries[i].collider) sync(entries[i], i);
         }

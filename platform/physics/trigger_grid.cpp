@@ -201,38 +201,43 @@ void TriggerGrid::findPairs(const Meets& meets,
     // The movers are taken in the order of the cells of their low corners, so that the cells
     // searched by one are near those searched by the one before, in memory too.
     const Geometry& mg = moving_.geometry;
+    order_.clear();
     for (std::size_t cell = 0; cell + 1 < moving_.start.size(); ++cell)
         for (std::uint32_t i = moving_.start[cell]; i < moving_.start[cell + 1]; ++i) {
             const std::uint32_t m = moving_.items[i];
             const Item& a = items_[m];
-            if (a.state != State::Mover ||
+            if (a.state == State::Mover &&
                 mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
-                         mg.cellOf(2, a.bounds.min.z)) != cell)
-                continue;
-            if (packedValid_) {
-                const Geometry& g = packed_.geometry;
-                forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-                    for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
-                        const PackedItem& b = packedItems_[k];
-                        if (b.live && mayPair(a.filter, b.filter, meets) &&
-                            overlap(a.bounds, b.bounds) && ownsPair(g, a.bounds, b.bounds, x, y, z))
-                            out.emplace_back(m, b.slot);
-                    }
-                });
-            }
-            // Two movers pair from the lower slot's side; loose statics never search themselves.
-            const Geometry& g = moving_.geometry;
+                         mg.cellOf(2, a.bounds.min.z)) == cell)
+                order_.push_back(m);
+        }
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t m = order_[i];
+        const Item& a = items_[m];
+        if (packedValid_) {
+            const Geometry& g = packed_.geometry;
             forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-                for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
-                    const std::uint32_t o = moving_.items[k];
-                    const Item& b = items_[o];
-                    if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
-                        mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
-                        ownsPair(g, a.bounds, b.bounds, x, y, z))
-                        out.emplace_back(m, o);
+                for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
+                    const PackedItem& b = packedItems_[k];
+                    if (b.live && mayPair(a.filter, b.filter, meets) &&
+                        overlap(a.bounds, b.bounds) && ownsPair(g, a.bounds, b.bounds, x, y, z))
+                        out.emplace_back(m, b.slot);
                 }
             });
         }
+        // Two movers pair from the lower slot's side; loose statics never search themselves.
+        const Geometry& g = moving_.geometry;
+        forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
+            for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
+                const std::uint32_t o = moving_.items[k];
+                const Item& b = items_[o];
+                if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
+                    mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
+                    ownsPair(g, a.bounds, b.bounds, x, y, z))
+                    out.emplace_back(m, o);
+            }
+        });
+    }
 }
 
 }  // namespace platform::physics
