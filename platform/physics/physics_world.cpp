@@ -38,6 +38,10 @@ constexpr float kBoxMargin = 0.04f;
 // Bounds in the trigger grid are grown by this, as Bullet grows its own, so that pairs within
 // touching distance are always looked at.
 constexpr float kPairReach = 0.02f;
+// A solid's bounds in Bullet's broadphase are this much larger than the solid each way, and are
+// pushed again only once the solid leaves them: a walking body moves its bounds every few steps
+// instead of every step. Contacts and ray hits come from the shapes, so they stay the same.
+constexpr float kLooseBounds = 0.5f;
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -200,6 +204,8 @@ struct PhysicsWorld::Impl {
         std::uint32_t bodyId = 0;
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
+        btVector3 looseMin{0, 0, 0};  // a solid's bounds as Bullet's broadphase has them
+        btVector3 looseMax{0, 0, 0};
     };
 
     /// A trigger pair of shapes without a test of their own, run through Bullet's contact
@@ -317,6 +323,27 @@ struct PhysicsWorld::Impl {
         else
             world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), e.layer);
         e.inWorld = true;
+        if (!e.trigger) loosen(e, true);
+    }
+
+    /// Gives Bullet new bounds for a solid when it left its loose ones (or `always`).
+    void loosen(Entry& e, bool always) {
+        btVector3 lo;
+        btVector3 hi;
+        e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
+        // Bullet grows the bounds by its contact threshold, so do we.
+        const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+        lo -= reach;
+        hi += reach;
+        const bool inside = lo.x() >= e.looseMin.x() && lo.y() >= e.looseMin.y() &&
+                            lo.z() >= e.looseMin.z() && hi.x() <= e.looseMax.x() &&
+                            hi.y() <= e.looseMax.y() && hi.z() <= e.looseMax.z();
+        if (inside && !always) return;
+        const btVector3 loose(kLooseBounds, kLooseBounds, kLooseBounds);
+        e.looseMin = lo - loose;
+        e.looseMax = hi + loose;
+        broadphase.setAabb(e.object->getBroadphaseHandle(), e.looseMin, e.looseMax, &dispatcher);
     }
 
     void takeOut(Entry& e) {
@@ -486,7 +513,7 @@ struct PhysicsWorld::Impl {
             if (e.trigger)
                 markRayStale(e, slot);
             else
-                world.updateSingleAabb(e.object.get());
+                loosen(e, false);
         }
         placeInGrid(e, slot);
     }
@@ -573,14 +600,22 @@ struct PhysicsWorld::Impl {
     /// Delivers a step's reports in order. The objects and components of the reports a few places
     /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
     void deliverAll(const std::vector<Report>& batch) {
-        constexpr std::size_t kObjectsAhead = 12;
-        constexpr std::size_t kComponentsAhead = 6;
+        // Three stages: the objects, then their lists of components, then the components.
+        constexpr std::size_t kObjectsAhead = 24;
+        constexpr std::size_t kListsAhead = 16;
+        constexpr std::size_t kComponentsAhead = 8;
         auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (i + kObjectsAhead < batch.size()) {
                 const Report& r = batch[i + kObjectsAhead];
                 for (const PairSide* s : {&r.a, &r.b})
                     if (s->slot < hot.size()) prefetchObject(hot[s->slot].object);
+            }
+            if (i + kListsAhead < batch.size()) {
+                const Report& r = batch[i + kListsAhead];
+                for (const PairSide* s : {&r.a, &r.b})
+                    if (const GameObject* o = objectOf(*s))
+                        __builtin_prefetch(o->components().data());
             }
             if (i + kComponentsAhead < batch.size()) {
                 const Report& r = batch[i + kComponentsAhead];

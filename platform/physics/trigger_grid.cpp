@@ -7,9 +7,10 @@ namespace platform::physics {
 
 namespace {
 
+// Without early outs: which candidates pass is random, so branches would be mispredicted.
 bool overlap(const Bounds& a, const Bounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
+           (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
 }
 
 bool finite(const Bounds& b) {
@@ -38,8 +39,8 @@ inline bool ownsPair(const TriggerGrid::Geometry& g, const Bounds& a, const Boun
 
 inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
                     const TriggerGrid::Meets& meets) {
-    return (a.trigger || b.trigger) && a.body != b.body &&
-           ((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
+    return (a.trigger | b.trigger) & (a.body != b.body) &
+           static_cast<bool>((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
 }
 
 }  // namespace
@@ -211,16 +212,32 @@ void TriggerGrid::findPairs(const Meets& meets,
                          mg.cellOf(2, a.bounds.min.z)) == cell)
                 order_.push_back(m);
         }
+    // Each row of cells that a mover covers is one run of packed items: fetch the runs of the
+    // mover a few places ahead.
+    constexpr std::size_t kAhead = 4;
+    auto prefetchRuns = [&](const Bounds& b) {
+        const Geometry& g = packed_.geometry;
+        const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
+        for (int z = g.cellOf(2, b.min.z); z <= g.cellOf(2, b.max.z); ++z)
+            for (int y = g.cellOf(1, b.min.y); y <= g.cellOf(1, b.max.y); ++y) {
+                const std::uint32_t from = packed_.start[g.index(x0, y, z)];
+                const std::uint32_t to = packed_.start[g.index(x1, y, z) + 1];
+                for (std::uint32_t k = from; k < to; k += 64 / sizeof(PackedItem))
+                    __builtin_prefetch(&packedItems_[k]);
+            }
+    };
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t m = order_[i];
         const Item& a = items_[m];
         if (packedValid_) {
+            if (i + kAhead < order_.size()) prefetchRuns(items_[order_[i + kAhead]].bounds);
             const Geometry& g = packed_.geometry;
             forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
                 for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
                     const PackedItem& b = packedItems_[k];
-                    if (b.live && mayPair(a.filter, b.filter, meets) &&
-                        overlap(a.bounds, b.bounds) && ownsPair(g, a.bounds, b.bounds, x, y, z))
+                    if ((b.live & mayPair(a.filter, b.filter, meets) &
+                         overlap(a.bounds, b.bounds)) &&
+                        ownsPair(g, a.bounds, b.bounds, x, y, z))
                         out.emplace_back(m, b.slot);
                 }
             });
