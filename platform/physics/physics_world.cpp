@@ -228,6 +228,7 @@ struct PhysicsWorld::Impl {
     /// no order the memory likes.
     struct Hot {
         std::uint64_t id = 0;  // as the entry's
+        std::uint64_t serial = 0;
         Collider* collider = nullptr;
         GameObject* object = nullptr;
     };
@@ -396,7 +397,7 @@ struct PhysicsWorld::Impl {
             const auto [sa, sb] = candidates[i];
             if (const std::optional<bool> overlap =
                     triggerOverlap(testShapes[sa], testShapes[sb])) {
-                if (*overlap) addPair(sa, sb, true);
+                if (*overlap) addCheckedPair(sa, sb, true);  // the grid keeps bodies apart
                 continue;
             }
             runFallback(sa, sb);
@@ -433,14 +434,17 @@ struct PhysicsWorld::Impl {
 
     /// Records a pair of this step; false when it joins one body (made before a body change).
     bool addPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
-        const Entry& a = entries[slotA];
-        const Entry& b = entries[slotB];
-        if (a.bodyId == b.bodyId) return false;
-        PairSide sa{a.id, a.serial, slotA};
-        PairSide sb{b.id, b.serial, slotB};
+        if (entries[slotA].bodyId == entries[slotB].bodyId) return false;
+        addCheckedPair(slotA, slotB, trigger);
+        return true;
+    }
+
+    /// Records a pair already known to join two bodies, or a body and none.
+    void addCheckedPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
+        PairSide sa{hot[slotA].id, hot[slotA].serial, slotA};
+        PairSide sb{hot[slotB].id, hot[slotB].serial, slotB};
         if (sb.serial < sa.serial) std::swap(sa, sb);
         current.push_back({sa, sb, trigger});
-        return true;
     }
 
     void reinsert(Entry& e) {
@@ -838,9 +842,9 @@ void PhysicsWorld::addCollider(Collider& c) {
     e.collider = &c;
     e.transform = &c.transform();
     e.id = ++m.nextId;
-    m.hot[slot] = {e.id, &c, &c.gameObject()};
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
+    m.hot[slot] = {e.id, e.serial, &c, &c.gameObject()};
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;
