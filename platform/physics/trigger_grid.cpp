@@ -113,7 +113,8 @@ void TriggerGrid::unpack(std::uint32_t slot) {
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
     // The grid spans the items' bounds; its edge is at least the items' mean size, so that an item
-    // covers few cells, and grows until there are no more cells than items.
+    // covers few cells, and grows until there are no more cells than a quarter of the items (a
+    // few items to a cell are read in one go; more cells would cost more lookups).
     Bounds all{Vec3(INFINITY), Vec3(-INFINITY)};
     double sizes = 0.0;
     std::size_t counted = 0;
@@ -137,7 +138,7 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
                 n *= std::max(1.0, std::ceil(double(extent[a]) / e));
             return n;
         };
-        while (cellsFor(edge) > double(std::max<std::size_t>(counted, 1)))
+        while (cellsFor(edge) > double(std::max<std::size_t>(counted / 4, 1)))
             edge *= 1.25;
         g.origin = all.min;
         g.inverseEdge = float(1.0 / edge);
