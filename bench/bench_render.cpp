@@ -204,6 +204,7 @@ void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
     state.counters["ui"] = stats.uiElements;
     state.counters["culled"] = stats.culled;
     state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
 }
 // A fixed count of frames, so that every run measures the same stretch of the round.
 BENCHMARK_CAPTURE(BM_SceneVsEmptyFrame, Game0, "Game0")

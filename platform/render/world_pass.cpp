@@ -77,10 +77,10 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
     return true;
 }
 
-/// Draws each batch with one call; returns the number of calls. With `meshPrograms` the mesh
-/// programs are used, the faceted one where it gives the same picture; else the one in use.
-int drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
-                std::size_t offset, bool meshPrograms) {
+/// Draws each batch with one call, counted in `stats`. With `meshPrograms` the mesh programs
+/// are used, the faceted one where it gives the same picture; else the one in use.
+void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
+                 std::size_t offset, bool meshPrograms, RenderStats& stats) {
     constexpr GLsizei stride = sizeof(MeshInstance);
     for (const Batch& b : batches) {
         if (meshPrograms)
@@ -102,8 +102,9 @@ int drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batche
                               at(offsetof(MeshInstance, lit)));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 GLsizei(b.count));
+        ++stats.drawCalls;
+        stats.triangles += int(m.indexCount / 3 * GLsizei(b.count));
     }
-    return int(batches.size());
 }
 
 /// The live meshes of the world: the engine's render list, or a scan of a bare world.
@@ -222,7 +223,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    stats_.drawCalls += drawBatches(res, opaqueBatches, 0, true);
+    drawBatches(res, opaqueBatches, 0, true, stats_);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -230,9 +231,9 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
     glUseProgram(res.shadow.program.id());
-    stats_.drawCalls += drawBatches(res, shadowBatches, shadowStart, false);
+    drawBatches(res, shadowBatches, shadowStart, false, stats_);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    stats_.drawCalls += drawBatches(res, seeThroughBatches, seeThroughStart, true);
+    drawBatches(res, seeThroughBatches, seeThroughStart, true, stats_);
 
     // Labels: over the world in their drawing order, facing the camera.
     std::vector<std::pair<const WorldLabel*, float>> labels;
