@@ -18,24 +18,13 @@ bool AutoplayFlow::press(platform::World& world, platform::Input& input,
                          platform::GameObject& element) {
     const platform::UiRect* rect = element.get<platform::UiRect>();
     if (!rect || !element.activeInHierarchy() || !pressReaches(world, input, element)) return false;
-    if (input.pointerHeld()) {
-        // A finger still down (the autopilot's) must lift first, or no new press begins.
-        input.setPointer(false, input.pointerPosition());
-        return true;
-    }
-    where_ = input.canvasToScreen(rect->box().center());
-    input.setPointer(true, where_);
-    holding_ = true;
+    finger_.pressCentre(input, *rect);
     return true;
 }
 
 void AutoplayFlow::drive(platform::World& world, platform::Input& input,
                          platform::DesktopHost* host) {
-    if (holding_) {
-        input.setPointer(false, where_);
-        holding_ = false;
-        return;
-    }
+    if (finger_.lift(input)) return;
     // A full-screen ad covers everything: close an interstitial, sit through a video.
     if (host && host->interstitialShown()) {
         if (platform::UiButton* close = host->overlay().interstitialClose.get())

@@ -4,6 +4,7 @@
 // button, round after round, with the presses a finger would make. Everything goes through the
 // screen UI, frame by frame, so that a watcher sees what a player would see.
 
+#include "game/arena/skills/pilot_finger.h"
 #include "game/arena/skills/skill_panel_pilot.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
@@ -26,12 +27,12 @@ class AutoplayFlow {
     int roundsPlayed() const { return rounds_; }
 
   private:
-    // Puts the pointer down on `element` when a press there reaches it; it lifts next frame.
+    // Puts the pointer down on `element` when a press there reaches it (after lifting a pointer
+    // still down); it lifts next frame. True when the press reaches the element.
     bool press(platform::World& world, platform::Input& input, platform::GameObject& element);
 
     SkillPanelPilot skills_;
-    bool holding_ = false;
-    platform::Vec2 where_{0.0f};
+    PilotFinger finger_;
     double endSeenAt_ = -1.0;  // real time the end panel was first seen, or -1
     int rounds_ = 0;
 };

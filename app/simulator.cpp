@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -166,6 +167,13 @@ bool deliverAnalytics(platform::Engine& engine, double wait) {
 
 namespace {
 
+/// Processor time of the calling thread, seconds.
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 /// One round as a worker played it: the round, the text of its events for the run's hash, and
 /// what went wrong if it could not be played.
 struct PlayedRound {
@@ -181,6 +189,7 @@ struct PlayedRound {
 /// Plays round `index` of the run in an engine and a data folder of its own, starting from the
 /// stored state of a player who has played the rounds before it: the round counter says so.
 PlayedRound playRound(const SimulatorOptions& options, int index, bool recordReplay) {
+    const double cpuAtStart = threadSeconds();
     PlayedRound out;
     platform::EngineOptions eo;
     eo.seed = options.seed;
@@ -250,6 +259,7 @@ PlayedRound playRound(const SimulatorOptions& options, int index, bool recordRep
         recorder.reset();
         if (!options.analyticsUrl.empty()) deliverAnalytics(engine, options.analyticsWait);
     }
+    out.round.computeSeconds = threadSeconds() - cpuAtStart;
     return out;
 }
 

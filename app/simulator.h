@@ -41,6 +41,9 @@ struct SimulatedRound {
     bool eaten = false;  // the player died by contact (else the zone, when it died at all)
     std::uint64_t hash = 0;
     std::uint64_t positionHash = 0;  // of the exact positions of the creatures, once a second
+    /// Processor time the round took on its thread, seconds (start-up, menus and arena). It is
+    /// not part of the summary or the hashes: it says how evenly rounds share out over jobs.
+    double computeSeconds = 0.0;
 };
 
 struct SimulatorReport {

@@ -4,8 +4,11 @@
 // the balancing simulator on one and on eight threads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/simulator.h"
 #include "game/arena/creatures/autopilot.h"
@@ -70,15 +73,39 @@ void BM_ArenaFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(arena.engine->world().objectCount());
 }
 
+/// The best ratio eight jobs can reach over one with eight free cores: rounds handed out in
+/// order, each to the first job that is free, taking as long as they took on one thread.
+double balanceBound(const std::vector<double>& roundSeconds, int jobs) {
+    std::vector<double> busyUntil(static_cast<std::size_t>(jobs), 0.0);
+    double total = 0.0;
+    for (double s : roundSeconds) {
+        *std::min_element(busyUntil.begin(), busyUntil.end()) += s;
+        total += s;
+    }
+    const double span = *std::max_element(busyUntil.begin(), busyUntil.end());
+    return span > 0.0 ? total / span : 0.0;
+}
+
 /// Whole rounds as the balancing simulator plays them (start-up, menu, arena, end panel), on one
 /// thread and then on eight, in the same run: simulated round time over computer time, and the
-/// rounds per second of eight jobs against one.
+/// rounds per second of eight jobs against one. The counters that explain that ratio on a shared
+/// machine: the bound the rounds' lengths set (`jobs8_bound`), the processor time a round takes
+/// with eight jobs against one (`cpu_8_vs_1`, the cost of the jobs sharing the machine's caches,
+/// memory and allocator), the cores the eight jobs were given (`cores_used_8`) and the machine's
+/// load average when the run ended.
 void BM_WholeRounds(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int kRounds = 48;
+    constexpr int kJobs = 8;
     // As in the simulator's runs: only warnings and errors reach the console.
     platform::log::setConsoleLevel(platform::LogLevel::Warn);
-    auto play = [](int jobs, double& seconds, double& gameSeconds) {
+    struct Side {
+        double seconds = 0.0;      // wall time
+        double gameSeconds = 0.0;  // simulated
+        double cpuSeconds = 0.0;   // processor time of the rounds
+        std::vector<double> roundSeconds;
+    };
+    auto play = [](int jobs, Side& side) {
         SimulatorOptions o;
         o.rounds = kRounds;
         o.seed = 1;
@@ -87,21 +114,31 @@ void BM_WholeRounds(benchmark::State& state) {
         SimulatorReport report;
         const auto t0 = Clock::now();
         runSimulator(o, report);
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        for (const SimulatedRound& r : report.rounds)
-            gameSeconds += r.result.seconds;
+        side.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        for (const SimulatedRound& r : report.rounds) {
+            side.gameSeconds += r.result.seconds;
+            side.cpuSeconds += r.computeSeconds;
+            side.roundSeconds.push_back(r.computeSeconds);
+        }
         return report.hash;
     };
-    double one = 0.0, eight = 0.0, gameOne = 0.0, gameEight = 0.0;
+    Side one, eight;
     bool sameHash = true;
     for (auto _ : state)
-        sameHash = play(1, one, gameOne) == play(8, eight, gameEight) && sameHash;
+        sameHash = play(1, one) == play(kJobs, eight) && sameHash;
     const double n = double(state.iterations());
-    state.counters["realtime_1_thread"] = gameOne / one;
-    state.counters["rounds_per_s_1"] = kRounds * n / one;
-    state.counters["rounds_per_s_8"] = kRounds * n / eight;
-    state.counters["jobs8_vs_1"] = one / eight;
+    state.counters["realtime_1_thread"] = one.gameSeconds / one.seconds;
+    state.counters["rounds_per_s_1"] = kRounds * n / one.seconds;
+    state.counters["rounds_per_s_8"] = kRounds * n / eight.seconds;
+    state.counters["jobs8_vs_1"] = one.seconds / eight.seconds;
     state.counters["same_hash"] = sameHash ? 1.0 : 0.0;
+    one.roundSeconds.resize(std::min<std::size_t>(one.roundSeconds.size(), kRounds));
+    state.counters["jobs8_bound"] = balanceBound(one.roundSeconds, kJobs);
+    state.counters["cpu_8_vs_1"] = one.cpuSeconds > 0.0 ? eight.cpuSeconds / one.cpuSeconds : 0.0;
+    state.counters["cores_used_1"] = one.cpuSeconds / one.seconds;
+    state.counters["cores_used_8"] = eight.cpuSeconds / eight.seconds;
+    double load[1] = {0.0};
+    if (::getloadavg(load, 1) == 1) state.counters["load_avg"] = load[0];
     platform::log::setConsoleLevel(platform::LogLevel::Info);
 }
 

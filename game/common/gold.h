@@ -7,7 +7,8 @@
 // when `saved` is false tells the player that the change was not kept instead of announcing it.
 // The game's store commits in the background: `saved` then says that the store took the write,
 // and `outcome` settles a frame or two later, saved or failed (a failed write is undone, so the
-// store reads the old value again).
+// store reads the old value again). Callers hand `outcome` to `game::SaveWatch` to learn it
+// without waiting.
 
 #include <cstdint>
 #include <limits>

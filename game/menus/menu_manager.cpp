@@ -6,6 +6,7 @@
 #include "game/common/gold.h"
 #include "game/common/nickname.h"
 #include "game/common/require.h"
+#include "game/common/save_watch.h"
 #include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
@@ -55,11 +56,19 @@ void MenuManager::awake() {
 
 void MenuManager::start() {
     timerWhite = 1.0f;
+    showGold();
+}
+
+void MenuManager::showGold() {
     const auto* settings = world().service<platform::SettingsStore>();
     if (gold) gold->text = std::to_string(settings ? settings->getInt(keys::kGold) : 0);
+    failuresSeen_ = game::SaveWatch::failures(world());
 }
 
 void MenuManager::update() {
+    // Gold paid just before the menu opened (the doubled reward) may still fail to be saved, and
+    // the store then undoes it: the label shows the stored gold again.
+    if (game::SaveWatch::failures(world()) != failuresSeen_) showGold();
     const float dt = world().deltaTime();
     if (timerWhite > 0.0f) {
         timerWhite -= kFadePerSecond * dt;
@@ -107,9 +116,10 @@ void MenuManager::ChangeNickname() {
     if (!settings) return;
     const std::string text = inputField_->text();
     if (codes.isProgress(text)) gold::set(*settings, keys::kLvlCount, kProgressCodeRounds);
-    // The label keeps the old amount until the menu opens again.
-    if (codes.isGold(text) && !gold::set(*settings, keys::kGold, kGoldCodeAmount).saved)
-        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
+    if (codes.isGold(text)) {
+        const gold::Change set = gold::set(*settings, keys::kGold, kGoldCodeAmount);
+        if (ADManager* ads = ADManager::instance(world())) ads->awaitSave(set.outcome);
+    }
     if (auto rank = codes.selection(text)) settings->setInt(keys::kCurSkin, *rank);
     if (isBlankNickname(text))
         inputField_->setText(nickname::stored(*settings));

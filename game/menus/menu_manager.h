@@ -3,6 +3,7 @@
 // from and to white, the nickname entry with its debug codes, and the buttons that leave the menu
 // for the arena and the merge board.
 
+#include <cstdint>
 #include <string>
 
 #include "game/menus/debug_codes.h"
@@ -58,8 +59,11 @@ class MenuManager : public platform::Component {
   private:
     void setWhite(float opacity);
     void playClick();
+    /// Shows the stored gold in the label.
+    void showGold();
 
     platform::Ref<platform::UiInputField> inputField_;
     platform::Ref<platform::GameObject> mainMenu_;
     bool arenaRequested_ = false;
+    std::uint64_t failuresSeen_ = 0;  // failed saves of the run when the label was last written
 };

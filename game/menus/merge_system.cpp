@@ -7,6 +7,7 @@
 #include "game/arena/round/game_manager.h"
 #include "game/common/gold.h"
 #include "game/common/require.h"
+#include "game/common/save_watch.h"
 #include "game/common/settings_keys.h"
 #include "game/menus/button_click_effect.h"
 #include "game/menus/on_cell.h"
@@ -74,20 +75,26 @@ int MergeSystem::newCellRank(int c) {
     return std::max(0, c - below);
 }
 
+OnCell* MergeSystem::placeBought() {
+    for (OnCell* cell : cells()) {
+        // Any negative rank is an empty cell, so that a damaged key still takes a purchase.
+        if (cell->numSkin >= 0) continue;
+        if (new_effect)
+            world().instantiate(
+                new_effect, cell->transform().position() + platform::Vec3(0.0f, kEffectRise, 0.0f));
+        cell->SetNumSkin(newCellRank(currentSkin()));
+        return cell;
+    }
+    return nullptr;
+}
+
 void MergeSystem::RefreshCells(bool makenew) {
     auto* settings = world().service<platform::SettingsStore>();
     if (!settings) return;
+    if (makenew) placeBought();
     bestSkin = 0;
     bool anyEmpty = false;
     for (OnCell* cell : cells()) {
-        // Any negative rank is an empty cell, so that a damaged key still takes a purchase.
-        if (cell->numSkin < 0 && makenew) {
-            if (new_effect)
-                world().instantiate(new_effect, cell->transform().position() +
-                                                    platform::Vec3(0.0f, kEffectRise, 0.0f));
-            cell->SetNumSkin(newCellRank(currentSkin()));
-            makenew = false;
-        }
         cell->StartCell();
         // Emptiness is judged on the rank just loaded rather than the one held before, so that the
         // buy button never shows over a full board (a purchase would then take gold for nothing).
@@ -123,6 +130,9 @@ void MergeSystem::RefreshCells(bool makenew) {
 void MergeSystem::TryBuy(int g) {
     auto* settings = world().service<platform::SettingsStore>();
     if (!settings) return;
+    // A purchase is judged on the stored gold and board; while a change of either is still on
+    // its way to the disk (a frame or two), the press does nothing.
+    if (game::SaveWatch::settling(world())) return;
     if (settings->getInt(keys::kGold) < g) {
         if (platform::GameObject* offer = MoreCoinPanel.get()) offer->setActive(true);
         if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
@@ -133,15 +143,46 @@ void MergeSystem::TryBuy(int g) {
         platform::log::warn(kTag, "no empty cell for a purchase; nothing is charged");
         return;
     }
-    const gold::Change paid = gold::addGold(*settings, -g);
-    showGold();
-    if (!paid.saved) {
-        // Gold that could not be taken buys nothing: a creature placed now would be free.
-        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
+    // The creature is written first and paid for once it is saved. A purchase cut short, by a
+    // write that fails or by a kill in between, can then leave the board as it was or a creature
+    // not yet paid for, but never gold taken for nothing.
+    OnCell* cell = placeBought();
+    const platform::WriteOutcome placed = settings->lastWrite();
+    const Purchase purchase{keys::skinCellKey(cell->gameObject().name()), cell->numSkin, g};
+    RefreshCells(false);
+    if (!placed.failed()) playSound(kBuySound);
+    game::SaveWatch::whenSettled(world(), placed,
+                                 [board = ref<MergeSystem>(), w = &world(), purchase](bool saved) {
+                                     payFor(*w, board, purchase, saved);
+                                 });
+}
+
+void MergeSystem::payFor(platform::World& w, const platform::Ref<MergeSystem>& board,
+                         const Purchase& purchase, bool placed) {
+    auto* settings = w.service<platform::SettingsStore>();
+    if (!placed || !settings) {
+        // The store holds the cell as it was, and nothing was paid.
+        unsaved(w, board);
         return;
     }
-    RefreshCells(true);
-    playSound(kBuySound);
+    const gold::Change paid = gold::addGold(*settings, -purchase.price);
+    if (MergeSystem* b = board.get()) b->showGold();
+    game::SaveWatch::whenSettled(w, paid.outcome, [world = &w, board, purchase](bool saved) {
+        if (saved) return;
+        // Unpaid, the creature leaves the board again (unless something else took its cell).
+        if (auto* s = world->service<platform::SettingsStore>();
+            s && s->getInt(purchase.cellKey, OnCell::kEmpty) == purchase.rank)
+            s->setInt(purchase.cellKey, OnCell::kEmpty);
+        unsaved(*world, board);
+    });
+}
+
+void MergeSystem::unsaved(platform::World& w, const platform::Ref<MergeSystem>& board) {
+    if (MergeSystem* b = board.get()) {
+        b->RefreshCells(false);
+        b->showGold();
+    }
+    if (ADManager* ads = ADManager::instance(w)) ads->saveFailed();
 }
 
 void MergeSystem::b_home() {
@@ -179,6 +220,8 @@ std::optional<platform::RaycastHit> MergeSystem::pointerHit() const {
 }
 
 void MergeSystem::pickUp(const platform::RaycastHit& hit) {
+    // A purchase still on its way may take its creature back off the board.
+    if (game::SaveWatch::settling(world())) return;
     OnCell* cell = hit.object->get<OnCell>();
     if (!cell || cell->numSkin < 0 || !cell->model) return;
     model = cell->model;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/services/analytics/metrica.h"
@@ -83,7 +84,9 @@ class MergeSystem : public platform::Component {
     platform::Ref<platform::GameObject> MoreCoinPanel;
 
     /// Buys one creature for `g` gold into the first empty cell; with too little gold, opens the
-    /// coin offer instead.
+    /// coin offer instead. The creature shows at once and is paid for once its cell is saved; if
+    /// either write fails the board and the gold go back to what the store holds and the player
+    /// is told. Does nothing while an earlier change of gold or the board is still being saved.
     void TryBuy(int g);
     /// Reloads every cell, the preview and the stats; with `makenew`, first places one bought
     /// creature in the first empty cell.
@@ -102,6 +105,20 @@ class MergeSystem : public platform::Component {
     void update() override;
 
   private:
+    /// What a purchase placed, for paying for it once the placing is saved.
+    struct Purchase {
+        std::string cellKey;
+        int rank;
+        int price;
+    };
+    /// Places one bought creature in the first empty cell (with its effect); null when none is.
+    OnCell* placeBought();
+    /// Takes the price of a placed creature once `placed` says whether its cell was saved, and
+    /// takes the creature back if the gold cannot be saved. Works on after the board has gone.
+    static void payFor(platform::World& w, const platform::Ref<MergeSystem>& board,
+                       const Purchase& purchase, bool placed);
+    /// The board and its gold as the store holds them, and the player told of the failed write.
+    static void unsaved(platform::World& w, const platform::Ref<MergeSystem>& board);
     std::optional<platform::RaycastHit> pointerHit() const;
     void pickUp(const platform::RaycastHit& hit);
     void pressButton(platform::GameObject& button);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/common/gold.h"
+#include "game/common/save_watch.h"
+#include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -27,8 +29,13 @@ void MoinCoinControl::GiveReward() {
     auto* store = world().service<platform::SettingsStore>();
     if (!store) return;
     const gold::Change change = gold::addGold(*store, kRewardGold);
-    // The label shows what the store holds, so an unsaved reward shows the old total.
+    // The label shows what the store holds: the new total while it is on its way to the disk,
+    // the old one again once the store has undone a write that failed.
     if (platform::UiText* t = gold.get()) t->text = std::to_string(change.stored);
-    if (!change.saved)
-        if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
+    if (ADManager* ads = ADManager::instance(world())) ads->awaitSave(change.outcome);
+    game::SaveWatch::whenSettled(world(), change.outcome, [label = gold, w = &world()](bool saved) {
+        platform::UiText* t = label.get();
+        const auto* s = w->service<platform::SettingsStore>();
+        if (!saved && t && s) t->text = std::to_string(s->getInt(keys::kGold));
+    });
 }

@@ -1,7 +1,9 @@
 #include "platform/core/math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/portable_math.h"
 
@@ -14,38 +16,70 @@ Quat angleAxis(float radians, const Vec3& axis) {
     return Quat(c, axis * s);
 }
 
-Quat quatFromEuler(const Vec3& degrees) {
-    const Vec3 r = glm::radians(degrees);
-    const Quat yaw = angleAxis(r.y, kUp);
-    const Quat pitch = angleAxis(r.x, kRight);
-    const Quat roll = angleAxis(r.z, kForward);
-    return yaw * pitch * roll;
+namespace {
+
+bool isPlusZero(float v) {
+    return std::bit_cast<std::uint32_t>(v) == 0u;
 }
 
-static float wrapDegrees(float d) {
+// Turns by no angle about the x and z axes, made once. Most Euler rotations of the game are
+// about the vertical axis alone, and these are the same bits the sine and cosine of 0 give.
+const Quat& noPitch() {
+    static const Quat q = angleAxis(0.0f, kRight);
+    return q;
+}
+const Quat& noRoll() {
+    static const Quat q = angleAxis(0.0f, kForward);
+    return q;
+}
+
+float wrapDegrees(float d) {
     d = std::fmod(d, 360.0f);
     if (d < 0.0f) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
     return d;
 }
 
-Vec3 eulerFromQuat(const Quat& q) {
-    // Rotation matrix of yaw * pitch * roll: m[2][1] (row 1, column 2 in maths notation) =
-    // -sin(pitch).
+/// Rotation matrix of yaw * pitch * roll and the sine of its pitch: m[2][1] (row 1, column 2 in
+/// maths notation) = -sin(pitch).
+struct EulerBasis {
+    glm::mat3 m;
+    float sinPitch;
+    bool gimbalLock() const { return std::abs(sinPitch) >= 0.9999f; }
+};
+
+EulerBasis eulerBasis(const Quat& q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    const float sinPitch = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float pitch = portable::asin(sinPitch);
-    float yaw = 0.0f;
-    float roll = 0.0f;
-    if (std::abs(sinPitch) < 0.9999f) {
-        yaw = portable::atan2(m[2][0], m[2][2]);
-        roll = portable::atan2(m[0][1], m[1][1]);
-    } else {
-        // Gimbal lock: fold the roll into the yaw.
-        yaw = portable::atan2(-m[0][2], m[0][0]);
-    }
+    return {m, std::clamp(-m[2][1], -1.0f, 1.0f)};
+}
+
+float yawRadians(const EulerBasis& b) {
+    // In gimbal lock the roll is folded into the yaw.
+    return b.gimbalLock() ? portable::atan2(-b.m[0][2], b.m[0][0])
+                          : portable::atan2(b.m[2][0], b.m[2][2]);
+}
+
+}  // namespace
+
+Quat quatFromEuler(const Vec3& degrees) {
+    const Vec3 r = glm::radians(degrees);
+    const Quat yaw = angleAxis(r.y, kUp);
+    const Quat pitch = isPlusZero(r.x) ? noPitch() : angleAxis(r.x, kRight);
+    const Quat roll = isPlusZero(r.z) ? noRoll() : angleAxis(r.z, kForward);
+    return yaw * pitch * roll;
+}
+
+Vec3 eulerFromQuat(const Quat& q) {
+    const EulerBasis b = eulerBasis(q);
+    const float pitch = portable::asin(b.sinPitch);
+    const float yaw = yawRadians(b);
+    const float roll = b.gimbalLock() ? 0.0f : portable::atan2(b.m[0][1], b.m[1][1]);
     return {wrapDegrees(glm::degrees(pitch)), wrapDegrees(glm::degrees(yaw)),
             wrapDegrees(glm::degrees(roll))};
+}
+
+float yawFromQuat(const Quat& q) {
+    return wrapDegrees(glm::degrees(yawRadians(eulerBasis(q))));
 }
 
 Quat lookRotation(const Vec3& forward, const Vec3& up) {

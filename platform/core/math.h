@@ -35,6 +35,8 @@ Quat quatFromEuler(const Vec3& degrees);
 
 /// Euler angles in degrees (each in [0, 360)) of a rotation, the inverse of quatFromEuler.
 Vec3 eulerFromQuat(const Quat& q);
+/// The yaw alone of eulerFromQuat, the same bits, without working out the pitch and roll.
+float yawFromQuat(const Quat& q);
 
 /// Rotation that looks along `forward` with `up` as the up hint.
 Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);

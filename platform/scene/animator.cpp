@@ -4,18 +4,18 @@
 
 namespace platform {
 
-void Animator::setInteger(const std::string& name, int value) {
+void Animator::setInteger(std::string_view name, int value) {
     for (auto& [n, v] : params_)
         if (n == name) {
             if (v != value) sinceChange_ = 0.0f;
             v = value;
             return;
         }
-    params_.emplace_back(name, value);
+    params_.emplace_back(std::string(name), value);
     sinceChange_ = 0.0f;
 }
 
-int Animator::getInteger(const std::string& name) const {
+int Animator::getInteger(std::string_view name) const {
     for (const auto& [n, v] : params_)
         if (n == name) return v;
     return 0;

@@ -2,6 +2,7 @@
 // Integer animation parameters that a model's animation reads ("Move", "Idle").
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,9 @@ namespace platform {
 
 class Animator : public Component {
   public:
-    void setInteger(const std::string& name, int value);
+    void setInteger(std::string_view name, int value);
     /// 0 for a parameter never set.
-    int getInteger(const std::string& name) const;
+    int getInteger(std::string_view name) const;
     /// Seconds of scaled time since the parameters last changed (drives blends).
     float sinceChange() const { return sinceChange_; }
     /// Time of the running cycle, for walk and breathing poses.

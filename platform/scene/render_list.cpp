@@ -1,6 +1,7 @@
 #include "platform/scene/render_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/world.h"
 #include "platform/scene/camera.h"
@@ -20,25 +21,38 @@ void insert(std::vector<T*>& list, T* c) {
     list.insert(at, c);
 }
 
+template <class T>
+void erase(std::vector<T*>& list, T* c) {
+    // The list is in serial order: only the entries of the same object are compared.
+    const std::uint64_t serial = c->gameObject().serial();
+    auto at = std::lower_bound(list.begin(), list.end(), serial,
+                               [](T* a, std::uint64_t s) { return a->gameObject().serial() < s; });
+    for (; at != list.end() && (*at)->gameObject().serial() == serial; ++at)
+        if (*at == c) {
+            list.erase(at);
+            return;
+        }
+}
+
 }  // namespace
 
 void RenderList::enabled(Camera& c) {
     insert(cameras_, &c);
 }
 void RenderList::disabled(Camera& c) {
-    std::erase(cameras_, &c);
+    erase(cameras_, &c);
 }
 void RenderList::enabled(MeshRenderer& m) {
     insert(meshes_, &m);
 }
 void RenderList::disabled(MeshRenderer& m) {
-    std::erase(meshes_, &m);
+    erase(meshes_, &m);
 }
 void RenderList::enabled(WorldLabel& l) {
     insert(labels_, &l);
 }
 void RenderList::disabled(WorldLabel& l) {
-    std::erase(labels_, &l);
+    erase(labels_, &l);
 }
 
 void MeshRenderer::onEnable() {

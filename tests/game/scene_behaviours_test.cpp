@@ -68,6 +68,24 @@ TEST(RotateTest, QuarterTurnPerSecondAboutOwnUpAtAnyFrameRate) {
     }
 }
 
+TEST(RotateTest, FramesOfChangingLengthAndRateAddUp) {
+    World world;
+    GameObject& g = world.create("Spinner");
+    Rotate& spin = g.add<Rotate>();
+    spin.RotVector3 = Vec3(0.0f, 90.0f, 0.0f);
+    world.step(0.1f);  // the spin starts
+    const float start = yawFromQuat(g.transform().localRotation());
+    // Half a second in frames of changing length: 45 degrees.
+    for (const float dt : {0.1f, 0.05f, 0.05f, 0.1f, 0.02f, 0.08f, 0.1f})
+        world.step(dt);
+    EXPECT_NEAR(deltaAngle(start, yawFromQuat(g.transform().localRotation())), 45.0f, 1e-3f);
+    // A new rate takes effect at once, even with frames as long as before.
+    spin.RotVector3 = Vec3(0.0f, -90.0f, 0.0f);
+    for (int i = 0; i < 5; ++i)
+        world.step(0.1f);
+    EXPECT_NEAR(deltaAngle(start, yawFromQuat(g.transform().localRotation())), 0.0f, 1e-3f);
+}
+
 TEST(ButtonZfixTest, SceneZerosPulseBetweenOneAndOnePointTwo) {
     World world;
     const float dt = 1.0f / 60.0f;

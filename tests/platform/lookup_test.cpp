@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -99,4 +105,34 @@ TEST(Transform, EulerRoundTrip) {
     EXPECT_NEAR(eulerFromQuat(quatFromEuler({0, 350, 0})).y, 350.0f, 1e-3f);
     EXPECT_FLOAT_EQ(deltaAngle(350.0f, 10.0f), 20.0f);
     EXPECT_FLOAT_EQ(deltaAngle(10.0f, 350.0f), -20.0f);
+}
+
+// The shortcuts of the Euler conversions must give the very bits of the full formulas: rotations
+// feed positions, and positions feed the round's hash.
+TEST(Transform, EulerShortcutsGiveTheFullFormulasBits) {
+    auto bits = [](const Quat& q) {
+        return std::array<std::uint32_t, 4>{
+            std::bit_cast<std::uint32_t>(q.w), std::bit_cast<std::uint32_t>(q.x),
+            std::bit_cast<std::uint32_t>(q.y), std::bit_cast<std::uint32_t>(q.z)};
+    };
+    auto full = [](const Vec3& degrees) {
+        const Vec3 r = glm::radians(degrees);
+        return angleAxis(r.y, kUp) * angleAxis(r.x, kRight) * angleAxis(r.z, kForward);
+    };
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+    std::vector<Vec3> cases = {{0, 0, 0},    {-0.0f, 90, -0.0f}, {0, -0.0f, 0}, {90, 30, 0},
+                               {-90, 0, 40}, {0, 180, 0},        {0, -180, 0},  {270, 10, 0}};
+    for (int i = 0; i < 4000; ++i) {
+        const float y = angle(gen);
+        // Turns about the vertical alone are the common case; the rest have pitch and roll.
+        cases.push_back(i % 2 ? Vec3(0.0f, y, 0.0f) : Vec3(angle(gen), y, angle(gen)));
+    }
+    for (const Vec3& e : cases) {
+        const Quat q = quatFromEuler(e);
+        EXPECT_EQ(bits(q), bits(full(e))) << e.x << " " << e.y << " " << e.z;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(yawFromQuat(q)),
+                  std::bit_cast<std::uint32_t>(eulerFromQuat(q).y))
+            << e.x << " " << e.y << " " << e.z;
+    }
 }

@@ -49,17 +49,36 @@ void CreatureAnimation::update() {
     }
     cycle_ += dt;
     const bool walking = a->getInteger("Move") == 2;
+    // Diagonal legs share a phase (and legs mostly a length), so a pose is worked out once for
+    // each pair.
+    struct Pose {
+        float phase;
+        float halfLength;
+        Vec3 toCentre;
+        platform::Quat turn;
+    };
+    Pose poses[kLegs];
+    int known = 0;
     for (Leg& leg : legs_) {
         GameObject* part = leg.part.get();
         if (!part) continue;
-        const float swing = walking ? glm::radians(strideDegrees) *
-                                          std::sin(kTau * stepsPerSecond * cycle_ + leg.phase)
-                                    : 0.0f;
-        // Turning about the hip, so the foot swings and the hip stays put.
-        const Vec3 toCentre(0.0f, -leg.halfLength * std::cos(swing),
-                            -leg.halfLength * std::sin(swing));
-        part->transform().setLocalPosition(leg.hip + toCentre);
-        part->transform().setLocalRotation(glm::angleAxis(swing, platform::kRight));
+        const Pose* pose = nullptr;
+        for (int i = 0; i < known && !pose; ++i)
+            if (poses[i].phase == leg.phase && poses[i].halfLength == leg.halfLength)
+                pose = &poses[i];
+        if (!pose) {
+            const float swing = walking ? glm::radians(strideDegrees) *
+                                              std::sin(kTau * stepsPerSecond * cycle_ + leg.phase)
+                                        : 0.0f;
+            // Turning about the hip, so the foot swings and the hip stays put.
+            const Vec3 toCentre(0.0f, -leg.halfLength * std::cos(swing),
+                                -leg.halfLength * std::sin(swing));
+            Pose& made = poses[std::min(known++, kLegs - 1)];
+            made = {leg.phase, leg.halfLength, toCentre, glm::angleAxis(swing, platform::kRight)};
+            pose = &made;
+        }
+        part->transform().setLocalPosition(leg.hip + pose->toCentre);
+        part->transform().setLocalRotation(pose->turn);
     }
     if (GameObject* body = body_.get()) {
         const float swell = walking ? 0.0f : breath * std::sin(kTau * breathsPerSecond * cycle_);

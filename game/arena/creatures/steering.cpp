@@ -48,7 +48,7 @@ void setMove(const platform::Ref<platform::Animator>& animator, int value) {
 void Controll::MovePlayer(Vec2 move) {
     const float dt = world().deltaTime();
     const float heading = platform::portable::atan2(move.x, move.y) * kRadToDeg;
-    const float yaw = transform().eulerAngles().y;
+    const float yaw = platform::yawFromQuat(transform().rotation());
     const float newYaw = yaw + platform::deltaAngle(yaw, heading) * std::min(1.0f, kTurnRate * dt);
     transform().setEulerAngles(Vec3(0.0f, newYaw, 0.0f));
     transform().translate(transform().forward() * ((Speed + tailDropSpeed + jumpSpeed) * dt));

@@ -72,9 +72,11 @@ void GameFinish::GiveDoubleReward() {
             payout = 0;
         }
     }
-    if (auto* store = world().service<platform::SettingsStore>())
-        if (!gold::addGold(*store, payout).saved)
-            if (ADManager* ads = ADManager::instance(world())) ads->saveFailed();
+    // The reward's toast waits for the write; the menu's label follows the store.
+    if (auto* store = world().service<platform::SettingsStore>()) {
+        const gold::Change paid = gold::addGold(*store, payout);
+        if (ADManager* ads = ADManager::instance(world())) ads->awaitSave(paid.outcome);
+    }
     world().loadScene(kMenuScene);
     askForInsert(world());
 }

@@ -29,7 +29,8 @@ class GameFinish : public platform::Component {
     /// Asks for a rewarded video that pays the payout a second time.
     void DoubleReward();
     /// The video's reward: adds the panel's payout to the stored gold once more and leaves for
-    /// the menu. Run by the ad manager after a completed video (at once when ads are off).
+    /// the menu. Run by the ad manager after a completed video (at once when ads are off); the
+    /// manager's toast waits until the gold is saved.
     void GiveDoubleReward();
 
     /// Rounds that make up one stage of progress; a full row unlocks the sand stage.

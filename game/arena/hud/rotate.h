@@ -11,4 +11,11 @@ class Rotate : public platform::Component {
 
   protected:
     void update() override;
+
+  private:
+    // The turn of the last frame and the angles it was made from. Frames mostly have the same
+    // length, so the same turn serves again and the Euler conversion is skipped.
+    platform::Vec3 lastDegrees_{0.0f};
+    platform::Quat lastTurn_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool haveTurn_ = false;
 };

@@ -170,8 +170,9 @@ void GameManager::GameEnd(bool win) {
     gold = Payout(playerNum, readInt(w, keys::kLvlCount));
     if (auto* journal = w.service<RoundJournal>()) journal->payout(gold);
     if (auto* s = store(w)) {
-        if (!gold::addGold(*s, gold).saved)
-            if (ADManager* ads = ADManager::instance(w)) ads->saveFailed();
+        // The end panel shows the payout either way; the player is told if it was not kept.
+        const gold::Change paid = gold::addGold(*s, gold);
+        if (ADManager* ads = ADManager::instance(w)) ads->awaitSave(paid.outcome);
     }
     // The payout label of this panel: the pause panel carries a gold label of the same name.
     if (panel) {

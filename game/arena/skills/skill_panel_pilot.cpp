@@ -23,10 +23,7 @@ platform::UiButton* buttonIn(const platform::Ref<GameObject>& slot) {
 }  // namespace
 
 bool SkillPanelPilot::drive(platform::World& world, platform::Input& input) {
-    if (holding_) {
-        // Lift the finger where it went down: the release over the button is the press.
-        input.setPointer(false, where_);
-        holding_ = false;
+    if (finger_.lift(input)) {
         ++presses_;
         return true;
     }
@@ -48,14 +45,7 @@ bool SkillPanelPilot::drive(platform::World& world, platform::Input& input) {
             platform::UiButton* b = buttonIn(slots[(first + i) % 3]);
             const auto* rect = b ? b->gameObject().get<platform::UiRect>() : nullptr;
             if (!rect) continue;
-            if (input.pointerHeld()) {
-                // A finger still down (steering) must lift first, or no new press begins.
-                input.setPointer(false, input.pointerPosition());
-                return true;
-            }
-            where_ = input.canvasToScreen(rect->box().center());
-            input.setPointer(true, where_);
-            holding_ = true;
+            finger_.pressCentre(input, *rect);
             return true;
         }
     }

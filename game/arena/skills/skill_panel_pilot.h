@@ -3,7 +3,7 @@
 // it puts the pointer down on a skill button of the topmost open panel and lifts it on the next
 // frame, so the press goes through the same UI path as a player's.
 
-#include "platform/core/math.h"
+#include "game/arena/skills/pilot_finger.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -21,7 +21,6 @@ class SkillPanelPilot {
     int presses() const { return presses_; }
 
   private:
-    bool holding_ = false;
-    platform::Vec2 where_{0.0f};
+    PilotFinger finger_;
     int presses_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/common/save_watch.h"
 #include "game/common/scene_names.h"
 #include "platform/bridge/java_bridge.h"
 #include "platform/core/game_object.h"
@@ -307,31 +308,54 @@ void ADManager::onVideoComplete() {
     else if (auto l = r.adcallback.lock())
         l->onVideoComplete(index);
     payingReward_ = false;
-    // A reward whose gold could not be saved must not be announced as received.
-    if (rewardSaved_)
+    // A reward whose gold could not be saved must not be announced as received, so the toast
+    // waits until every write the reward made has settled.
+    std::vector<platform::WriteOutcome> writes = std::exchange(rewardWrites_, {});
+    if (!rewardSaved_ || writes.empty()) {
+        announceReward(rewardSaved_);
+        return;
+    }
+    struct Tally {
+        std::size_t left;
+        bool saved;
+    };
+    auto tally = std::make_shared<Tally>(Tally{writes.size(), true});
+    for (platform::WriteOutcome& w : writes)
+        game::SaveWatch::whenSettled(world(), std::move(w),
+                                     [self = ref<ADManager>(), tally](bool saved) {
+                                         tally->saved = tally->saved && saved;
+                                         if (--tally->left > 0) return;
+                                         if (ADManager* m = self.get())
+                                             m->announceReward(tally->saved);
+                                     });
+}
+
+void ADManager::announceReward(bool saved) {
+    if (saved)
         androidToast(toastText("成功获得奖励", "Reward for success"));
     else
         androidToast(toastText(kNotSavedCn, kNotSavedEn));
 }
 
 void ADManager::onVideoClose() {
-    platform::log::info(kTag, "==onVideoClose==");
-    if (!videoPending_) return;
-    const int index = ADIndex;
-    VideoRequest r = settleVideo();
-    if (auto l = r.adcallback.lock()) l->onVideoClose(index);
-    if (r.falsecb) r.falsecb();
-    androidToast(toastText("未观看完整视频无法获得奖励", "No reward for not watching full video"));
+    settleUnpaid("==onVideoClose==", &ADCallback::onVideoClose, "未观看完整视频无法获得奖励",
+                 "No reward for not watching full video");
 }
 
 void ADManager::onVideoFailed() {
-    platform::log::info(kTag, "==onVideoFailed==");
+    settleUnpaid("==onVideoFailed==", &ADCallback::onVideoFailed, "暂时无广告",
+                 "No advertising for the time being");
+}
+
+void ADManager::settleUnpaid(const char* logLine, void (ADCallback::*tell)(int),
+                             const char* domestic, const char* overseas) {
+    platform::log::info(kTag, "{}", logLine);
     if (!videoPending_) return;
     const int index = ADIndex;
     VideoRequest r = settleVideo();
-    if (auto l = r.adcallback.lock()) l->onVideoFailed(index);
+    if (auto l = r.adcallback.lock()) ((*l).*tell)(index);
     if (r.falsecb) r.falsecb();
-    androidToast(toastText("暂时无广告", "No advertising for the time being"));
+    androidToast(toastText(domestic, overseas));
 }
 
 // --- native ads ----------------------------------------------------------------------------------
@@ -401,6 +425,17 @@ void ADManager::saveFailed() {
         rewardSaved_ = false;
     else
         androidToast(toastText(kNotSavedCn, kNotSavedEn));
+}
+
+void ADManager::awaitSave(platform::WriteOutcome outcome) {
+    if (payingReward_) {
+        rewardWrites_.push_back(std::move(outcome));
+        return;
+    }
+    game::SaveWatch::whenSettled(world(), std::move(outcome),
+                                 [self = ref<ADManager>()](bool saved) {
+                                     if (ADManager* m = self.get(); m && !saved) m->saveFailed();
+                                 });
 }
 
 void ADManager::more() {

@@ -20,6 +20,7 @@
 #include "platform/bridge/java_call.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/storage/settings_store.h"
 
 namespace platform {
 class JavaBridge;
@@ -134,6 +135,10 @@ class ADManager : public platform::Component {
     /// action the note takes the place of the reward's success toast; elsewhere it is a toast of
     /// its own.
     void saveFailed();
+    /// Tells the player if the write of gold behind `outcome` fails: at once when the store
+    /// refused it, or when its outcome settles a frame or two later. Inside a reward action the
+    /// reward's success toast waits for it, and the note takes the toast's place on failure.
+    void awaitSave(platform::WriteOutcome outcome);
     /// The note of `saveFailed` in the domestic and the overseas market.
     static constexpr const char* kNotSavedCn = "金币未能保存";
     static constexpr const char* kNotSavedEn = "Gold could not be saved";
@@ -192,7 +197,13 @@ class ADManager : public platform::Component {
         std::weak_ptr<ADCallback> adcallback;
     };
     VideoRequest settleVideo();
+    /// A video that ended without its reward (closed early, or none to show): logs `logLine`,
+    /// tells the listener through `tell`, runs the failure action and toasts the market's text.
+    void settleUnpaid(const char* logLine, void (ADCallback::*tell)(int), const char* domestic,
+                      const char* overseas);
     const char* toastText(const char* domestic, const char* overseas) const;
+    /// The closing toast of a reward: received, or not saved.
+    void announceReward(bool saved);
 
     Action action;
     Action falsecb;
@@ -204,5 +215,7 @@ class ADManager : public platform::Component {
     bool videoPending_ = false;
     bool payingReward_ = false;  // a reward action is running
     bool rewardSaved_ = true;    // what it paid was saved
-    bool duplicate_ = false;     // a second copy, removing itself
+    /// Writes the running reward action made whose outcome its toast waits for.
+    std::vector<platform::WriteOutcome> rewardWrites_;
+    bool duplicate_ = false;  // a second copy, removing itself
 };

@@ -1,5 +1,6 @@
-// Sanitizer settings of the JNI tests, built into the test program so that they hold however it
-// is started (CTest, by hand, under the sanitizer build's own ASAN_OPTIONS, which add to these).
+// Sanitizer settings of a program that runs the Java virtual machine in its process (the JNI
+// tests; the executable of a sanitizer build), built into the program so that they hold however
+// it is started (CTest, by hand, under the sanitizer build's own ASAN_OPTIONS, which add to these).
 // They only take effect in a sanitizer build.
 
 extern "C" {
