@@ -9,12 +9,16 @@
 #include <optional>
 
 #include "platform/render/gl_objects.h"
+#include "platform/render/mesh_shapes.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text_cache.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/ui/sprite.h"
 
 namespace platform {
+
+/// The three levels of detail of the primitive meshes, coarse to fine.
+inline constexpr MeshDetail kMeshDetails[3] = {{8, 6}, {16, 10}, {32, 18}};
 
 /// Vertex attributes 2 to 10 carry one mesh instance (see `MeshInstance`).
 inline constexpr GLuint kFirstInstanceAttribute = 2;

@@ -333,10 +333,9 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
     }
-    const MeshDetail details[3] = {{8, 6}, {16, 10}, {32, 18}};
     for (std::size_t i = 0; i < res.meshes.size(); ++i)
         for (std::size_t d = 0; d < 3; ++d)
-            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), details[d]));
+            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
     res.quad = unitQuad();
     res.labelQuad = labelQuad();
     res.instances = gl::makeBuffer();

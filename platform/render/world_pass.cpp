@@ -129,8 +129,10 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const Vec4 clear = cam ? cam->clearColor : Vec4(0.08f, 0.08f, 0.1f, 1.0f);
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || size.x <= 0 || size.y <= 0) return;
+    if (!cam || size.x <= 0 || size.y <= 0) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     Resources& res = *res_;
     const RenderList* list = world.service<RenderList>();
 
@@ -160,6 +162,13 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         item.detail = detailFor(across, distance, pixelsPerUnit);
         (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
     }
+    // The software rasteriser pays for a colour clear pixel by pixel; where an opaque ground
+    // fills the view, none of it would be seen.
+    const bool covered = std::any_of(opaque.begin(), opaque.end(), [&](const Item& i) {
+        return coversView(viewProj, i.model, i.renderer->mesh,
+                          kMeshDetails[std::size_t(i.detail)].segments);
+    });
+    glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
