@@ -24,15 +24,16 @@ using namespace platform;
 namespace {
 
 // How hard the bots are, by round: the first rounds are for learning the game (bots start below
-// the player, slower and shorter-sighted), later ones bank levels for the bots at the start.
+// the player, slower and shorter-sighted); later ones start every bot at the player's level with
+// at most about half a level banked, and grow the bots faster through the round.
 // Rows by their first round, in order; the last row holds for every later round.
 constexpr ArenaDifficulty kDifficulty[] = {
-    // from round, bots' starting meter, speed, sensing reach
-    {1, 0.0f, 3.7f, 5.0f},      // a level below the player, slow, short-sighted
-    {4, 60.0f, 3.85f, 7.0f},    // some bots start at the player's level
-    {11, 140.0f, 4.0f, 8.0f},   // all at the player's level, a pickup or two from outranking it
-    {21, 180.0f, 4.0f, 9.0f},   // outranking it with their first pickup
-    {41, 210.0f, 4.1f, 10.0f},  // and a level more soon after; faster, farther-sighted
+    // from round, bots' starting meter, speed, sensing reach, growth
+    {1, 0.0f, 3.7f, 5.0f, 1.0f},      // a level below the player, slow, short-sighted
+    {4, 60.0f, 3.85f, 7.0f, 1.0f},    // some bots start at the player's level
+    {11, 70.0f, 4.0f, 8.0f, 1.45f},   // all at the player's level, growing faster than it
+    {21, 70.0f, 4.0f, 9.0f, 1.65f},   // growing faster still, farther-sighted
+    {41, 70.0f, 4.1f, 10.0f, 1.82f},  // faster growth, a little faster, farther-sighted
 };
 
 // Layout (world units, both stages). Meshes are scaled to these sizes as drawn: a disc of unit

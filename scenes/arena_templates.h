@@ -11,15 +11,21 @@
 
 namespace scenes {
 
-/// What sets how hard a round is: the bot template's values, by round. Above 100 the starting
-/// meter banks levels (a bot climbs one on each of its first pickups); a bigger sensing reach
-/// lets bots find prey and pickups sooner. Every bot starts at level 1 and levels up at once,
-/// like the player, so that its drawn size follows its level.
+/// What sets how hard a round is: the bot template's values, by round. Every bot starts at level 1
+/// and levels up at once with a gain of 30 to 81 points, like the player with its 100, so that its
+/// drawn size follows its level; the starting meter is added to that gain and what is left after
+/// the level-up is banked. A bank that leaves a bot one pickup short of its next level makes it
+/// outrank the player with the first pickup it finds, a second or two after the start, while the
+/// player needs five: the table keeps every bot at least two pickups away and makes later rounds
+/// hard by growth instead, which multiplies a bot's evolution gains from its start level-up on,
+/// so that bots outgrow the player over the round rather than at its start. A bigger sensing
+/// reach lets bots find prey and pickups sooner.
 struct ArenaDifficulty {
     int fromRound;  // the first round (the round counter once this round has started) of the row
     float botStartEvo;
     float botSpeed;  // before each bot's own bonus
     float botSensing;
+    float botGrowth;  // 1: a bot gains what its drawn evolution multiplier gives
 };
 
 /// A bot's sensing reach where no difficulty row sets it, world units.

@@ -118,6 +118,7 @@ GameObject& buildCreature(World& w, const std::string& name, const ArenaDifficul
     c.level = kStartLevel;
     c.foodRate = kFoodRate;
     c.evoCur = bot ? difficulty->botStartEvo : kPlayerEvo;
+    if (bot) c.botGrowth = difficulty->botGrowth;
     c.predator = kPredator;
     c.corpse = corpseTemplate();
 

@@ -19,11 +19,62 @@ bool samePair(const Pair& x, const Pair& y) {
     return x.a.id == y.a.id && x.b.id == y.b.id && x.trigger == y.trigger;
 }
 
+int bitsOf(std::uint64_t v) {
+    return v == 0 ? 0 : 64 - __builtin_clzll(v);
+}
+
 }  // namespace
 
+void PairTracker::sortByKey(std::vector<Pair>& pairs) {
+    // Few pairs, or serials too large to pack into one key: a plain sort.
+    constexpr std::size_t kRadixFrom = 64;
+    std::uint64_t maxA = 0;
+    std::uint64_t maxB = 0;
+    for (const Pair& p : pairs) {
+        maxA = std::max(maxA, p.a.serial);
+        maxB = std::max(maxB, p.b.serial);
+    }
+    const int shift = bitsOf(maxB);
+    const int bits = shift + bitsOf(maxA);
+    if (pairs.size() < kRadixFrom || bits > 64) {
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const Pair& x, const Pair& y) { return keyLess(x, y); });
+        return;
+    }
+    // Sorts (key, index) by the key, a few bits at a time from the lowest, then puts the pairs in
+    // that order: linear in the pairs, where a comparison sort is not.
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t(1) << kDigit;
+    keys_.resize(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        keys_[i] = {(pairs[i].a.serial << shift) | pairs[i].b.serial,
+                    static_cast<std::uint32_t>(i)};
+    keysScratch_.resize(keys_.size());
+    std::vector<std::uint32_t>& count = counts_;
+    count.resize(kBuckets);
+    for (int low = 0; low < bits; low += kDigit) {
+        std::fill(count.begin(), count.end(), 0u);
+        for (const Key& k : keys_)
+            ++count[(k.key >> low) & (kBuckets - 1)];
+        if (count[(keys_[0].key >> low) & (kBuckets - 1)] == keys_.size()) continue;  // one digit
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const Key& k : keys_)
+            keysScratch_[count[(k.key >> low) & (kBuckets - 1)]++] = k;
+        keys_.swap(keysScratch_);
+    }
+    sorted_.resize(pairs.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        sorted_[i] = pairs[keys_[i].index];
+    pairs.swap(sorted_);
+}
+
 void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::vector<Report>& out) {
-    std::sort(current.begin(), current.end(),
-              [](const Pair& x, const Pair& y) { return keyLess(x, y); });
+    sortByKey(current);
     current.erase(std::unique(current.begin(), current.end(), sameKey), current.end());
     begun_.clear();
     stays_.clear();

@@ -46,9 +46,20 @@ class PairTracker {
     std::size_t size() const { return previous_.size(); }
     void clear() { previous_.clear(); }
 
+    /// Sorts pairs by (a.serial, b.serial).
+    void sortByKey(std::vector<Pair>& pairs);
+
   private:
+    struct Key {
+        std::uint64_t key;
+        std::uint32_t index;
+    };
     std::vector<Pair> previous_;  // sorted by (a.serial, b.serial)
-    std::vector<Report> begun_;   // scratch, kept to spare allocations
+    std::vector<Key> keys_;       // scratch of the sort
+    std::vector<Key> keysScratch_;
+    std::vector<Pair> sorted_;
+    std::vector<std::uint32_t> counts_;
+    std::vector<Report> begun_;  // scratch, kept to spare allocations
     std::vector<Report> stays_;
 };
 

@@ -1,16 +1,20 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <map>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/pair_tracker.h"
+#include "platform/physics/trigger_grid.h"
 #include "platform/scene/camera.h"
 
 namespace platform {
@@ -20,6 +24,7 @@ using physics::PairSide;
 using physics::PairTracker;
 using physics::Report;
 using physics::ReportKind;
+using physics::TriggerGrid;
 
 namespace {
 
@@ -30,6 +35,9 @@ constexpr float kTouchSlop = 1e-3f;
 constexpr float kMinExtent = 1e-4f;
 // Bullet's default box margin; smaller boxes get a proportionally smaller one.
 constexpr float kBoxMargin = 0.04f;
+// Bounds in the trigger grid are grown by this, as Bullet grows its own, so that pairs within
+// touching distance are always looked at.
+constexpr float kPairReach = 0.02f;
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -110,35 +118,54 @@ struct BodyPairFilter : btOverlapFilterCallback {
     }
 };
 
+/// What the overlap test of a trigger pair needs of one collider, copied out of its Bullet object
+/// and shape so that the test reads one small record per side. A sphere needs the first 32 bytes.
+struct alignas(16) TestShape {
+    btVector3 origin{0, 0, 0};
+    int type = INVALID_SHAPE_PROXYTYPE;
+    btScalar radius = 0;  // sphere
+    btScalar margin = 0;  // box
+    btMatrix3x3 basis;
+    btVector3 half{0, 0, 0};  // box, without its margin
+
+    static TestShape of(const btCollisionObject& o) {
+        TestShape t;
+        const btCollisionShape* s = o.getCollisionShape();
+        t.type = s->getShapeType();
+        t.origin = o.getWorldTransform().getOrigin();
+        t.basis = o.getWorldTransform().getBasis();
+        if (t.type == SPHERE_SHAPE_PROXYTYPE)
+            t.radius = static_cast<const btSphereShape*>(s)->getRadius();
+        if (t.type == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(s);
+            t.half = box->getHalfExtentsWithoutMargin();
+            t.margin = box->getMargin();
+        }
+        return t;
+    }
+};
+
 /// Whether two trigger-pair shapes overlap (touching within `kTouchSlop` counts), worked out from
 /// the shapes alone; empty for shape kinds left to Bullet's contact algorithms.
-std::optional<bool> triggerOverlap(const btCollisionObject& a, const btCollisionObject& b) {
-    const btCollisionShape* sa = a.getCollisionShape();
-    const btCollisionShape* sb = b.getCollisionShape();
-    const int ta = sa->getShapeType();
-    const int tb = sb->getShapeType();
-    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+std::optional<bool> triggerOverlap(const TestShape& a, const TestShape& b) {
+    if (a.type == SPHERE_SHAPE_PROXYTYPE && b.type == SPHERE_SHAPE_PROXYTYPE) {
         // Exactly as a contact between two spheres: touching counts, any gap does not.
-        const btScalar reach = static_cast<const btSphereShape*>(sa)->getRadius() +
-                               static_cast<const btSphereShape*>(sb)->getRadius();
-        const btVector3 d = a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin();
+        const btScalar reach = a.radius + b.radius;
+        const btVector3 d = a.origin - b.origin;
         return !(d.length() > reach);
     }
-    const bool sphereBox = ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE;
-    const bool boxSphere = ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE;
+    const bool sphereBox = a.type == SPHERE_SHAPE_PROXYTYPE && b.type == BOX_SHAPE_PROXYTYPE;
+    const bool boxSphere = a.type == BOX_SHAPE_PROXYTYPE && b.type == SPHERE_SHAPE_PROXYTYPE;
     if (sphereBox || boxSphere) {
-        const btCollisionObject& so = sphereBox ? a : b;
-        const btCollisionObject& bo = sphereBox ? b : a;
-        const auto* sphere = static_cast<const btSphereShape*>(so.getCollisionShape());
-        const auto* box = static_cast<const btBoxShape*>(bo.getCollisionShape());
+        const TestShape& sphere = sphereBox ? a : b;
+        const TestShape& box = sphereBox ? b : a;
         // The box is its inner box grown by its margin, so its edges are rounded by the margin.
-        const btTransform& t = bo.getWorldTransform();
-        const btVector3 local = t.invXform(so.getWorldTransform().getOrigin());
-        const btVector3& half = box->getHalfExtentsWithoutMargin();
+        const btTransform t(box.basis, box.origin);
+        const btVector3 local = t.invXform(sphere.origin);
         btVector3 nearest = local;
-        nearest.setMax(-half);
-        nearest.setMin(half);
-        const btScalar gap = (local - nearest).length() - box->getMargin() - sphere->getRadius();
+        nearest.setMax(-box.half);
+        nearest.setMin(box.half);
+        const btScalar gap = (local - nearest).length() - box.margin - sphere.radius;
         return gap <= btScalar(kTouchSlop);
     }
     return std::nullopt;
@@ -155,40 +182,63 @@ bool finite(const Vec3& v) {
 
 struct PhysicsWorld::Impl {
     /// One registered collider with its Bullet object and the values last pushed into it.
-    struct Entry {
+    /// What each step's check of an unchanged collider reads comes first, in two cache lines.
+    struct alignas(64) Entry {
         Collider* collider = nullptr;    // null while the slot is free
         Transform* transform = nullptr;  // the collider's, kept at hand for the pose checks
+        Pose pose;
+        Vec3 center{0.0f};
+        Vec3 params{0.0f};
+        int layer = 0;
+        bool bodyDirty = false;
+        bool inWorld = false;  // in `world` when solid, in `rayWorld` when a trigger
+        bool trigger = false;
+        bool rayStale = false;
         std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
         std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
         std::uint32_t bodyId = 0;
-        bool bodyDirty = false;
-        bool inWorld = false;
-        bool trigger = false;
-        int layer = 0;
-        Pose pose;
-        Vec3 center{0.0f};
-        Vec3 params{0.0f};
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
     };
 
-    /// The dispatcher that hands trigger pairs to `Impl` for a test of overlap alone.
-    struct Dispatcher : btCollisionDispatcher {
-        Impl* impl;
-        Dispatcher(btCollisionConfiguration* c, Impl* i) : btCollisionDispatcher(c), impl(i) {
-            setNearCallback(&Impl::nearCallback);
-        }
+    /// A trigger pair of shapes without a test of their own, run through Bullet's contact
+    /// algorithm for as long as their bounds overlap. Its manifold lives in the dispatcher.
+    struct Fallback {
+        std::uint32_t slotA = 0;
+        std::uint32_t slotB = 0;
+        btCollisionAlgorithm* algorithm = nullptr;
+        std::uint64_t step = 0;  // the last step that found the pair
     };
 
     btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config, this};
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     BodyPairFilter filter;
-    std::array<std::uint32_t, 32> meets;  // per layer, the layers it pairs with
-    bool layersChanged = false;           // pairs must be found again under the new matrix
-    std::vector<Entry> entries;  // destroyed after the collision world, which still refers to them
+    TriggerGrid::Meets meets;    // per layer, the layers it pairs with
+    bool layersChanged = false;  // pairs must be found again under the new matrix
+    std::vector<Entry> entries;  // destroyed after the collision worlds, which still refer to them
+    /// What delivering a report needs of an entry, by slot, packed tight: reports reach entries in
+    /// no order the memory likes.
+    struct Hot {
+        std::uint64_t id = 0;  // as the entry's
+        Collider* collider = nullptr;
+        GameObject* object = nullptr;
+    };
+    std::vector<Hot> hot;
+    std::vector<TestShape> testShapes;  // by slot, as of the last sync
+    // Solid colliders: Bullet finds their contacts and answers rays against them.
     btCollisionWorld world{&dispatcher, &broadphase, &config};
+    // Trigger colliders, there for rays only: their pairs come from the grid, so this world never
+    // pairs anything, and its bounds are brought up to date only before a ray that wants triggers.
+    btNullPairCache rayPairs;
+    btDbvtBroadphase rayBroadphase{&rayPairs};
+    btCollisionWorld rayWorld{&dispatcher, &rayBroadphase, &config};
+    std::vector<PairSide> rayStale;  // triggers moved since the last ray that wanted triggers
+    TriggerGrid grid;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Fallback> fallbacks;  // by entry ids
+    std::uint64_t steps = 0;
 
     std::vector<std::uint32_t> freeSlots;
     std::uint64_t nextId = 0;
@@ -212,11 +262,40 @@ struct PhysicsWorld::Impl {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // We push only the bounds of colliders that moved; the step skips Bullet's own pass.
         world.setForceUpdateAllAabbs(false);
+        rayWorld.setForceUpdateAllAabbs(false);
+        rayBroadphase.m_deferedcollide = true;  // no pair search when a trigger moves
     }
 
-    bool alive(const PairSide& s) const {
-        return s.slot < entries.size() && entries[s.slot].id == s.id;
+    ~Impl() {
+        for (auto& [key, f] : fallbacks)
+            freeAlgorithm(f.algorithm);
     }
+
+    void freeAlgorithm(btCollisionAlgorithm* a) {
+        a->~btCollisionAlgorithm();  // releases its manifold
+        dispatcher.freeCollisionAlgorithm(a);
+    }
+
+    /// Ends the fallback pairs of one collider, before its shape or object change or go.
+    void dropFallbacks(std::uint32_t slot) {
+        for (auto it = fallbacks.begin(); it != fallbacks.end();) {
+            if (it->second.slotA == slot || it->second.slotB == slot) {
+                freeAlgorithm(it->second.algorithm);
+                it = fallbacks.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    /// The parts of an object that the step reads: its state and pose, and its components.
+    static void prefetchObject(const GameObject* o) {
+        if (!o) return;
+        __builtin_prefetch(&o->transform());
+        __builtin_prefetch(&o->components());
+    }
+
+    bool alive(const PairSide& s) const { return s.slot < hot.size() && hot[s.slot].id == s.id; }
 
     std::uint32_t bodyIdOf(Body& b) {
         std::uint32_t& id = PhysicsWorld::bodyIdOf(b);
@@ -232,32 +311,96 @@ struct PhysicsWorld::Impl {
     }
 
     void insert(Entry& e) {
-        world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), e.layer);
+        if (e.trigger)
+            rayWorld.addCollisionObject(e.object.get());
+        else
+            world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), e.layer);
         e.inWorld = true;
     }
 
-    /// Trigger pairs are tested for overlap here, without contact points; solid pairs (and shape
-    /// kinds without a test of their own) go through Bullet's contact algorithms.
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
-                             const btDispatcherInfo& info) {
-        Impl& impl = *static_cast<Dispatcher&>(d).impl;
-        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        const int flags = a->getCollisionFlags() | b->getCollisionFlags();
-        if (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
-            if (const std::optional<bool> overlap = triggerOverlap(*a, *b)) {
-                if (pair.m_algorithm) {  // left from when the pair was solid
-                    pair.m_algorithm->~btCollisionAlgorithm();
-                    d.freeCollisionAlgorithm(pair.m_algorithm);
-                    pair.m_algorithm = nullptr;
-                }
-                if (*overlap)
-                    impl.addPair(static_cast<std::uint32_t>(a->getUserIndex()),
-                                 static_cast<std::uint32_t>(b->getUserIndex()), true);
-                return;
+    void takeOut(Entry& e) {
+        (e.trigger ? rayWorld : world).removeCollisionObject(e.object.get());
+        e.inWorld = false;
+    }
+
+    static TriggerGrid::Filter gridFilter(const Entry& e) {
+        return {e.bodyId, static_cast<std::uint8_t>(e.layer & 31), e.trigger};
+    }
+
+    /// Puts the collider's current bounds into the trigger grid.
+    void placeInGrid(const Entry& e, std::uint32_t slot) {
+        btVector3 lo;
+        btVector3 hi;
+        e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
+        testShapes[slot] = TestShape::of(*e.object);
+        const Vec3 reach(kPairReach);
+        grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e));
+    }
+
+    void markRayStale(Entry& e, std::uint32_t slot) {
+        if (e.rayStale) return;
+        e.rayStale = true;
+        rayStale.push_back({.id = e.id, .serial = e.serial, .slot = slot});
+    }
+
+    void refreshRayWorld() {
+        for (const PairSide& s : rayStale) {
+            if (!alive(s)) continue;
+            Entry& e = entries[s.slot];
+            if (e.rayStale && e.inWorld && e.trigger) rayWorld.updateSingleAabb(e.object.get());
+            e.rayStale = false;
+        }
+        rayStale.clear();
+    }
+
+    /// Tests every trigger candidate of the grid: shapes with a test of their own here, others
+    /// through Bullet's contact algorithm.
+    void testTriggerPairs() {
+        ++steps;
+        candidates.clear();
+        grid.findPairs(meets, candidates);
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kAhead < candidates.size()) {
+                __builtin_prefetch(&testShapes[candidates[i + kAhead].first]);
+                __builtin_prefetch(&testShapes[candidates[i + kAhead].second]);
+            }
+            const auto [sa, sb] = candidates[i];
+            if (const std::optional<bool> overlap =
+                    triggerOverlap(testShapes[sa], testShapes[sb])) {
+                if (*overlap) addPair(sa, sb, true);
+                continue;
+            }
+            runFallback(sa, sb);
+        }
+        for (auto it = fallbacks.begin(); it != fallbacks.end();) {
+            if (it->second.step != steps) {
+                freeAlgorithm(it->second.algorithm);
+                it = fallbacks.erase(it);
+            } else {
+                ++it;
             }
         }
-        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    void runFallback(std::uint32_t sa, std::uint32_t sb) {
+        const std::uint64_t ia = entries[sa].id;
+        const std::uint64_t ib = entries[sb].id;
+        const auto key = std::make_pair(std::min(ia, ib), std::max(ia, ib));
+        auto it = fallbacks.find(key);
+        if (it == fallbacks.end()) it = fallbacks.emplace(key, Fallback{sa, sb}).first;
+        Fallback& f = it->second;
+        const btCollisionObject* a = entries[f.slotA].object.get();
+        const btCollisionObject* b = entries[f.slotB].object.get();
+        const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a,
+                                          a->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b,
+                                          b->getWorldTransform(), -1, -1);
+        if (!f.algorithm)
+            f.algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        f.step = steps;
+        btManifoldResult result(&wa, &wb);
+        f.algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
     }
 
     /// Records a pair of this step; false when it joins one body (made before a body change).
@@ -273,7 +416,7 @@ struct PhysicsWorld::Impl {
     }
 
     void reinsert(Entry& e) {
-        world.removeCollisionObject(e.object.get());
+        takeOut(e);
         insert(e);
     }
 
@@ -284,8 +427,9 @@ struct PhysicsWorld::Impl {
         const std::uint32_t id = b ? bodyIdOf(*b) : 0;
         if (id == e.bodyId) return;
         e.bodyId = id;
+        grid.setFilter(static_cast<std::uint32_t>(&e - entries.data()), gridFilter(e));
         // Its broadphase pairs were filtered for the old body; start them over.
-        if (e.inWorld) reinsert(e);
+        if (e.inWorld && !e.trigger) reinsert(e);
     }
 
     void resolveDirty() {
@@ -302,17 +446,22 @@ struct PhysicsWorld::Impl {
             e.pose.chain = w.chain;
             markDirty(e, slot);
         }
+        bool refiled = false;
         if (const int layer = c.gameObject().layer(); layer != e.layer) {
             e.layer = layer;
-            if (e.inWorld) reinsert(e);  // its pairs were filtered for the old layer
+            refiled = true;
+            if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
         }
         if (c.isTrigger != e.trigger) {
+            refiled = true;
+            dropFallbacks(slot);
+            // A solid turned trigger leaves Bullet's pairs, and its contacts with them.
+            const bool was = e.inWorld;
+            if (was) takeOut(e);
             e.trigger = c.isTrigger;
-            const int flags = e.object->getCollisionFlags();
-            e.object->setCollisionFlags(e.trigger
-                                            ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
-                                            : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (was) insert(e);
         }
+        if (refiled && e.shape) grid.setFilter(slot, gridFilter(e));
         const Vec3 params = shapeParams(c);
         const bool resized = !e.shape || params != e.params || w.scale != e.pose.scale;
         if (!resized && w.position == e.pose.position && w.rotation == e.pose.rotation &&
@@ -326,18 +475,33 @@ struct PhysicsWorld::Impl {
         e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin)));
         if (resized) {
             std::unique_ptr<btCollisionShape> shape = makeShape(c.shape(), params, w.scale);
-            if (e.inWorld) world.removeCollisionObject(e.object.get());
+            dropFallbacks(slot);
+            const bool was = e.inWorld;
+            if (was) takeOut(e);
             e.object->setCollisionShape(shape.get());
-            if (e.inWorld) insert(e);
+            if (was) insert(e);
             e.shape = std::move(shape);  // the old shape goes only after Bullet let go of it
         } else if (e.inWorld) {
-            world.updateSingleAabb(e.object.get());
+            if (e.trigger)
+                markRayStale(e, slot);
+            else
+                world.updateSingleAabb(e.object.get());
         }
+        placeInGrid(e, slot);
     }
 
     void syncAll() {
-        for (std::uint32_t i = 0; i < entries.size(); ++i)
+        // Each entry leads to its collider, transform and object, all far apart: fetch those of
+        // the entries a few places ahead meanwhile.
+        constexpr std::uint32_t kAhead = 8;
+        const auto n = static_cast<std::uint32_t>(entries.size());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (i + kAhead < n && entries[i + kAhead].collider) {
+                __builtin_prefetch(entries[i + kAhead].collider);
+                prefetchObject(hot[i + kAhead].object);
+            }
             if (entries[i].collider) sync(entries[i], i);
+        }
     }
 
     void addPush(Body& b, const Vec3& d) {
@@ -391,13 +555,38 @@ struct PhysicsWorld::Impl {
     /// as soon as a handler switched either collider off or removed it (its object may be gone).
     void deliverTo(ReportKind kind, const PairSide& self, const PairSide& other) {
         if (!alive(self) || !alive(other)) return;
-        GameObject& obj = entries[self.slot].collider->gameObject();
+        GameObject& obj = *hot[self.slot].object;
         if (!obj.activeInHierarchy()) return;
         for (std::size_t i = 0; i < obj.components().size(); ++i) {
             Component& c = *obj.components()[i];
             if (!c.enabled() || c.removed()) continue;
-            PhysicsWorld::notify(c, static_cast<int>(kind), *entries[other.slot].collider);
+            PhysicsWorld::notify(c, static_cast<int>(kind), *hot[other.slot].collider);
             if (!alive(self) || !alive(other) || !obj.activeInHierarchy()) return;
+        }
+    }
+
+    /// Delivers a step's reports in order. The objects and components of the reports a few places
+    /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
+    void deliverAll(const std::vector<Report>& batch) {
+        constexpr std::size_t kObjectsAhead = 12;
+        constexpr std::size_t kComponentsAhead = 6;
+        auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i + kObjectsAhead < batch.size()) {
+                const Report& r = batch[i + kObjectsAhead];
+                for (const PairSide* s : {&r.a, &r.b})
+                    if (s->slot < hot.size()) prefetchObject(hot[s->slot].object);
+            }
+            if (i + kComponentsAhead < batch.size()) {
+                const Report& r = batch[i + kComponentsAhead];
+                for (const PairSide* s : {&r.a, &r.b})
+                    if (const GameObject* o = objectOf(*s))
+                        for (const auto& c : o->components())
+                            __builtin_prefetch(c.get());
+            }
+            const Report& r = batch[i];
+            deliverTo(r.kind, r.a, r.b);
+            deliverTo(r.kind, r.b, r.a);
         }
     }
 
@@ -405,11 +594,12 @@ struct PhysicsWorld::Impl {
         if (layersChanged) {
             layersChanged = false;
             for (Entry& e : entries)
-                if (e.collider && e.inWorld) reinsert(e);
+                if (e.collider && e.inWorld && !e.trigger) reinsert(e);
         }
         syncAll();
         resolveDirty();
         current.clear();
+        testTriggerPairs();
         world.computeOverlappingPairs();
         dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
                                              world.getDispatchInfo(), &dispatcher);
@@ -421,10 +611,7 @@ struct PhysicsWorld::Impl {
         batch.clear();
         tracker.update(
             current, [this](const PairSide& s) { return alive(s); }, batch);
-        for (const Report& r : batch) {
-            deliverTo(r.kind, r.a, r.b);
-            deliverTo(r.kind, r.b, r.a);
-        }
+        deliverAll(batch);
         reports = std::move(batch);
     }
 
@@ -482,6 +669,11 @@ struct PhysicsWorld::Impl {
         const float reach = std::min(maxDistance, kMaxRayDistance);
         RayFilter filterCb(*this, mask, triggers, all);
         world.rayTest(toBt(origin), toBt(origin + dir * reach), filterCb);
+        if (triggers) {
+            // A trigger only wins the nearest hit when it is strictly nearer than every solid.
+            refreshRayWorld();
+            rayWorld.rayTest(toBt(origin), toBt(origin + dir * reach), filterCb);
+        }
         if (all)
             std::sort(filterCb.hits.begin(), filterCb.hits.end(),
                       [](const RayHitRecord& x, const RayHitRecord& y) {
@@ -598,12 +790,15 @@ void PhysicsWorld::addCollider(Collider& c) {
     } else {
         slot = static_cast<std::uint32_t>(m.entries.size());
         m.entries.emplace_back();
+        m.hot.emplace_back();
+        m.testShapes.emplace_back();
     }
     Impl::Entry& e = m.entries[slot];
     e = Impl::Entry{};
     e.collider = &c;
     e.transform = &c.transform();
     e.id = ++m.nextId;
+    m.hot[slot] = {e.id, &c, &c.gameObject()};
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
     e.object = std::make_unique<btCollisionObject>();
@@ -618,8 +813,11 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
     Impl& m = *impl_;
     Impl::Entry& e = m.entries[c.slot_];
-    if (e.inWorld) m.world.removeCollisionObject(e.object.get());
+    m.dropFallbacks(c.slot_);
+    if (e.inWorld) m.takeOut(e);
+    m.grid.remove(c.slot_);
     e = Impl::Entry{};
+    m.hot[c.slot_] = {};
     m.freeSlots.push_back(c.slot_);
     c.physics_ = nullptr;
 }

@@ -25,7 +25,7 @@ struct PinnedRun {
 
 constexpr PinnedRun kPinned[] = {
     {"Game0", 1, 3, 0x0ef3ffa2d7ff7d83},
-    {"Game1", 1, 3, 0x8db03b16e8a8252d},
+    {"Game1", 1, 3, 0x68b14f4525247eac},
 };
 
 }  // namespace

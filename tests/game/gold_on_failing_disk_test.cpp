@@ -161,6 +161,29 @@ TEST_F(GoldOnFailingDisk, APurchaseEndsWholeOrNotAtAll) {
     }
 }
 
+// The player leaves the board before the disk has answered: the purchase still ends whole or
+// not at all, and a refusal is still told.
+TEST_F(GoldOnFailingDisk, APurchaseLeftBehindStillEndsWholeOrNotAtAll) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "gold refused" : "kept");
+        make();
+        storeStart(800);
+        toMenu();
+        toMerge();
+        disk->hold();
+        if (refused) disk->failKey(std::string(keys::kGold));
+        tapBuy();
+        press("HomeButton");
+        frames(2);
+        ASSERT_EQ(world().sceneName(), "Menu");
+
+        diskCatchesUp();
+        EXPECT_EQ(settings().getInt(keys::skinCellKey("3")), refused ? OnCell::kEmpty : 0);
+        EXPECT_EQ(gold(), refused ? 800 : 300);
+        EXPECT_EQ(toastCount(kNotSaved), refused ? 1 : 0);
+    }
+}
+
 TEST_F(GoldOnFailingDisk, TheCoinRewardIsAnnouncedOnlyOnceSaved) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "kept");

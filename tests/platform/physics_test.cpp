@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -537,4 +540,238 @@ TEST_F(PhysicsTest, SolidTurnedTriggerKeepsNoContactFromBefore) {
     walker.transform().setPosition(Vec3(0.9f, 0.0f, 0.0f));
     EXPECT_EQ(step(), (Lines{"wall contact walker", "walker contact wall"}));
     EXPECT_NEAR(walker.transform().position().x, 1.0f, 2e-3f);
+}
+
+TEST_F(PhysicsTest, TriggerPairsOfAWalkMatchADirectSearch) {
+    // Pickups, large zones and walkers with sensing spheres. At each step the trigger pairs must
+    // be exactly those a search of every two colliders finds, while colliders are switched off,
+    // removed, moved to other layers and bodies switched off (their colliders then rest).
+    constexpr int kWalkerLayer = 1;
+    constexpr int kSenseLayer = 2;
+    physics.setLayersMeet(kSenseLayer, kSenseLayer, false);
+    physics.setLayersMeet(kSenseLayer, 3, false);
+    Random rng(5);
+    struct Thing {
+        GameObject* object;
+        SphereCollider* sphere;
+        Body* body;  // of the walker it belongs to
+    };
+    std::vector<Thing> things;
+    auto sphereAt = [&](const std::string& name, Vec3 at, float radius, bool trigger,
+                        Transform* parent) -> SphereCollider& {
+        auto scope = world.constructing();
+        GameObject& g = world.create(name, parent);
+        if (parent)
+            g.transform().setLocalPosition(at);
+        else
+            g.transform().setPosition(at);
+        auto& s = g.add<SphereCollider>();
+        s.radius = radius;
+        s.isTrigger = trigger;
+        g.add<Listener>(&log);
+        return s;
+    };
+    for (int i = 0; i < 120; ++i) {
+        const bool zone = i % 10 == 0;
+        const Vec3 at(rng.range(-40.0f, 40.0f), 0.0f, rng.range(-40.0f, 40.0f));
+        SphereCollider& s = sphereAt("p" + std::to_string(i), at,
+                                     zone ? rng.range(6.0f, 15.0f) : 0.5f, true, nullptr);
+        s.gameObject().setLayer(i % 4 == 3 ? 3 : 0);
+        things.push_back({&s.gameObject(), &s, nullptr});
+    }
+    std::vector<Vec3> headings;
+    for (int i = 0; i < 16; ++i) {
+        GameObject& w =
+            creature("w" + std::to_string(i),
+                     Vec3(rng.range(-35.0f, 35.0f), 0.0f, rng.range(-35.0f, 35.0f)), 0.7f);
+        w.setLayer(kWalkerLayer);
+        Body* body = w.get<Body>();
+        things.push_back({&w, w.get<SphereCollider>(), body});
+        SphereCollider& sense =
+            sphereAt("s" + std::to_string(i), Vec3(0.0f), 5.0f, true, &w.transform());
+        sense.gameObject().setLayer(kSenseLayer);
+        things.push_back({&sense.gameObject(), &sense, body});
+        const float a = rng.range(0.0f, 6.28f);
+        headings.push_back(Vec3(std::sin(a), 0.0f, std::cos(a)));
+    }
+
+    int compared = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        // Walk; now and then something changes.
+        for (int i = 0; i < 16; ++i) {
+            Transform& t = things[120 + 2 * i].object->transform();
+            Vec3 p = t.position() + headings[i] * rng.range(0.1f, 0.9f);
+            if (glm::length(p) > 45.0f) headings[i] = -headings[i];
+            t.setPosition(p);
+        }
+        Thing& pick = things[static_cast<std::size_t>(rng.range(0, int(things.size())))];
+        switch (rng.range(0, 8)) {
+            case 0:
+                pick.sphere->setEnabled(!pick.sphere->enabled());
+                break;
+            case 1:
+                pick.object->setLayer(pick.object->layer() == 3 ? 0 : 3);
+                break;
+            case 2:
+                if (pick.body) pick.body->setEnabled(!pick.body->enabled());
+                break;
+            case 3:  // a pickup taken away, or put somewhere else
+                if (!pick.body && pick.sphere->radius < 1.0f)
+                    pick.object->transform().setPosition(
+                        Vec3(rng.range(-40.0f, 40.0f), 0.0f, rng.range(-40.0f, 40.0f)));
+                break;
+            default:
+                break;
+        }
+        // Pairs are found before solid bodies are pushed apart: where things were at the step.
+        std::vector<Vec3> centers;
+        for (const Thing& t : things)
+            centers.push_back(t.sphere->worldCenter());
+        const Lines lines = step();
+
+        std::set<std::string> got;
+        for (const std::string& l : lines)
+            if (l.find(" stay ") != std::string::npos) got.insert(l);
+        std::set<std::string> want;
+        for (std::size_t i = 0; i < things.size(); ++i)
+            for (std::size_t j = i + 1; j < things.size(); ++j) {
+                const Thing& a = things[i];
+                const Thing& b = things[j];
+                if (!a.sphere->registered() || !b.sphere->registered()) continue;
+                const Body* ba = a.body && a.body->enabled() ? a.body : nullptr;
+                const Body* bb = b.body && b.body->enabled() ? b.body : nullptr;
+                if ((!ba && !bb) || ba == bb) continue;
+                if (!a.sphere->isTrigger && !b.sphere->isTrigger) continue;
+                if (!physics.layersMeet(a.object->layer(), b.object->layer())) continue;
+                const float gap =
+                    glm::length(centers[i] - centers[j]) - a.sphere->radius - b.sphere->radius;
+                const std::string na = a.object->name();
+                const std::string nb = b.object->name();
+                if (std::abs(gap) < 1e-3f) {  // too close to call either way
+                    got.erase(na + " stay " + nb);
+                    got.erase(nb + " stay " + na);
+                    continue;
+                }
+                if (gap > 0.0f) continue;
+                want.insert(na + " stay " + nb);
+                want.insert(nb + " stay " + na);
+            }
+        std::vector<std::string> extra;
+        std::vector<std::string> missing;
+        std::set_difference(got.begin(), got.end(), want.begin(), want.end(),
+                            std::back_inserter(extra));
+        std::set_difference(want.begin(), want.end(), got.begin(), got.end(),
+                            std::back_inserter(missing));
+        ASSERT_EQ(extra, std::vector<std::string>{}) << "frame " << frame;
+        ASSERT_EQ(missing, std::vector<std::string>{}) << "frame " << frame;
+        compared += static_cast<int>(want.size());
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+TEST_F(PhysicsTest, TriggerPairsOfOtherShapesAgreeWithSolidContact) {
+    // Capsules, and boxes against boxes, have no overlap test of their own: their trigger pairs
+    // go through Bullet's contact algorithms. They must agree with a solid twin as the others do.
+    Random rng(23);
+    int touching = 0;
+    int apart = 0;
+    for (int i = 0; i < 240; ++i) {
+        const int zoneShape = i % 3;      // sphere, box, capsule
+        const int bodyShape = i / 3 % 2;  // capsule, box
+        const Quat turn = glm::angleAxis(
+            rng.range(0.0f, 6.28f),
+            glm::normalize(Vec3(rng.range(-1.0f, 1.0f), 1.0f, rng.range(-1.0f, 1.0f))));
+        const Vec3 size(rng.range(0.3f, 2.0f), rng.range(0.5f, 3.0f), rng.range(0.3f, 2.0f));
+        std::vector<GameObject*> made;
+        for (const char* name : {"zone", "wall"}) {
+            auto scope = world.constructing();
+            GameObject& g = world.create(name);
+            g.transform().setRotation(turn);
+            Collider* c = nullptr;
+            if (zoneShape == 0) {
+                auto& s = g.add<SphereCollider>();
+                s.radius = size.x;
+                c = &s;
+            } else if (zoneShape == 1) {
+                auto& b = g.add<BoxCollider>();
+                b.size = size;
+                c = &b;
+            } else {
+                auto& cap = g.add<CapsuleCollider>();
+                cap.radius = size.x * 0.5f;
+                cap.height = size.y + size.x;
+                c = &cap;
+            }
+            c->isTrigger = name[0] == 'z';
+            g.add<Listener>(&log);
+            made.push_back(&g);
+        }
+        {
+            auto scope = world.constructing();
+            GameObject& g = world.create("body");
+            g.transform().setPosition(
+                Vec3(rng.range(-2.0f, 2.0f), rng.range(-2.0f, 2.0f), rng.range(-2.0f, 2.0f)));
+            g.transform().setRotation(
+                glm::angleAxis(rng.range(0.0f, 6.28f), Vec3(1.0f, 0.0f, 0.0f)));
+            g.add<Body>();
+            if (bodyShape == 0) {
+                auto& cap = g.add<CapsuleCollider>();
+                cap.radius = rng.range(0.2f, 0.8f);
+                cap.height = cap.radius * 2.0f + rng.range(0.0f, 1.5f);
+            } else {
+                g.add<BoxCollider>().size =
+                    Vec3(rng.range(0.3f, 1.5f), rng.range(0.3f, 1.5f), rng.range(0.3f, 1.5f));
+            }
+            g.add<Listener>(&log);
+            made.push_back(&g);
+        }
+        if (zoneShape == 0 && bodyShape == 1) {  // sphere against box has a test of its own
+            for (GameObject* g : made)
+                world.destroy(*g);
+            step();
+            continue;
+        }
+        const Lines lines = step();
+        const bool overlap = std::count(lines.begin(), lines.end(), "body stay zone") == 1;
+        const bool contact = std::count(lines.begin(), lines.end(), "body contact wall") == 1;
+        EXPECT_EQ(overlap, contact) << "case " << i;
+        (overlap ? touching : apart) += 1;
+        for (GameObject* g : made)
+            world.destroy(*g);
+        step();
+    }
+    EXPECT_GT(touching, 30);
+    EXPECT_GT(apart, 30);
+}
+
+TEST_F(PhysicsTest, RaysSeeTriggersWhereTheyAreNowAndPreferASolidAtTheSameDistance) {
+    GameObject& sensor = fixture<SphereCollider>("sensor", Vec3(0.0f, 0.0f, 3.0f), true);
+    GameObject& crate = fixture("crate", Vec3(0.0f, 0.0f, 6.0f), false);
+    step();
+    const Vec3 forward(0.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(physics.raycast(Vec3(0.0f), forward, 100.0f));
+    EXPECT_EQ(physics.raycast(Vec3(0.0f), forward, 100.0f)->object, &sensor);
+    // Moved over several steps without a ray that wanted triggers in between.
+    for (float z : {4.0f, 8.0f, 9.0f}) {
+        sensor.transform().setPosition(Vec3(0.0f, 0.0f, z));
+        step();
+    }
+    const auto hit = physics.raycast(Vec3(0.0f), forward, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &crate);
+    const auto all = physics.raycastAll(Vec3(0.0f), forward, 100.0f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].object, &sensor);
+    EXPECT_NEAR(all[1].distance, 8.5f, 1e-3f);
+    // Moved between two rays, no step.
+    sensor.transform().setPosition(Vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(physics.raycast(Vec3(0.0f), forward, 100.0f)->object, &sensor);
+    // A trigger box in the solid's place: the solid is the nearest hit.
+    GameObject& ghost = fixture("ghost", Vec3(0.0f, 0.0f, 6.0f), true);
+    sensor.transform().setPosition(Vec3(0.0f, 0.0f, 20.0f));
+    const auto tie = physics.raycast(Vec3(0.0f), forward, 100.0f);
+    ASSERT_TRUE(tie);
+    EXPECT_EQ(tie->object, &crate);
+    EXPECT_EQ(physics.raycastAll(Vec3(0.0f), forward, 100.0f).size(), 3u);
+    (void)ghost;
 }

@@ -74,6 +74,7 @@ void Controll::StartPlayer() {
     setLabel(t_nickname, nickname);
     setLabel(t_nicknameSdw, nickname);
     GetEvo(static_cast<int>(kEvoPerLevel));
+    if (Bot) evoCoef *= botGrowth;
     if (GameObject* ui = CharacterUI.get()) ui->transform().setPosition(transform().position());
     PlayerStarted = true;
 }

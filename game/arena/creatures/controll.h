@@ -36,6 +36,9 @@ class Controll : public platform::Component {
     float foodCur = 0.0f;
     /// Evolution meter; a level-up takes 100 from it.
     float evoCur = 0.0f;
+    /// Bots only: multiplies the drawn evolution multiplier once the start level-up is taken, so
+    /// that the start is the same in every round and only what follows grows faster.
+    float botGrowth = 1.0f;
     int level = 0;
     bool predator = false;
     bool scavenger = false;
