@@ -283,12 +283,21 @@ void World::step(float unscaledSeconds) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
-    const float scaled = suspended_ ? 0.0f : dt * time_.timeScale;
+    float scaled = suspended_ ? 0.0f : dt * time_.timeScale;
+    const double timeBefore = time_.time;
     time_.deltaTime = scaled;
     time_.time += scaled;
 
+    const bool suspendedAtStart = suspended_;
     for (System* s : systems_)
         s->beginFrame(*this);
+    if (suspended_ != suspendedAtStart) {
+        // A system suspended or resumed the world (the bridge applying a host's report): this
+        // frame already follows it.
+        scaled = suspended_ ? 0.0f : dt * time_.timeScale;
+        time_.deltaTime = scaled;
+        time_.time = timeBefore + scaled;
+    }
     runStarts();
 
     accumulator_ += scaled;

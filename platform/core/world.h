@@ -175,7 +175,8 @@ class World {
     /// The scene stands still, as a phone's game does while a full-screen host screen covers it:
     /// scaled time does not advance (so no physics step runs and delayed calls and timed waits
     /// wait), and only objects that survive scene changes (the ad manager, the host's screens) get
-    /// their frame ticks and routines. Real time goes on.
+    /// their frame ticks and routines. Real time goes on. A system that sets it in its
+    /// `beginFrame` holds (or frees) that frame already.
     void setSuspended(bool on) { suspended_ = on; }
     bool suspended() const { return suspended_; }
 
