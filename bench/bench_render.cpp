@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -131,6 +132,13 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+/// CPU seconds of the whole process so far, every thread (the software rasteriser's too).
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 // Game seconds of the real round played before measuring, so that bots roam and pickups spawn.
 constexpr float kRoundWarmUpSeconds = 3.0f;
 
@@ -163,18 +171,23 @@ void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
     };
     for (int i = 0; i < 10; ++i)
         sceneFrame();  // text and sprite caches warm
-    double empty = 0.0, full = 0.0;
+    double empty = 0.0, full = 0.0, emptyCpu = 0.0, fullCpu = 0.0;
     long n = 0;
     for (auto _ : state) {
         // Alternating frames, so both see the same machine state.
         const auto t0 = Clock::now();
+        const double c0 = processCpuSeconds();
         g->renderer->drawEmpty(size, Vec4(0.45f, 0.7f, 0.95f, 1.0f));
         g->window->present();
         const auto t1 = Clock::now();
+        const double c1 = processCpuSeconds();
         sceneFrame();
         const auto t2 = Clock::now();
+        const double c2 = processCpuSeconds();
         empty += seconds(t1 - t0);
         full += seconds(t2 - t1);
+        emptyCpu += c1 - c0;
+        fullCpu += c2 - c1;
         ++n;
         state.SetIterationTime(seconds(t2 - t1));
     }
@@ -182,16 +195,22 @@ void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
     state.counters["empty_ms"] = 1e3 * empty / double(n);
     state.counters["scene_ms"] = 1e3 * full / double(n);
     state.counters["ratio"] = empty > 0.0 ? full / empty : 0.0;
+    // CPU of the process in each frame, every thread: steadier than wall time on a busy machine,
+    // and the software rasteriser's work shows in it whichever core runs it.
+    state.counters["empty_cpu_ms"] = 1e3 * emptyCpu / double(n);
+    state.counters["scene_cpu_ms"] = 1e3 * fullCpu / double(n);
     state.counters["meshes"] = stats.meshes;
     state.counters["labels"] = stats.labels;
     state.counters["ui"] = stats.uiElements;
     state.counters["culled"] = stats.culled;
     state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
 }
+// A fixed count of frames, so that every run measures the same stretch of the round.
 BENCHMARK_CAPTURE(BM_SceneVsEmptyFrame, Game0, "Game0")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Iterations(600);
 BENCHMARK_CAPTURE(BM_SceneVsEmptyFrame, Showcase, "Showcase")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -1,7 +1,8 @@
 // The merge board, for a 1280 × 720 landscape screen. The camera looks down on a table: the 5 × 4
 // cells in the middle, the delete zone and the buy button on the left, the preview stand with the
 // play button on the right. The screen UI carries the home button and the gold label at the top,
-// the stats bottom right and the hint at the bottom; the coin offer lies over everything.
+// the stats on the table under the play button and the hint at the bottom; the coin offer lies
+// over everything.
 #include "scenes/merge_scene.h"
 #include "game/services/language/translate_object.h"
 
@@ -19,6 +20,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/world_label.h"
+#include "platform/ui/ui_world_pin.h"
 #include "scenes/arena_templates.h"
 #include "scenes/coin_offer.h"
 #include "scenes/ui_sheet.h"
@@ -52,6 +54,11 @@ const Vec3 kBuyPosition{-9.6f, 0.0f, -2.6f};
 const Vec3 kPlayPosition{9.6f, 0.0f, -2.6f};
 const Vec3 kButtonSize{3.2f, 0.6f, 1.8f};
 const Vec3 kStandPosition{9.6f, 0.0f, 2.2f};
+// The stats panel's centre on the table, between the play button and the table's front edge.
+const Vec3 kStatsPosition{9.6f, 0.0f, -5.1f};
+const Vec2 kStatsSize{280.0f, 100.0f};
+// On windows where the table runs past the window's side, the stats stay this far inside it.
+constexpr float kStatsMargin = 20.0f;
 constexpr float kStandSpin = 30.0f;  // degrees per second
 // The stand's own scale: the top ranks, enlarged for the preview, must stay clear of the gold
 // label.
@@ -204,12 +211,18 @@ void buildMergeScene(World& w) {
     ui::panel(w, "GoldIcon", canvas, {1012, 50}, {44, 44}, kGoldColour, 22);
     auto& goldLabel = ui::text(w, "GoldText", canvas, {1130, 50}, {180, 50}, "0", 34, kGoldColour);
     goldLabel.align = TextAlign::Right;
-    // The stats sit under the play button, clear of the creature on the stand.
-    ui::panel(w, "StatsPanel", canvas, {1110, 580}, {280, 100}, kPanel, 16);
-    ui::text(w, "SpeedCaption", canvas, {1050, 558}, {140, 40}, "Speed", 26);
-    auto& speed = ui::text(w, "t_speed", canvas, {1170, 558}, {120, 40}, "+5%", 30, kGoldColour);
-    ui::text(w, "GrowCaption", canvas, {1050, 602}, {140, 40}, "Growth", 26);
-    auto& grow = ui::text(w, "t_grow", canvas, {1170, 602}, {120, 40}, "+3%", 30, kGoldColour);
+    // The stats lie on the table under the play button, clear of the creature on the stand. They
+    // are pinned to that spot of the table: anchored to a window edge they would slide off the
+    // table's corner on wider or narrower windows.
+    GameObject& stats = ui::node(w, "Stats", canvas, {1110, 580}, kStatsSize);
+    auto& pin = stats.add<UiWorldPin>();
+    pin.point = kStatsPosition;
+    pin.edgeMargin = kStatsMargin;
+    ui::panel(w, "StatsPanel", stats, kStatsSize * 0.5f, kStatsSize, kPanel, 16);
+    ui::text(w, "SpeedCaption", stats, {80, 28}, {140, 40}, "Speed", 26);
+    auto& speed = ui::text(w, "t_speed", stats, {200, 28}, {120, 40}, "+5%", 30, kGoldColour);
+    ui::text(w, "GrowCaption", stats, {80, 72}, {140, 40}, "Growth", 26);
+    auto& grow = ui::text(w, "t_grow", stats, {200, 72}, {120, 40}, "+3%", 30, kGoldColour);
     GameObject& hint = ui::node(w, "Tutorial", canvas, {640, 680}, {900, 50});
     hint.add<UiText>(kHint, 30.0f).outline = true;
     MoinCoinControl& offer = buildCoinOffer(w, canvas, goldLabel.ref<UiText>());

@@ -1,5 +1,8 @@
 #include "platform/bridge/java_bridge.h"
 
+#include <algorithm>
+
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -36,7 +39,9 @@ void JavaBridge::postMessage(std::string objectName, std::string method, std::st
 
 std::size_t JavaBridge::pendingMessages() const {
     std::lock_guard lock(mutex_);
-    return queue_.size();
+    return static_cast<std::size_t>(
+        std::count_if(queue_.begin(), queue_.end(),
+                      [](const Message& m) { return m.objectName != kCoverObject; }));
 }
 
 void JavaBridge::beginFrame(World& world) {
@@ -47,8 +52,29 @@ void JavaBridge::beginFrame(World& world) {
     }
     if (tap_) tap_->notices(world, batch);
     // A handler may make calls whose answers post new messages: those wait for the next frame.
-    for (const Message& m : batch)
-        world.sendMessage(m.objectName, m.method, m.arg);
+    for (const Message& m : batch) {
+        if (m.objectName == kCoverObject)
+            applyCover(world, m.method == "shown");
+        else
+            world.sendMessage(m.objectName, m.method, m.arg);
+    }
+    // Again each covered frame: a sound device that opened under the cover is paused too.
+    if (covered_)
+        if (auto* audio = world.service<AudioBackend>()) audio->setPaused(true);
+}
+
+void JavaBridge::reportCover(bool covered) {
+    postMessage(kCoverObject, covered ? "shown" : "hidden");
+}
+
+void JavaBridge::applyCover(World& world, bool covered) {
+    if (covered == covered_) return;
+    covered_ = covered;
+    log::info("Bridge", "{}",
+              covered ? "a host screen covers the game: it stands still"
+                      : "the host screen is gone: the game goes on");
+    world.setSuspended(covered);
+    if (auto* audio = world.service<AudioBackend>()) audio->setPaused(covered);
 }
 
 }  // namespace platform

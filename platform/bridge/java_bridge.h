@@ -52,17 +52,36 @@ class JavaBridge : public System {
 
     /// From Java, any thread: `method` of the scene object `objectName`, with one string.
     void postMessage(std::string objectName, std::string method, std::string arg = {});
-    /// Messages waiting for the next frame.
+    /// Messages waiting for the next frame (cover reports not counted).
     std::size_t pendingMessages() const;
 
-    /// Delivers the messages queued before this frame through `World::sendMessage`.
+    /// From the host, any thread: a full-screen screen of its own (an interstitial, a video)
+    /// now covers the game, or no longer does (it closed, ended or failed). Like a phone's
+    /// activity under an ad, the game then stands still: from the start of the next frame, in
+    /// order with the notices, the world is suspended (`World::setSuspended`: scene objects get
+    /// no ticks and no presses, game time stops) and sound is paused, until the host reports the
+    /// cover gone. Every host reports this way, so every host pauses the game the same way.
+    void reportCover(bool covered);
+    /// The last cover report that reached the game.
+    bool covered() const { return covered_; }
+
+    /// The queued form of a cover report: a message to this object name, method "shown" or
+    /// "hidden". It passes the notice tap like any notice, so a replay holds the game still
+    /// where the recorded round stood still.
+    static constexpr const char* kCoverObject = "#host-cover";
+
+    /// Delivers the messages queued before this frame through `World::sendMessage`, and applies
+    /// the cover reports among them.
     void beginFrame(World& world) override;
 
   private:
     using Message = BridgeMessage;
     std::optional<int> make(JavaCall call);
 
+    void applyCover(World& world, bool covered);
+
     NoticeTap* tap_ = nullptr;
+    bool covered_ = false;
     JavaRuntime* runtime_ = nullptr;
     mutable std::mutex mutex_;  // Java posts from its own thread on a phone
     std::vector<Message> queue_;

@@ -61,6 +61,19 @@ void JNICALL sendMessage(JNIEnv* env, jobject self, jstring object, jstring meth
                           methodName, objectName));
 }
 
+/// The activity's `nativeCover(covered)`: a full-screen screen of the host covers the game, or
+/// no longer does.
+void JNICALL nativeCover(JNIEnv* env, jobject self, jboolean covered) {
+    std::lock_guard lock(receiversMutex);
+    for (const Receiver& r : receivers)
+        if (env->IsSameObject(r.activity, self)) {
+            r.bridge->reportCover(covered == JNI_TRUE);
+            return;
+        }
+    writeLine(LogLevel::Warn, kTag,
+              "a cover report from an activity the game does not run dropped");
+}
+
 /// The activity's `nativeLog(text)`: a line of the device log.
 void JNICALL nativeLog(JNIEnv* env, jobject, jstring text) {
     writeLine(LogLevel::Info, "JavaHost", jni::fromJava(env, text));
@@ -209,6 +222,14 @@ bool JniRuntime::bindNatives(JNIEnv* env, const std::string& hostClass) {
         takeException(env, fmt::format("{} lacks the native sendMessage or nativeLog", hostClass));
         return false;
     }
+    // Bound on its own: a host class without it still talks to the game, but cannot hold the
+    // game still under its full-screen ads.
+    const JNINativeMethod cover = {const_cast<char*>("nativeCover"), const_cast<char*>("(Z)V"),
+                                   reinterpret_cast<void*>(&nativeCover)};
+    if (env->RegisterNatives(cls, &cover, 1) != JNI_OK)
+        takeException(env, fmt::format("{} lacks the native nativeCover: the game will not stand "
+                                       "still under its full-screen ads",
+                                       hostClass));
     return true;
 }
 

@@ -175,7 +175,8 @@ class World {
     /// The scene stands still, as a phone's game does while a full-screen host screen covers it:
     /// scaled time does not advance (so no physics step runs and delayed calls and timed waits
     /// wait), and only objects that survive scene changes (the ad manager, the host's screens) get
-    /// their frame ticks and routines. Real time goes on.
+    /// their frame ticks and routines. Real time goes on. A system that sets it in its
+    /// `beginFrame` holds (or frees) that frame already.
     void setSuspended(bool on) { suspended_ = on; }
     bool suspended() const { return suspended_; }
 
@@ -283,6 +284,8 @@ class World {
     void removeDue();
     void removeNow(GameObject& obj);
     void dropRemoved();
+    void retag(GameObject& obj, const std::string& from);
+    void untag(GameObject& obj);
     void performSceneLoad(const std::string& name);
     bool resumeRoutine(RunningRoutine& r);
 
@@ -298,6 +301,9 @@ class World {
     std::unordered_map<std::type_index, std::uint8_t> idleTypes_;
     std::vector<RemovalRequest> removals_;     // a min-heap on `due`
     std::vector<GameObject*> removedObjects_;  // removed, not yet dropped from `objects_`
+    // The objects not removed that carry each tag but the empty one, in serial order: the game
+    // asks for all creatures or all pickups many times a second, among thousands of objects.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     int constructionDepth_ = 0;
     std::vector<Ref<GameObject>> pendingWake_;
     std::vector<std::weak_ptr<Component>> pendingStart_;

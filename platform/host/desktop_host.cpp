@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/host/ad_pictures.h"
 
@@ -155,8 +154,6 @@ void DesktopHost::beginFrame(World& world) {
             refreshCountdown();
         }
     }
-    // Again each frame: a sound device that opened after the screen came up is paused too.
-    coverChanged();
     if (!toast_.empty()) {
         toastLeft_ -= dt;
         if (toastLeft_ <= 0.0f) {
@@ -357,8 +354,9 @@ void DesktopHost::stopVideo() {
 
 void DesktopHost::coverChanged() {
     const bool covered = coversGame();
-    world_.setSuspended(covered);
-    if (auto* audio = world_.service<AudioBackend>()) audio->setPaused(covered);
+    if (covered == coverReported_) return;
+    coverReported_ = covered;
+    bridge_.reportCover(covered);
 }
 
 void DesktopHost::refreshCountdown() {

@@ -38,7 +38,8 @@ class DesktopHost : public JavaRuntime, public System {
     /// A rewarded or full-screen video is playing.
     bool videoPlaying() const { return video_ != Video::None; }
     /// An interstitial or a video covers the screen: like a phone's paused activity, the game
-    /// stands still under it (the world is suspended, sound paused) until it closes.
+    /// stands still under it until it closes (the host reports it through the bridge's
+    /// `reportCover`, which suspends the world and pauses sound).
     bool coversGame() const { return interstitialShown_ || video_ != Video::None; }
     /// Real seconds left of the playing video.
     float videoRemaining() const { return videoLeft_; }
@@ -106,7 +107,7 @@ class DesktopHost : public JavaRuntime, public System {
     void closeDialog();
     void showToast(std::string text);
     void refreshCountdown();
-    // Suspends the world and pauses sound while a full-screen screen is up, and lets them go on.
+    // Reports to the bridge when a full-screen screen comes up or the last one goes.
     void coverChanged();
 
     World& world_;
@@ -123,6 +124,7 @@ class DesktopHost : public JavaRuntime, public System {
     std::string pageTitle_;
     Dialog dialog_ = Dialog::None;
     bool exitConfirmed_ = false;
+    bool coverReported_ = false;
     std::vector<std::string> events_;
     std::unique_ptr<LoopbackServer> pictures_;
     int nextAd_ = 0;

@@ -47,6 +47,9 @@ class RecordingHost : public JavaRuntime {
 
     /// Posts one notice now; it arrives at the start of the next frame.
     void notify(std::string method, std::string arg = {});
+    /// Reports now that a full-screen screen of the host covers the game, or no longer does
+    /// (`JavaBridge::reportCover`); it takes effect at the start of the next frame.
+    void cover(bool covered) { bridge_.reportCover(covered); }
 
   private:
     JavaBridge& bridge_;

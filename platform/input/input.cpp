@@ -134,6 +134,8 @@ GameObject* Input::uiHitAt(World& world, Vec2 screen) const {
         GameObject* g = *it;
         const UiRect* r = g->get<UiRect>();
         if (!r || !r->isActiveAndEnabled() || !takesPresses(*g)) continue;
+        // A suspended scene takes no presses; the screens that outlive scenes (the host's) do.
+        if (world.suspended() && !g->survivesSceneChange()) continue;
         if (r->box().contains(screenToCanvas(screen, referenceOf(*g)))) return g;
     }
     return nullptr;
@@ -185,11 +187,13 @@ void Input::dispatchPress(World& world) {
     }
 }
 
-void Input::dispatchRelease(World&) {
+void Input::dispatchRelease(World& world) {
     UiButton* b = pressedButton_.get();
     pressedButton_.reset();
     if (b) {
         b->pressed_ = false;
+        // Pressed before the scene was suspended, let go under the cover: no click.
+        if (world.suspended() && !b->gameObject().survivesSceneChange()) return;
         const UiRect* r = b->gameObject().get<UiRect>();
         const Vec2 reference = referenceOf(b->gameObject());
         if (r && r->box().contains(screenToCanvas(position_, reference))) b->click();

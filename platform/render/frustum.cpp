@@ -45,6 +45,36 @@ float boundingRadius(Mesh mesh) {
     return std::sqrt(2.0f);
 }
 
+bool coversView(const Mat4& viewProj, const Mat4& model, Mesh mesh, int segments) {
+    if (mesh != Mesh::Plane && mesh != Mesh::Disc) return false;
+    // A mirrored or flattened placement turns the face away or draws nothing.
+    if (glm::determinant(glm::mat3(model)) < 1e-6f) return false;
+    // The corners of the view, carried into the mesh's own space, where it lies at y = 0 and
+    // faces up. The shape is convex, and so is the part of its plane the view sees: when the
+    // four corner rays meet the plane inside the shape, every pixel does.
+    const Mat4 toLocal = glm::inverse(viewProj * model);
+    constexpr float kMargin = 0.99f;  // for the rounding of the unprojected corners
+    // The disc's edges run inside its circle, by the cosine of half a segment.
+    const float inner =
+        mesh == Mesh::Disc ? 0.5f * std::cos(3.14159265f / float(std::max(segments, 3))) : 0.5f;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f}) {
+            const Vec4 nearH = toLocal * Vec4(x, y, -1.0f, 1.0f);
+            const Vec4 farH = toLocal * Vec4(x, y, 1.0f, 1.0f);
+            if (nearH.w <= 0.0f || farH.w <= 0.0f) return false;
+            const Vec3 nearP = Vec3(nearH) / nearH.w, farP = Vec3(farH) / farH.w;
+            // From above the face down through it, before the far plane.
+            if (!(nearP.y > 0.0f && farP.y < 0.0f)) return false;
+            const Vec3 hit = glm::mix(nearP, farP, nearP.y / (nearP.y - farP.y));
+            const bool inside =
+                mesh == Mesh::Disc
+                    ? glm::length(Vec2(hit.x, hit.z)) <= inner * kMargin
+                    : std::max(std::fabs(hit.x), std::fabs(hit.z)) <= inner * kMargin;
+            if (!inside) return false;
+        }
+    return true;
+}
+
 float scaledRadius(const Mat4& model, float radius) {
     const float x = glm::length(Vec3(model[0])), y = glm::length(Vec3(model[1])),
                 z = glm::length(Vec3(model[2]));

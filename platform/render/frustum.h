@@ -26,4 +26,10 @@ float boundingRadius(Mesh mesh);
 /// The radius of a sphere of `radius` after `model`: its largest axis scale times `radius`.
 float scaledRadius(const Mat4& model, float radius);
 
+/// Whether a plane or a disc (cut into `segments` around) placed by `model` fills the whole
+/// view of `viewProj` with its top face, between the near and far planes: then no pixel of the
+/// frame shows what lies behind it, and the colour buffer needs no clearing. False for every
+/// other mesh, and whenever in doubt.
+bool coversView(const Mat4& viewProj, const Mat4& model, Mesh mesh, int segments);
+
 }  // namespace platform

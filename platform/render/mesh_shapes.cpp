@@ -114,6 +114,10 @@ void sphereZone(Builder& b, int segments, float radius, float lift, float from, 
 
 }  // namespace
 
+bool hasFlatFaces(Mesh mesh) {
+    return mesh == Mesh::Box || mesh == Mesh::Plane || mesh == Mesh::Disc;
+}
+
 MeshData buildMesh(Mesh mesh, MeshDetail detail) {
     Builder b;
     const int seg = detail.segments;

@@ -25,4 +25,8 @@ struct MeshDetail {
 /// The mesh of one primitive, in the sizes listed with `Mesh`.
 MeshData buildMesh(Mesh mesh, MeshDetail detail = {});
 
+/// Whether every triangle of the mesh has one normal at its three corners (boxes, planes,
+/// discs): lit per vertex, such a triangle has one colour, which needs no interpolation.
+bool hasFlatFaces(Mesh mesh);
+
 }  // namespace platform

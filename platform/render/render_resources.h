@@ -6,14 +6,19 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/render/gl_objects.h"
+#include "platform/render/mesh_shapes.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text_cache.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/ui/sprite.h"
 
 namespace platform {
+
+/// The three levels of detail of the primitive meshes, coarse to fine.
+inline constexpr MeshDetail kMeshDetails[3] = {{8, 6}, {16, 10}, {32, 18}};
 
 /// Vertex attributes 2 to 10 carry one mesh instance (see `MeshInstance`).
 inline constexpr GLuint kFirstInstanceAttribute = 2;
@@ -46,16 +51,24 @@ struct LabelProgram {
 
 struct MeshProgram {
     gl::Program program;
-    GLint viewProj = -1, shadow = -1;
+    GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
+};
+
+/// What a screen quad's program does beyond a flat colour; the bits combine.
+enum QuadFeature : unsigned {
+    kQuadTexture = 1,  // times a texture
+    kQuadRounded = 2,  // rounded corners, smoothed edge
+    kQuadRing = 4,     // a rim of the rounded shape, fainter inside (with kQuadRounded)
+    kQuadRadial = 8,   // filled clockwise from the top up to a share of the turn
 };
 
 /// Quads of the screen UI, in pixels.
 struct QuadProgram {
     gl::Program program;
-    GLint rect = -1, screen = -1;
-    GLint uv = -1, texture = -1, useTexture = -1, color = -1, size = -1, radius = -1;
-    GLint fill = -1, fillAmount = -1, ringWidth = -1, innerAlpha = -1;
+    GLint rect = -1, part = -1, screen = -1;
+    GLint uv = -1, texture = -1, color = -1, size = -1, radius = -1;
+    GLint fillAmount = -1, ringWidth = -1, innerAlpha = -1;
 };
 
 struct GpuMesh {
@@ -74,11 +87,12 @@ struct SpriteTexture {
 
 struct Renderer::Resources {
     explicit Resources(const std::string& fontPath) : text(fontPath) {}
-    MeshProgram mesh;
-    QuadProgram ui;         // shaped: rounded corners, fills, rims
-    QuadProgram uiTexture;  // a texture (or white) times a colour
+    MeshProgram mesh;     // lit or flat colour, smooth across a triangle
+    MeshProgram faceted;  // one colour a triangle, for meshes with flat faces only
+    MeshProgram shadow;   // blob shadows: a disc fading out from its centre
+    /// Screen quad programs by their QuadFeature bits, built when first asked for.
+    std::array<std::optional<QuadProgram>, 16> quads;
     LabelProgram label;
-    gl::Texture white;  // 1 × 1, for plain rectangles on the texture program
     /// Each primitive at three levels of detail, coarse to fine, picked by size on screen.
     std::array<std::array<GpuMesh, 3>, 8> meshes;
     GpuMesh quad;
@@ -92,6 +106,8 @@ struct Renderer::Resources {
     const GpuMesh& meshOf(Mesh m, int detail) const {
         return meshes[static_cast<std::size_t>(m)][static_cast<std::size_t>(detail)];
     }
+    /// The program for a quad with these QuadFeature bits; null when it does not build.
+    const QuadProgram* quadProgram(unsigned features);
     /// The GL texture of a sprite's pixels, uploaded again when they changed; 0 without pixels.
     GLuint spriteTexture(const SpritePtr& sprite);
     void dropUnusedSprites();

@@ -1,5 +1,6 @@
 #include "platform/render/renderer.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
@@ -11,7 +12,10 @@ namespace platform {
 namespace {
 
 // Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
-// rasteriser of the smoke test pays for every instruction per pixel.
+// rasteriser pays for every instruction and every interpolated value per pixel. Built three
+// times: meshes pass their colour through, interpolated; with FACETED it is not interpolated
+// (boxes, planes and discs, whose corners of a triangle share one normal and so one colour);
+// with BLOB_SHADOW the disc fades out from its centre.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,45 +33,62 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+#ifdef FACETED
+flat out vec4 vColor;
+#else
 out vec4 vColor;
+#endif
+#ifdef BLOB_SHADOW
 out vec2 vLocal;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
     vColor = vec4(iColor.rgb * mix(vec3(1.0), light, iLit), iColor.a);
+#ifdef BLOB_SHADOW
     vLocal = aPosition.xz;
+#endif
     gl_Position = uViewProj * model * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(
+#ifdef FACETED
+flat in vec4 vColor;
+#else
 in vec4 vColor;
+#endif
+#ifdef BLOB_SHADOW
 in vec2 vLocal;
-uniform float uShadow;
+#endif
 out vec4 fragColor;
 void main() {
-    if (uShadow > 0.5) {
-        float r = length(vLocal) * 2.0;
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.3, 1.0, r)));
-    } else {
-        fragColor = vColor;
-    }
+#ifdef BLOB_SHADOW
+    float r = length(vLocal) * 2.0;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.3, 1.0, r)));
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
+// `uPart` is the part of the rectangle drawn (left, top, right, bottom, as shares of it): a
+// horizontal or vertical fill draws a shorter quad instead of throwing pixels away.
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
+uniform vec4 uPart;
 uniform vec2 uScreen;
 uniform vec4 uUv;
 out vec2 vLocal;
 out vec2 vUv;
 void main() {
-    vLocal = aCorner;
-    vUv = mix(uUv.xy, uUv.zw, aCorner);
-    vec2 p = uRect.xy + aCorner * uRect.zw;
+    vec2 corner = mix(uPart.xy, uPart.zw, aCorner);
+    vLocal = corner;
+    vUv = mix(uUv.xy, uUv.zw, corner);
+    vec2 p = uRect.xy + corner * uRect.zw;
     gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -102,56 +123,61 @@ void main() {
 }
 )";
 
-// Fill: 1 horizontal from the left, 2 vertical from the bottom, 3 radial clockwise from the top.
-// Built twice: in full for shaped images, and with TEXTURE_ONLY for texts and plain rectangles,
-// which are most of the screen UI and should cost the rasteriser little.
+// One program per combination of features (see QuadFeature): the software rasteriser runs every
+// line of a shader for every pixel, branches or not, so a quad pays only for what it shows.
 const char* kQuadFragment = R"(
+#if defined(ROUNDED) || defined(RADIAL)
 in vec2 vLocal;
+#endif
+#ifdef TEXTURE
 in vec2 vUv;
 uniform sampler2D uTexture;
-uniform float uUseTexture;
+#endif
 uniform vec4 uColor;
+#ifdef ROUNDED
 uniform vec2 uSize;
 uniform float uRadius;
-uniform int uFill;
-uniform float uFillAmount;
+#endif
+#ifdef RING
 uniform float uRingWidth;
 uniform float uInnerAlpha;
+#endif
+#ifdef RADIAL
+uniform float uFillAmount;
+#endif
 out vec4 fragColor;
 void main() {
-#ifdef TEXTURE_ONLY
-    fragColor = uColor * texture(uTexture, vUv);
-#else
     vec4 c = uColor;
-    if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
-    if (uFill == 1 && vLocal.x > uFillAmount) discard;
-    if (uFill == 2 && 1.0 - vLocal.y > uFillAmount) discard;
-    if (uFill == 3) {
-        vec2 d = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
-        float a = atan(d.x, d.y);
-        if (a < 0.0) a += 6.2831853;
-        if (a > uFillAmount * 6.2831853) discard;
-    }
-    if (uRadius > 0.0) {
-        vec2 p = (vLocal - 0.5) * uSize;
-        vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
-        c.a *= clamp(0.5 - dist, 0.0, 1.0);
-        if (uRingWidth > 0.0) c.a *= mix(uInnerAlpha, 1.0, clamp(dist + uRingWidth + 0.5, 0.0, 1.0));
-    }
-    if (c.a <= 0.0) discard;
-    fragColor = c;
+#ifdef TEXTURE
+    c *= texture(uTexture, vUv);
 #endif
+#ifdef RADIAL
+    // Clockwise from the top.
+    vec2 d = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
+    float a = atan(d.x, d.y);
+    if (a < 0.0) a += 6.2831853;
+    if (a > uFillAmount * 6.2831853) discard;
+#endif
+#ifdef ROUNDED
+    vec2 p = (vLocal - 0.5) * uSize;
+    vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+    c.a *= clamp(0.5 - dist, 0.0, 1.0);
+#ifdef RING
+    c.a *= mix(uInnerAlpha, 1.0, clamp(dist + uRingWidth + 0.5, 0.0, 1.0));
+#endif
+#endif
+    fragColor = c;
 }
 )";
 
-MeshProgram buildMeshProgram() {
+MeshProgram buildMeshProgram(const char* define) {
     MeshProgram p;
-    p.program = gl::buildProgram(kMeshVertex, kMeshFragment);
+    p.program = gl::buildProgram((std::string(define) + kMeshVertex).c_str(),
+                                 (std::string(define) + kMeshFragment).c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
     p.viewProj = glGetUniformLocation(id, "uViewProj");
-    p.shadow = glGetUniformLocation(id, "uShadow");
     p.sunDirection = glGetUniformLocation(id, "uSunDirection");
     p.sunColor = glGetUniformLocation(id, "uSunColor");
     p.skyAmbient = glGetUniformLocation(id, "uSkyAmbient");
@@ -159,25 +185,29 @@ MeshProgram buildMeshProgram() {
     return p;
 }
 
-QuadProgram buildQuadProgram(const char* vertex, bool textureOnly) {
+QuadProgram buildQuadProgram(unsigned features) {
+    std::string defines;
+    if (features & kQuadTexture) defines += "#define TEXTURE\n";
+    if (features & kQuadRounded) defines += "#define ROUNDED\n";
+    if (features & kQuadRing) defines += "#define RING\n";
+    if (features & kQuadRadial) defines += "#define RADIAL\n";
     QuadProgram p;
-    const std::string fragment =
-        std::string(textureOnly ? "#define TEXTURE_ONLY\n" : "") + kQuadFragment;
-    p.program = gl::buildProgram(vertex, fragment.c_str());
+    p.program = gl::buildProgram(kUiVertex, (defines + kQuadFragment).c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
     p.rect = glGetUniformLocation(id, "uRect");
+    p.part = glGetUniformLocation(id, "uPart");
     p.screen = glGetUniformLocation(id, "uScreen");
     p.uv = glGetUniformLocation(id, "uUv");
     p.texture = glGetUniformLocation(id, "uTexture");
-    p.useTexture = glGetUniformLocation(id, "uUseTexture");
     p.color = glGetUniformLocation(id, "uColor");
     p.size = glGetUniformLocation(id, "uSize");
     p.radius = glGetUniformLocation(id, "uRadius");
-    p.fill = glGetUniformLocation(id, "uFill");
     p.fillAmount = glGetUniformLocation(id, "uFillAmount");
     p.ringWidth = glGetUniformLocation(id, "uRingWidth");
     p.innerAlpha = glGetUniformLocation(id, "uInnerAlpha");
+    glUseProgram(id);
+    glUniform1i(p.texture, 0);
     return p;
 }
 
@@ -266,6 +296,15 @@ GLuint Renderer::Resources::spriteTexture(const SpritePtr& sprite) {
     return entry.texture.id();
 }
 
+const QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
+    std::optional<QuadProgram>& slot = quads[features & (quads.size() - 1)];
+    if (!slot) {
+        slot = buildQuadProgram(features);
+        if (!slot->program) log::error("render", "no quad program for features {}", features);
+    }
+    return slot->program ? &*slot : nullptr;
+}
+
 void Renderer::Resources::dropUnusedSprites() {
     if (frame % 120 != 0) return;
     for (auto it = sprites.begin(); it != sprites.end();)
@@ -284,24 +323,23 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     std::unique_ptr<Renderer> r(new Renderer());
     r->res_ = std::make_unique<Resources>(fontPath);
     Resources& res = *r->res_;
-    res.mesh = buildMeshProgram();
-    res.ui = buildQuadProgram(kUiVertex, false);
-    res.uiTexture = buildQuadProgram(kUiVertex, true);
+    res.mesh = buildMeshProgram("");
+    res.faceted = buildMeshProgram("#define FACETED\n");
+    res.shadow = buildMeshProgram("#define BLOB_SHADOW\n");
     res.label = buildLabelProgram();
-    if (!res.mesh.program || !res.ui.program || !res.uiTexture.program || !res.label.program) {
+    // The two quads every screen draws; the other kinds are built when first drawn.
+    if (!res.mesh.program || !res.faceted.program || !res.shadow.program || !res.label.program ||
+        !res.quadProgram(kQuadTexture) || !res.quadProgram(kQuadRounded)) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
     }
-    const MeshDetail details[3] = {{8, 6}, {16, 10}, {32, 18}};
     for (std::size_t i = 0; i < res.meshes.size(); ++i)
         for (std::size_t d = 0; d < 3; ++d)
-            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), details[d]));
+            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
     res.quad = unitQuad();
     res.labelQuad = labelQuad();
     res.instances = gl::makeBuffer();
     res.labelInstances = gl::makeBuffer();
-    const unsigned char white[4] = {255, 255, 255, 255};
-    res.white = gl::uploadRgba(1, 1, white);
     return r;
 }
 

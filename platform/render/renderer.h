@@ -21,6 +21,8 @@ struct RenderStats {
     int culled = 0;
     /// GL draw calls of the frame, world and screen UI together.
     int drawCalls = 0;
+    /// Triangles of the meshes and blob shadows drawn (before the rasteriser clips them).
+    int triangles = 0;
 };
 
 class Renderer {

@@ -56,24 +56,43 @@ struct QuadStyle {
 };
 
 /// One quad with one draw call; false when there was nothing to draw.
-bool drawQuad(const Renderer::Resources& res, Vec2 min, Vec2 size, const QuadStyle& s) {
+bool drawQuad(Renderer::Resources& res, Vec2 screen, Vec2 min, Vec2 size, const QuadStyle& s) {
     if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return false;
-    const bool shaped = s.radius > 0.0f || s.fill != FillMethod::None;
-    const QuadProgram& p = shaped ? res.ui : res.uiTexture;
-    glUseProgram(p.program.id());
-    glUniform4f(p.rect, min.x, min.y, size.x, size.y);
-    glUniform4fv(p.color, 1, glm::value_ptr(s.color));
-    glUniform4fv(p.uv, 1, glm::value_ptr(s.uv));
-    if (shaped) {
-        glUniform2f(p.size, size.x, size.y);
-        glUniform1f(p.radius, std::min(s.radius, std::min(size.x, size.y) * 0.5f));
-        glUniform1f(p.ringWidth, s.ringWidth);
-        glUniform1f(p.innerAlpha, s.innerAlpha);
-        glUniform1i(p.fill, static_cast<int>(s.fill));
-        glUniform1f(p.fillAmount, std::clamp(s.fillAmount, 0.0f, 1.0f));
-        glUniform1f(p.useTexture, s.texture ? 1.0f : 0.0f);
+    const float amount = s.fill == FillMethod::None ? 1.0f : std::clamp(s.fillAmount, 0.0f, 1.0f);
+    Vec4 part{0.0f, 0.0f, 1.0f, 1.0f};                           // left, top, right, bottom
+    if (s.fill == FillMethod::Horizontal) part.z = amount;       // from the left
+    if (s.fill == FillMethod::Vertical) part.y = 1.0f - amount;  // from the bottom
+    if (part.z <= part.x || part.w <= part.y || amount <= 0.0f) return false;
+    unsigned features = 0;
+    if (s.texture) features |= kQuadTexture;
+    if (s.radius > 0.0f) features |= kQuadRounded;
+    if (s.radius > 0.0f && s.ringWidth > 0.0f) features |= kQuadRing;
+    if (s.fill == FillMethod::Radial360 && amount < 1.0f) features |= kQuadRadial;
+    const QuadProgram* p = res.quadProgram(features);
+    if (!p) return false;
+    glUseProgram(p->program.id());
+    glUniform2f(p->screen, screen.x, screen.y);
+    glUniform4f(p->rect, min.x, min.y, size.x, size.y);
+    glUniform4fv(p->part, 1, glm::value_ptr(part));
+    glUniform4fv(p->color, 1, glm::value_ptr(s.color));
+    if (features & kQuadTexture) {
+        glUniform4fv(p->uv, 1, glm::value_ptr(s.uv));
+        glBindTexture(GL_TEXTURE_2D, s.texture);
     }
-    glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : res.white.id());
+    if (features & kQuadRounded) {
+        glUniform2f(p->size, size.x, size.y);
+        glUniform1f(p->radius, std::min(s.radius, std::min(size.x, size.y) * 0.5f));
+    }
+    if (features & kQuadRing) {
+        glUniform1f(p->ringWidth, s.ringWidth);
+        glUniform1f(p->innerAlpha, s.innerAlpha);
+    }
+    if (features & kQuadRadial) glUniform1f(p->fillAmount, amount);
+    // A flat opaque rectangle covers what is under it: no need to read it back to blend.
+    if (features == 0 && s.color.w >= 1.0f)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
     glBindVertexArray(res.quad.vao.id());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     return true;
@@ -105,9 +124,10 @@ struct Renderer::Canvas2d {
     Resources& res;
     RenderStats& stats;
     double time;
+    Vec2 screen;
 
     void quad(Vec2 min, Vec2 size, const QuadStyle& s) {
-        stats.drawCalls += drawQuad(res, min, size, s);
+        stats.drawCalls += drawQuad(res, screen, min, size, s);
     }
 
     /// Draws `text` inside the pixel box; returns the drawn line's right edge (for the caret).
@@ -141,7 +161,7 @@ struct Renderer::Canvas2d {
         style.texture = res.spriteTexture(sprite);
         style.radius = img.cornerRadius * scale;
         style.fill = img.fill;
-        style.fillAmount = img.fill == FillMethod::None ? 1.0f : img.fillAmount;
+        style.fillAmount = img.fillAmount;
         quad(min, size, style);
         ++stats.uiElements;
     }
@@ -195,14 +215,9 @@ void Renderer::drawUi(World& world, Vec2 size) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const QuadProgram* p : {&res.ui, &res.uiTexture}) {
-        glUseProgram(p->program.id());
-        glUniform2f(p->screen, size.x, size.y);
-        glUniform1i(p->texture, 0);
-    }
     glActiveTexture(GL_TEXTURE0);
 
-    Canvas2d draw{res, stats_, world.time().unscaledTime};
+    Canvas2d draw{res, stats_, world.time().unscaledTime, size};
     Vec2 mappedReference{0.0f};
     CanvasMapping map;
     for (GameObject* g : order) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/frustum.h"
+#include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
@@ -76,11 +77,14 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
     return true;
 }
 
-/// Draws each batch with one call; returns the number of calls.
-int drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
-                std::size_t offset) {
+/// Draws each batch with one call, counted in `stats`. With `meshPrograms` the mesh programs
+/// are used, the faceted one where it gives the same picture; else the one in use.
+void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
+                 std::size_t offset, bool meshPrograms, RenderStats& stats) {
     constexpr GLsizei stride = sizeof(MeshInstance);
     for (const Batch& b : batches) {
+        if (meshPrograms)
+            glUseProgram((hasFlatFaces(b.mesh) ? res.faceted : res.mesh).program.id());
         const GpuMesh& m = res.meshOf(b.mesh, b.detail);
         glBindVertexArray(m.vao.id());
         glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
@@ -98,8 +102,9 @@ int drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batche
                               at(offsetof(MeshInstance, lit)));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 GLsizei(b.count));
+        ++stats.drawCalls;
+        stats.triangles += int(m.indexCount / 3 * GLsizei(b.count));
     }
-    return int(batches.size());
 }
 
 /// The live meshes of the world: the engine's render list, or a scan of a bare world.
@@ -124,8 +129,10 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const Vec4 clear = cam ? cam->clearColor : Vec4(0.08f, 0.08f, 0.1f, 1.0f);
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || size.x <= 0 || size.y <= 0) return;
+    if (!cam || size.x <= 0 || size.y <= 0) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     Resources& res = *res_;
     const RenderList* list = world.service<RenderList>();
 
@@ -155,6 +162,13 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         item.detail = detailFor(across, distance, pixelsPerUnit);
         (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
     }
+    // The software rasteriser pays for a colour clear pixel by pixel; where an opaque ground
+    // fills the view, none of it would be seen.
+    const bool covered = std::any_of(opaque.begin(), opaque.end(), [&](const Item& i) {
+        return coversView(viewProj, i.model, i.renderer->mesh,
+                          kMeshDetails[std::size_t(i.detail)].segments);
+    });
+    glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -202,13 +216,14 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)),
                  instances.data(), GL_STREAM_DRAW);
 
-    glUseProgram(res.mesh.program.id());
-    glUniformMatrix4fv(res.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(res.mesh.sunDirection, 1, glm::value_ptr(kSunDirection));
-    glUniform3fv(res.mesh.sunColor, 1, glm::value_ptr(kSunColor));
-    glUniform3fv(res.mesh.skyAmbient, 1, glm::value_ptr(kSkyAmbient));
-    glUniform3fv(res.mesh.groundAmbient, 1, glm::value_ptr(kGroundAmbient));
-    glUniform1f(res.mesh.shadow, 0.0f);
+    for (const MeshProgram* p : {&res.shadow, &res.faceted, &res.mesh}) {
+        glUseProgram(p->program.id());
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p->sunDirection, 1, glm::value_ptr(kSunDirection));
+        glUniform3fv(p->sunColor, 1, glm::value_ptr(kSunColor));
+        glUniform3fv(p->skyAmbient, 1, glm::value_ptr(kSkyAmbient));
+        glUniform3fv(p->groundAmbient, 1, glm::value_ptr(kGroundAmbient));
+    }
 
     // The view mirrors x (see Camera::viewMatrix), so outward faces wind clockwise on screen.
     glEnable(GL_DEPTH_TEST);
@@ -217,18 +232,17 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    stats_.drawCalls += drawBatches(res, opaqueBatches, 0);
+    drawBatches(res, opaqueBatches, 0, true, stats_);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
-    glUniform1f(res.mesh.shadow, 1.0f);
-    stats_.drawCalls += drawBatches(res, shadowBatches, shadowStart);
+    glUseProgram(res.shadow.program.id());
+    drawBatches(res, shadowBatches, shadowStart, false, stats_);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glUniform1f(res.mesh.shadow, 0.0f);
-    stats_.drawCalls += drawBatches(res, seeThroughBatches, seeThroughStart);
+    drawBatches(res, seeThroughBatches, seeThroughStart, true, stats_);
 
     // Labels: over the world in their drawing order, facing the camera.
     std::vector<std::pair<const WorldLabel*, float>> labels;

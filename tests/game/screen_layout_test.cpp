@@ -1,15 +1,19 @@
 // The layout of every screen at four window shapes: a wide phone (19.5:9), the 16:9 reference, a
 // 4:3 tablet and a short wide window. Every button, entry field and panel lies inside the window
 // and above the banner strip, no two controls overlap, and the 3D controls of the merge board and
-// the menu's stage picture stay clear of the screen UI. The desktop host's toast, which shows over
-// any screen, covers none of its controls.
+// the menu's stage picture stay clear of the screen UI. On the merge board (also upright and at
+// 800 × 600) no panel straddles the table's edge, and the stats lie on the table. The desktop
+// host's toast, which shows over any screen, covers none of its controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/host/host_overlay.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"
@@ -201,6 +205,103 @@ TEST_F(ScreenLayout, MenuAndMergeStagesFitTheSpaceTheScreenUiLeaves) {
                 for (const Element& e : elements)
                     EXPECT_FALSE(e.box.contains(p))
                         << where << name << " at " << p.x << ", " << p.y << " under " << e.path;
+            }
+        }
+}
+
+/// The table's top face on the canvas, as a convex quad in drawing order.
+std::vector<Vec2> tableOnCanvas(platform::Engine& engine) {
+    const GameObject* table = engine.world().find("Table");
+    if (!table) return {};
+    const Vec3 c = table->transform().position();
+    const Vec3 half = table->transform().lossyScale() * 0.5f;  // a unit box
+    std::vector<Vec2> quad;
+    for (const Vec2 corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+        quad.push_back(onCanvas(engine, c + Vec3(corner.x * half.x, half.y, corner.y * half.z)));
+    return quad;
+}
+
+std::vector<Vec2> cornersOf(const UiBox& b) {
+    return {b.min, Vec2(b.max.x, b.min.y), b.max, Vec2(b.min.x, b.max.y)};
+}
+
+bool insideConvex(const std::vector<Vec2>& poly, Vec2 p) {
+    float sign = 0.0f;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (std::abs(cross) < 1e-3f) continue;
+        if (sign == 0.0f) sign = cross;
+        if ((cross > 0.0f) != (sign > 0.0f)) return false;
+    }
+    return true;
+}
+
+/// Two convex polygons overlap unless an edge of one separates them.
+bool convexOverlap(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    for (const auto* poly : {&a, &b})
+        for (std::size_t i = 0; i < poly->size(); ++i) {
+            const Vec2 e = (*poly)[(i + 1) % poly->size()] - (*poly)[i];
+            const Vec2 axis(-e.y, e.x);
+            float aMin = 1e30f, aMax = -1e30f, bMin = 1e30f, bMax = -1e30f;
+            for (const Vec2 p : a) {
+                aMin = std::min(aMin, glm::dot(p, axis));
+                aMax = std::max(aMax, glm::dot(p, axis));
+            }
+            for (const Vec2 p : b) {
+                bMin = std::min(bMin, glm::dot(p, axis));
+                bMax = std::max(bMax, glm::dot(p, axis));
+            }
+            if (aMax <= bMin || bMax <= aMin) return false;
+        }
+    return true;
+}
+
+TEST_F(ScreenLayout, NoPanelOfTheMergeBoardStraddlesTheTablesEdgeAndTheStatsLieOnTheTable) {
+    // The usual shapes, and also an upright phone and an old 4:3 window.
+    std::vector<Vec2> windows(std::begin(kWindows), std::end(kWindows));
+    windows.push_back({720.0f, 1280.0f});
+    windows.push_back({800.0f, 600.0f});
+    for (const Vec2 window : windows)
+        for (const gnhw market : {gnhw::CN, gnhw::EN}) {
+            const auto engine = stage(market, {"Merge", "none"}, window);
+            ASSERT_TRUE(engine);
+            const std::string where = std::to_string(int(window.x)) + "x" +
+                                      std::to_string(int(window.y)) +
+                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const std::vector<Vec2> table = tableOnCanvas(*engine);
+            ASSERT_EQ(table.size(), 4u);
+            for (const Element& e : elementsOf(engine->world())) {
+                const std::vector<Vec2> corners = cornersOf(e.box);
+                const auto in = std::count_if(corners.begin(), corners.end(),
+                                              [&](Vec2 p) { return insideConvex(table, p); });
+                EXPECT_TRUE(in == 4 || !convexOverlap(table, corners))
+                    << where << e.path << " straddles the table's edge";
+                if (e.object->name() == "StatsPanel") {
+                    EXPECT_EQ(in, 4) << where << "the stats are not on the table";
+                }
+            }
+            // On the table, the stats leave the cells, the play button and the stand free.
+            const GameObject* stats = engine->world().find("StatsPanel");
+            ASSERT_NE(stats, nullptr);
+            const UiBox box = stats->get<platform::UiRect>()->box();
+            std::vector<std::string> names{"b_play", "Pedestal"};
+            for (int n = 1; n <= 20; ++n)
+                names.push_back(std::to_string(n));
+            for (const std::string& name : names) {
+                GameObject* g = engine->world().find(name);
+                ASSERT_NE(g, nullptr) << name;
+                // The footprint: a control's collider, the pedestal's top.
+                const auto* box3d = g->get<platform::BoxCollider>();
+                const GameObject* top = g->findDescendant("top");
+                const Vec3 size =
+                    box3d ? box3d->size : (top ? top->transform().lossyScale() : Vec3(0.0f));
+                const Vec3 c = g->transform().position();
+                const Vec3 half = size * 0.5f;
+                for (const Vec2 k : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
+                    const Vec2 p = onCanvas(*engine, c + Vec3(k.x * half.x, 0.0f, k.y * half.z));
+                    EXPECT_FALSE(box.contains(p)) << where << "the stats cover " << name;
+                }
             }
         }
 }

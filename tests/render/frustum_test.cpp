@@ -56,3 +56,55 @@ TEST(Frustum, ScaledRadiusTakesTheLargestAxis) {
                    Vec3(2.0f, 0.5f, -3.0f));
     EXPECT_NEAR(scaledRadius(model, 0.5f), 1.5f, 1e-5f);
 }
+
+// Skipping the colour clear is only right when the ground really fills every pixel: a corner of
+// the view that sees past the shape, past the far plane or from below would show last frame.
+TEST(Frustum, CoversViewOnlyWhenTheShapeFillsEveryCorner) {
+    const Mat4 arena = glm::perspective(glm::radians(40.0f), 16.0f / 9.0f, 0.3f, 500.0f) *
+                       glm::lookAt(Vec3(0, 30, -20), Vec3(0.0f), Vec3(0, 1, 0));
+    const Mat4 fromBelow = glm::perspective(glm::radians(40.0f), 16.0f / 9.0f, 0.3f, 500.0f) *
+                           glm::lookAt(Vec3(0, -30, -20), Vec3(0.0f), Vec3(0, 1, 0));
+    const Mat4 horizon = glm::perspective(glm::radians(40.0f), 16.0f / 9.0f, 0.3f, 500.0f) *
+                         glm::lookAt(Vec3(0, 2, 0), Vec3(0, 2, 10), Vec3(0, 1, 0));
+    const Mat4 shortSight = glm::perspective(glm::radians(40.0f), 16.0f / 9.0f, 0.3f, 20.0f) *
+                            glm::lookAt(Vec3(0, 30, -20), Vec3(0.0f), Vec3(0, 1, 0));
+    // Straight down from 10 up, 90 degrees, square: the view meets the ground in a square of
+    // half-side 10, its corners 14.14 from the middle, towards the diagonals.
+    const Mat4 topDown = glm::perspective(glm::radians(90.0f), 1.0f, 0.3f, 100.0f) *
+                         glm::lookAt(Vec3(0, 10, 0), Vec3(0.0f), Vec3(0, 0, 1));
+    auto placed = [](Vec3 at, Vec3 scale, float turnDegrees = 0.0f) {
+        return glm::scale(
+            glm::rotate(glm::translate(Mat4(1.0f), at), glm::radians(turnDegrees), Vec3(0, 1, 0)),
+            scale);
+    };
+    struct Case {
+        const Mat4* view;
+        Mat4 model;
+        Mesh mesh;
+        int segments;
+        bool covers;
+        const char* what;
+    };
+    const Case cases[] = {
+        {&arena, placed(Vec3(0.0f), Vec3(180, 1, 180)), Mesh::Disc, 32, true, "the arena ground"},
+        {&arena, placed(Vec3(0.0f), Vec3(200, 1, 200)), Mesh::Plane, 0, true, "a large plane"},
+        {&arena, placed(Vec3(0.0f), Vec3(20, 1, 20)), Mesh::Disc, 32, false, "a small disc"},
+        {&arena, placed(Vec3(150, 0, 0), Vec3(180, 1, 180)), Mesh::Disc, 32, false,
+         "off to one side"},
+        {&arena, placed(Vec3(0.0f), Vec3(1000.0f)), Mesh::Sphere, 32, false, "a round mesh"},
+        {&arena, placed(Vec3(0.0f), Vec3(-180, 1, 180)), Mesh::Disc, 32, false, "mirrored"},
+        {&arena, placed(Vec3(0.0f), Vec3(180, 0, 180)), Mesh::Disc, 32, false, "flattened"},
+        {&fromBelow, placed(Vec3(0.0f), Vec3(180, 1, 180)), Mesh::Disc, 32, false,
+         "seen from below"},
+        {&horizon, placed(Vec3(0.0f), Vec3(180, 1, 180)), Mesh::Disc, 32, false,
+         "sky above the horizon"},
+        {&shortSight, placed(Vec3(0.0f), Vec3(180, 1, 180)), Mesh::Disc, 32, false,
+         "past the far plane"},
+        // A disc 30 across, turned so that its edges, not its corners, face the view's corners:
+        // a circle would reach them, an octagon does not.
+        {&topDown, placed(Vec3(0.0f), Vec3(30, 1, 30), 22.5f), Mesh::Disc, 32, true, "32 segments"},
+        {&topDown, placed(Vec3(0.0f), Vec3(30, 1, 30), 22.5f), Mesh::Disc, 8, false, "8 segments"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(coversView(*c.view, c.model, c.mesh, c.segments), c.covers) << c.what;
+}

@@ -83,6 +83,28 @@ TEST(MeshShapes, SolidsFaceOutwards) {
     }
 }
 
+Vec3 normalAt(const MeshData& m, std::uint16_t i) {
+    return {m.vertices[i * 6u + 3], m.vertices[i * 6u + 4], m.vertices[i * 6u + 5]};
+}
+
+/// Whether the three corners of every triangle carry one normal.
+bool everyTriangleHasOneNormal(const MeshData& m) {
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 a = normalAt(m, m.indices[t]);
+        if (a != normalAt(m, m.indices[t + 1]) || a != normalAt(m, m.indices[t + 2])) return false;
+    }
+    return true;
+}
+
+// The renderer gives meshes with flat faces one colour a triangle, uninterpolated: right only
+// while their corners share a normal; a round mesh counted among them would look faceted.
+TEST(MeshShapes, FlatFacedMeshesAreTheOnesWithOneNormalATriangle) {
+    for (const Shape& s : kShapes)
+        for (const MeshDetail& d : kDetails)
+            EXPECT_EQ(hasFlatFaces(s.mesh), everyTriangleHasOneNormal(buildMesh(s.mesh, d)))
+                << s.name << " at " << d.segments << " segments";
+}
+
 TEST(MeshShapes, FlatShapesFaceUpAndTheRingWallBothWays) {
     for (Mesh flat : {Mesh::Plane, Mesh::Disc})
         for (const auto& [normal, centre] : faces(buildMesh(flat)))

@@ -24,6 +24,8 @@ public class HostActivity extends HostActivityBase {
     private long videoMillis = 5000;
     private long toastMillis = 2000;
     private long dialogMillis = 500;
+    private long interstitialMillis = 1500;
+    private boolean videosBreak = false;
     private String dialogAnswer = "confirm";
     private String nativeAdData = "";
     private String noticeObject = "ADManager";
@@ -33,6 +35,9 @@ public class HostActivity extends HostActivityBase {
     private enum Video { NONE, REWARDED, FULL_SCREEN }
     private Video video = Video.NONE;
     private int videoSerial = 0;
+    private boolean interstitialShown = false;
+    private int interstitialSerial = 0;
+    private boolean coverReported = false;
     private boolean bannerShown = false;
     private boolean nativeShown = false;
     private String toast = "";
@@ -45,6 +50,12 @@ public class HostActivity extends HostActivityBase {
 
     /** Writes one line to the game's device log under the tag "JavaHost". */
     private native void nativeLog(String text);
+
+    /**
+     * Tells the game that a full-screen screen of the host (an interstitial, a video) now covers
+     * it, or no longer does; the game stands still while covered, as under a paused activity.
+     */
+    private native void nativeCover(boolean covered);
 
     @Override
     protected void hostLog(String text) {
@@ -75,6 +86,10 @@ public class HostActivity extends HostActivityBase {
                 case "videoMillis": videoMillis = Math.max(0, Long.parseLong(value)); return true;
                 case "toastMillis": toastMillis = Math.max(0, Long.parseLong(value)); return true;
                 case "dialogMillis": dialogMillis = Math.max(0, Long.parseLong(value)); return true;
+                case "interstitialMillis":
+                    interstitialMillis = Math.max(0, Long.parseLong(value));
+                    return true;
+                case "videosBreak": videosBreak = Boolean.parseBoolean(value); return true;
                 case "dialogAnswer":
                     if (!value.equals("confirm") && !value.equals("cancel") && !value.equals("wait"))
                         return false;
@@ -195,7 +210,16 @@ public class HostActivity extends HostActivityBase {
         boolean rewarded = video == Video.REWARDED;
         video = Video.NONE;
         ++videoSerial;
+        coverChanged();
         if (rewarded) notice("onVideoClose", "");
+    }
+
+    /** Closes the interstitial on the screen. */
+    public synchronized void closeInterstitial() {
+        if (!interstitialShown) return;
+        interstitialShown = false;
+        ++interstitialSerial;
+        coverChanged();
     }
 
     // --- the host's behaviour ----------------------------------------------------------------------
@@ -223,10 +247,32 @@ public class HostActivity extends HostActivityBase {
         bannerShown = shown;
     }
 
+    /** A card over the whole screen that the stand-in player closes after a moment. */
     private synchronized void interstitial(String method, String arg) {
         enter(method, arg);
-        // Never over a playing video.
-        if (video != Video.NONE) hostLog("no interstitial over a video");
+        // Never over a playing video, and one card at a time.
+        if (video != Video.NONE) {
+            hostLog("no interstitial over a video");
+            return;
+        }
+        if (interstitialShown) return;
+        interstitialShown = true;
+        final int serial = ++interstitialSerial;
+        coverChanged();
+        runLater(interstitialMillis, () -> interstitialTimedOut(serial));
+    }
+
+    private synchronized void interstitialTimedOut(int serial) {
+        if (serial == interstitialSerial) closeInterstitial();
+    }
+
+    /** Reports to the game when the first full-screen screen comes up or the last one goes. */
+    private void coverChanged() {
+        boolean covered = video != Video.NONE || interstitialShown;
+        if (covered == coverReported || closed) return;
+        coverReported = covered;
+        hostLog(covered ? "covers the game" : "uncovers the game");
+        nativeCover(covered);
     }
 
     private synchronized void fullScreenVideo() {
@@ -251,6 +297,7 @@ public class HostActivity extends HostActivityBase {
 
     private void playVideo(Video kind) {
         video = kind;
+        coverChanged();
         final int serial = ++videoSerial;
         runLater(videoMillis, () -> videoEnded(serial));
     }
@@ -259,6 +306,13 @@ public class HostActivity extends HostActivityBase {
         if (serial != videoSerial || video == Video.NONE) return;  // closed or replaced meanwhile
         boolean rewarded = video == Video.REWARDED;
         video = Video.NONE;
+        coverChanged();
+        if (videosBreak) {
+            // The ad network lost the video before its end: a rewarded one pays nothing.
+            hostLog("video broke off");
+            if (rewarded) notice("onVideoFailed", "");
+            return;
+        }
         hostLog("video ended");
         if (rewarded) notice("onVideoComplete", "");
     }
@@ -313,6 +367,15 @@ public class HostActivity extends HostActivityBase {
 
     public synchronized boolean videoPlaying() {
         return video != Video.NONE;
+    }
+
+    public synchronized boolean interstitialShown() {
+        return interstitialShown;
+    }
+
+    /** What the host last told the game: a full-screen screen of its own covers it. */
+    public synchronized boolean covering() {
+        return coverReported;
     }
 
     public synchronized boolean bannerShown() {
