@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     platform::Engine engine(options);
     scriptHeadlessHost(engine);
     platform::World& world = engine.world();
-    const bool staged = printTexts || !popup.empty();
+    const bool staged = printTexts || !popup.empty() || isPlayedScene(scene);
     if (staged && scene.empty()) scene = "Startup";
     if (!scene.empty() && (staged ? !openScene(world, scene) : !world.loadSceneNow(scene))) {
         std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
