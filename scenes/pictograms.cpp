@@ -1,9 +1,14 @@
 #include "scenes/pictograms.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
 
 namespace scenes {
 
@@ -124,7 +129,9 @@ float sign(Pictogram kind, Vec2 p) {
 
 }  // namespace
 
-platform::SpritePtr pictogramIcon(const std::string& name, Pictogram kind, Vec4 disc, int size) {
+namespace {
+
+platform::SpritePtr drawPictogram(const std::string& name, Pictogram kind, Vec4 disc, int size) {
     auto tex = std::make_shared<platform::Texture>();
     tex->width = tex->height = size;
     tex->rgba.resize(static_cast<std::size_t>(size * size * 4));
@@ -146,6 +153,26 @@ platform::SpritePtr pictogramIcon(const std::string& name, Pictogram kind, Vec4 
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = name;
     sprite->texture = tex;
+    return sprite;
+}
+
+}  // namespace
+
+platform::SpritePtr pictogramIcon(const std::string& name, Pictogram kind, Vec4 disc, int size) {
+    // An icon is drawn pixel by pixel, and the skill panel asks for the same few every time it
+    // opens, in every round, on whichever thread plays it. A sprite never changes once made, so
+    // each distinct icon is drawn once for the whole process and then shared.
+    using Key = std::tuple<std::string, Pictogram, std::array<std::uint32_t, 4>, int>;
+    static std::mutex mutex;
+    static std::map<Key, platform::SpritePtr> drawn;
+    Key key{name,
+            kind,
+            {std::bit_cast<std::uint32_t>(disc.x), std::bit_cast<std::uint32_t>(disc.y),
+             std::bit_cast<std::uint32_t>(disc.z), std::bit_cast<std::uint32_t>(disc.w)},
+            size};
+    const std::lock_guard lock(mutex);
+    platform::SpritePtr& sprite = drawn[std::move(key)];
+    if (!sprite) sprite = drawPictogram(name, kind, disc, size);
     return sprite;
 }
 

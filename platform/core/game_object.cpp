@@ -1,10 +1,17 @@
 #include "platform/core/game_object.h"
 
 #include <cassert>
+#include <utility>
 
 #include "platform/core/world.h"
 
 namespace platform {
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string from = std::exchange(tag_, std::move(tag));
+    world_.retag(*this, from);
+}
 
 GameObject::GameObject(World& world, std::string name, std::uint64_t serial)
     : world_(world), name_(std::move(name)), serial_(serial), transform_(*this) {}

@@ -30,7 +30,7 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     /// Physics layer, 0 to 31.
     int layer() const { return layer_; }
     void setLayer(int layer);

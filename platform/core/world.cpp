@@ -186,17 +186,61 @@ GameObject* World::find(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+
+auto bySerial(std::vector<GameObject*>& list, std::uint64_t serial) {
+    return std::lower_bound(list.begin(), list.end(), serial,
+                            [](const GameObject* o, std::uint64_t s) { return o->serial() < s; });
+}
+
+}  // namespace
+
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (!o->removed() && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    if (tag.empty()) {
+        for (const auto& o : objects_)
+            if (!o->removed() && o->activeInHierarchy_ && o->tag_.empty()) return o.get();
+        return nullptr;
+    }
+    const auto list = tagged_.find(std::string(tag));
+    if (list == tagged_.end()) return nullptr;
+    for (GameObject* o : list->second)
+        if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (!o->removed() && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (tag.empty()) {
+        for (const auto& o : objects_)
+            if (!o->removed() && o->activeInHierarchy_ && o->tag_.empty()) out.push_back(o.get());
+        return out;
+    }
+    const auto list = tagged_.find(std::string(tag));
+    if (list == tagged_.end()) return out;
+    for (GameObject* o : list->second)
+        if (o->activeInHierarchy_) out.push_back(o);
     return out;
+}
+
+void World::retag(GameObject& obj, const std::string& from) {
+    if (obj.removed()) return;  // a removed object is in no list
+    if (!from.empty()) {
+        std::vector<GameObject*>& old = tagged_[from];
+        const auto at = bySerial(old, obj.serial_);
+        if (at != old.end() && *at == &obj) old.erase(at);
+    }
+    if (obj.tag_.empty()) return;
+    std::vector<GameObject*>& list = tagged_[obj.tag_];
+    // Objects are mostly tagged as they are made, so this lands at the end.
+    list.insert(bySerial(list, obj.serial_), &obj);
+}
+
+void World::untag(GameObject& obj) {
+    if (obj.tag_.empty()) return;
+    const auto list = tagged_.find(obj.tag_);
+    if (list == tagged_.end()) return;
+    const auto at = bySerial(list->second, obj.serial_);
+    if (at != list->second.end() && *at == &obj) list->second.erase(at);
 }
 
 bool World::sendMessage(std::string_view objectName, std::string_view method,
@@ -436,6 +480,7 @@ void World::removeNow(GameObject& obj) {
         if (c.awoken_) c.onDestroy();
         c.removed_ = true;
     }
+    untag(obj);
     obj.removed_ = true;
     removedObjects_.push_back(&obj);
     const std::vector<Transform*> children = obj.transform_.children_;

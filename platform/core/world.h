@@ -284,6 +284,8 @@ class World {
     void removeDue();
     void removeNow(GameObject& obj);
     void dropRemoved();
+    void retag(GameObject& obj, const std::string& from);
+    void untag(GameObject& obj);
     void performSceneLoad(const std::string& name);
     bool resumeRoutine(RunningRoutine& r);
 
@@ -299,6 +301,9 @@ class World {
     std::unordered_map<std::type_index, std::uint8_t> idleTypes_;
     std::vector<RemovalRequest> removals_;     // a min-heap on `due`
     std::vector<GameObject*> removedObjects_;  // removed, not yet dropped from `objects_`
+    // The objects not removed that carry each tag but the empty one, in serial order: the game
+    // asks for all creatures or all pickups many times a second, among thousands of objects.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     int constructionDepth_ = 0;
     std::vector<Ref<GameObject>> pendingWake_;
     std::vector<std::weak_ptr<Component>> pendingStart_;

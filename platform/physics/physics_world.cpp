@@ -38,6 +38,10 @@ constexpr float kBoxMargin = 0.04f;
 // Bounds in the trigger grid are grown by this, as Bullet grows its own, so that pairs within
 // touching distance are always looked at.
 constexpr float kPairReach = 0.02f;
+// A solid's bounds in Bullet's broadphase are this much larger than the solid each way, and are
+// pushed again only once the solid leaves them: a walking body moves its bounds every few steps
+// instead of every step. Contacts and ray hits come from the shapes, so they stay the same.
+constexpr float kLooseBounds = 0.5f;
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -200,6 +204,8 @@ struct PhysicsWorld::Impl {
         std::uint32_t bodyId = 0;
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
+        btVector3 looseMin{0, 0, 0};  // a solid's bounds as Bullet's broadphase has them
+        btVector3 looseMax{0, 0, 0};
     };
 
     /// A trigger pair of shapes without a test of their own, run through Bullet's contact
@@ -222,6 +228,7 @@ struct PhysicsWorld::Impl {
     /// no order the memory likes.
     struct Hot {
         std::uint64_t id = 0;  // as the entry's
+        std::uint64_t serial = 0;
         Collider* collider = nullptr;
         GameObject* object = nullptr;
     };
@@ -291,7 +298,8 @@ struct PhysicsWorld::Impl {
     /// The parts of an object that the step reads: its state and pose, and its components.
     static void prefetchObject(const GameObject* o) {
         if (!o) return;
-        __builtin_prefetch(&o->transform());
+        const auto* t = reinterpret_cast<const char*>(&o->transform());
+        __builtin_prefetch(t - 16);  // its state, just before the pose
         __builtin_prefetch(&o->components());
     }
 
@@ -316,6 +324,27 @@ struct PhysicsWorld::Impl {
         else
             world.addCollisionObject(e.object.get(), static_cast<int>(e.bodyId), e.layer);
         e.inWorld = true;
+        if (!e.trigger) loosen(e, true);
+    }
+
+    /// Gives Bullet new bounds for a solid when it left its loose ones (or `always`).
+    void loosen(Entry& e, bool always) {
+        btVector3 lo;
+        btVector3 hi;
+        e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
+        // Bullet grows the bounds by its contact threshold, so do we.
+        const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+        lo -= reach;
+        hi += reach;
+        const bool inside = lo.x() >= e.looseMin.x() && lo.y() >= e.looseMin.y() &&
+                            lo.z() >= e.looseMin.z() && hi.x() <= e.looseMax.x() &&
+                            hi.y() <= e.looseMax.y() && hi.z() <= e.looseMax.z();
+        if (inside && !always) return;
+        const btVector3 loose(kLooseBounds, kLooseBounds, kLooseBounds);
+        e.looseMin = lo - loose;
+        e.looseMax = hi + loose;
+        broadphase.setAabb(e.object->getBroadphaseHandle(), e.looseMin, e.looseMax, &dispatcher);
     }
 
     void takeOut(Entry& e) {
@@ -359,7 +388,7 @@ struct PhysicsWorld::Impl {
         ++steps;
         candidates.clear();
         grid.findPairs(meets, candidates);
-        constexpr std::size_t kAhead = 8;
+        constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (i + kAhead < candidates.size()) {
                 __builtin_prefetch(&testShapes[candidates[i + kAhead].first]);
@@ -368,7 +397,7 @@ struct PhysicsWorld::Impl {
             const auto [sa, sb] = candidates[i];
             if (const std::optional<bool> overlap =
                     triggerOverlap(testShapes[sa], testShapes[sb])) {
-                if (*overlap) addPair(sa, sb, true);
+                if (*overlap) addCheckedPair(sa, sb, true);  // the grid keeps bodies apart
                 continue;
             }
             runFallback(sa, sb);
@@ -405,14 +434,17 @@ struct PhysicsWorld::Impl {
 
     /// Records a pair of this step; false when it joins one body (made before a body change).
     bool addPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
-        const Entry& a = entries[slotA];
-        const Entry& b = entries[slotB];
-        if (a.bodyId == b.bodyId) return false;
-        PairSide sa{a.id, a.serial, slotA};
-        PairSide sb{b.id, b.serial, slotB};
+        if (entries[slotA].bodyId == entries[slotB].bodyId) return false;
+        addCheckedPair(slotA, slotB, trigger);
+        return true;
+    }
+
+    /// Records a pair already known to join two bodies, or a body and none.
+    void addCheckedPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
+        PairSide sa{hot[slotA].id, hot[slotA].serial, slotA};
+        PairSide sb{hot[slotB].id, hot[slotB].serial, slotB};
         if (sb.serial < sa.serial) std::swap(sa, sb);
         current.push_back({sa, sb, trigger});
-        return true;
     }
 
     void reinsert(Entry& e) {
@@ -447,7 +479,7 @@ struct PhysicsWorld::Impl {
             markDirty(e, slot);
         }
         bool refiled = false;
-        if (const int layer = c.gameObject().layer(); layer != e.layer) {
+        if (const int layer = hot[slot].object->layer(); layer != e.layer) {
             e.layer = layer;
             refiled = true;
             if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
@@ -485,7 +517,7 @@ struct PhysicsWorld::Impl {
             if (e.trigger)
                 markRayStale(e, slot);
             else
-                world.updateSingleAabb(e.object.get());
+                loosen(e, false);
         }
         placeInGrid(e, slot);
     }
@@ -493,12 +525,16 @@ struct PhysicsWorld::Impl {
     void syncAll() {
         // Each entry leads to its collider, transform and object, all far apart: fetch those of
         // the entries a few places ahead meanwhile.
-        constexpr std::uint32_t kAhead = 8;
+        constexpr std::uint32_t kAhead = 16;
         const auto n = static_cast<std::uint32_t>(entries.size());
         for (std::uint32_t i = 0; i < n; ++i) {
             if (i + kAhead < n && entries[i + kAhead].collider) {
-                __builtin_prefetch(entries[i + kAhead].collider);
-                prefetchObject(hot[i + kAhead].object);
+                const Entry& next = entries[i + kAhead];
+                // The collider's own fields, and the object's layer and local pose.
+                __builtin_prefetch(&next.collider->center);
+                const auto* t = reinterpret_cast<const char*>(next.transform);
+                __builtin_prefetch(t - 32);
+                __builtin_prefetch(t + 32);
             }
             if (entries[i].collider) sync(entries[i], i);
         }
@@ -568,14 +604,22 @@ struct PhysicsWorld::Impl {
     /// Delivers a step's reports in order. The objects and components of the reports a few places
     /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
     void deliverAll(const std::vector<Report>& batch) {
-        constexpr std::size_t kObjectsAhead = 12;
-        constexpr std::size_t kComponentsAhead = 6;
+        // Three stages: the objects, then their lists of components, then the components.
+        constexpr std::size_t kObjectsAhead = 24;
+        constexpr std::size_t kListsAhead = 16;
+        constexpr std::size_t kComponentsAhead = 8;
         auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (i + kObjectsAhead < batch.size()) {
                 const Report& r = batch[i + kObjectsAhead];
                 for (const PairSide* s : {&r.a, &r.b})
                     if (s->slot < hot.size()) prefetchObject(hot[s->slot].object);
+            }
+            if (i + kListsAhead < batch.size()) {
+                const Report& r = batch[i + kListsAhead];
+                for (const PairSide* s : {&r.a, &r.b})
+                    if (const GameObject* o = objectOf(*s))
+                        __builtin_prefetch(o->components().data());
             }
             if (i + kComponentsAhead < batch.size()) {
                 const Report& r = batch[i + kComponentsAhead];
@@ -798,9 +842,9 @@ void PhysicsWorld::addCollider(Collider& c) {
     e.collider = &c;
     e.transform = &c.transform();
     e.id = ++m.nextId;
-    m.hot[slot] = {e.id, &c, &c.gameObject()};
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
+    m.hot[slot] = {e.id, e.serial, &c, &c.gameObject()};
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;

@@ -7,9 +7,10 @@ namespace platform::physics {
 
 namespace {
 
+// Without early outs: which candidates pass is random, so branches would be mispredicted.
 bool overlap(const Bounds& a, const Bounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
+           (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
 }
 
 bool finite(const Bounds& b) {
@@ -38,8 +39,8 @@ inline bool ownsPair(const TriggerGrid::Geometry& g, const Bounds& a, const Boun
 
 inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
                     const TriggerGrid::Meets& meets) {
-    return (a.trigger || b.trigger) && a.body != b.body &&
-           ((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
+    return (a.trigger | b.trigger) & (a.body != b.body) &
+           static_cast<bool>((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ void TriggerGrid::unpack(std::uint32_t slot) {
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
     // The grid spans the items' bounds; its edge is at least the items' mean size, so that an item
-    // covers few cells, and grows until there are no more cells than items.
+    // covers few cells, and grows until there are no more cells than a quarter of the items (a
+    // few items to a cell are read in one go; more cells would cost more lookups).
     Bounds all{Vec3(INFINITY), Vec3(-INFINITY)};
     double sizes = 0.0;
     std::size_t counted = 0;
@@ -136,7 +138,7 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
                 n *= std::max(1.0, std::ceil(double(extent[a]) / e));
             return n;
         };
-        while (cellsFor(edge) > double(std::max<std::size_t>(counted, 1)))
+        while (cellsFor(edge) > double(std::max<std::size_t>(counted / 4, 1)))
             edge *= 1.25;
         g.origin = all.min;
         g.inverseEdge = float(1.0 / edge);
@@ -201,38 +203,59 @@ void TriggerGrid::findPairs(const Meets& meets,
     // The movers are taken in the order of the cells of their low corners, so that the cells
     // searched by one are near those searched by the one before, in memory too.
     const Geometry& mg = moving_.geometry;
+    order_.clear();
     for (std::size_t cell = 0; cell + 1 < moving_.start.size(); ++cell)
         for (std::uint32_t i = moving_.start[cell]; i < moving_.start[cell + 1]; ++i) {
             const std::uint32_t m = moving_.items[i];
             const Item& a = items_[m];
-            if (a.state != State::Mover ||
+            if (a.state == State::Mover &&
                 mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
-                         mg.cellOf(2, a.bounds.min.z)) != cell)
-                continue;
-            if (packedValid_) {
-                const Geometry& g = packed_.geometry;
-                forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-                    for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
-                        const PackedItem& b = packedItems_[k];
-                        if (b.live && mayPair(a.filter, b.filter, meets) &&
-                            overlap(a.bounds, b.bounds) && ownsPair(g, a.bounds, b.bounds, x, y, z))
-                            out.emplace_back(m, b.slot);
-                    }
-                });
+                         mg.cellOf(2, a.bounds.min.z)) == cell)
+                order_.push_back(m);
+        }
+    // Each row of cells that a mover covers is one run of packed items: fetch the runs of the
+    // mover a few places ahead.
+    constexpr std::size_t kAhead = 4;
+    auto prefetchRuns = [&](const Bounds& b) {
+        const Geometry& g = packed_.geometry;
+        const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
+        for (int z = g.cellOf(2, b.min.z); z <= g.cellOf(2, b.max.z); ++z)
+            for (int y = g.cellOf(1, b.min.y); y <= g.cellOf(1, b.max.y); ++y) {
+                const std::uint32_t from = packed_.start[g.index(x0, y, z)];
+                const std::uint32_t to = packed_.start[g.index(x1, y, z) + 1];
+                for (std::uint32_t k = from; k < to; k += 64 / sizeof(PackedItem))
+                    __builtin_prefetch(&packedItems_[k]);
             }
-            // Two movers pair from the lower slot's side; loose statics never search themselves.
-            const Geometry& g = moving_.geometry;
+    };
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t m = order_[i];
+        const Item& a = items_[m];
+        if (packedValid_) {
+            if (i + kAhead < order_.size()) prefetchRuns(items_[order_[i + kAhead]].bounds);
+            const Geometry& g = packed_.geometry;
             forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-                for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
-                    const std::uint32_t o = moving_.items[k];
-                    const Item& b = items_[o];
-                    if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
-                        mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
+                for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
+                    const PackedItem& b = packedItems_[k];
+                    if ((b.live & mayPair(a.filter, b.filter, meets) &
+                         overlap(a.bounds, b.bounds)) &&
                         ownsPair(g, a.bounds, b.bounds, x, y, z))
-                        out.emplace_back(m, o);
+                        out.emplace_back(m, b.slot);
                 }
             });
         }
+        // Two movers pair from the lower slot's side; loose statics never search themselves.
+        const Geometry& g = moving_.geometry;
+        forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
+            for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
+                const std::uint32_t o = moving_.items[k];
+                const Item& b = items_[o];
+                if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
+                    mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
+                    ownsPair(g, a.bounds, b.bounds, x, y, z))
+                    out.emplace_back(m, o);
+            }
+        });
+    }
 }
 
 }  // namespace platform::physics

@@ -105,6 +105,7 @@ class TriggerGrid {
     std::vector<PackedItem> packedItems_;  // `packed_.items`, with their bounds and filters
     Cells moving_;                         // `active_`, sorted at each search
     std::vector<std::uint32_t> cursor_;    // scratch of the sort
+    std::vector<std::uint32_t> order_;     // scratch: the movers in the order they search
 };
 
 }  // namespace platform::physics

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "game/arena/skills/skill_manager.h"
@@ -61,4 +62,35 @@ TEST(Pictograms, EverySkillButtonShowsItsOwnIcon) {
         icons.insert(signPixels(*icon->sprite));
     }
     EXPECT_EQ(icons.size(), prefabs.size());
+}
+
+// Icons are drawn once and shared, from any thread; what tells two apart must still tell them
+// apart: the name, the sign, the disc's colour and the size.
+TEST(Pictograms, AnIconIsDrawnOnceAndEveryDifferenceMakesAnother) {
+    const Vec4 disc{0.2f, 0.3f, 0.6f, 1.0f};
+    const auto leaf = [&] {
+        return scenes::pictogramIcon("leaf", scenes::Pictogram::Leaf, disc, 40);
+    };
+    std::vector<SpritePtr> fromThreads(6);
+    {
+        std::vector<std::thread> threads;
+        for (SpritePtr& s : fromThreads)
+            threads.emplace_back([&s, &leaf] { s = leaf(); });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (const SpritePtr& s : fromThreads)
+        EXPECT_EQ(s, fromThreads.front());
+
+    const SpritePtr others[] = {
+        scenes::pictogramIcon("leaf2", scenes::Pictogram::Leaf, disc, 40),
+        scenes::pictogramIcon("leaf", scenes::Pictogram::Bone, disc, 40),
+        scenes::pictogramIcon("leaf", scenes::Pictogram::Leaf, Vec4(0.2f, 0.3f, 0.61f, 1.0f), 40),
+        scenes::pictogramIcon("leaf", scenes::Pictogram::Leaf, disc, 41),
+    };
+    for (const SpritePtr& o : others)
+        EXPECT_NE(o, leaf());
+    EXPECT_EQ(others[0]->name, "leaf2");
+    EXPECT_NE(others[2]->texture->rgba, leaf()->texture->rgba);  // the disc's colour is drawn
+    EXPECT_EQ(others[3]->texture->width, 41);
 }

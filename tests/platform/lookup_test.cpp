@@ -35,6 +35,70 @@ TEST(Lookup, ByNameTagAndPathAmongActiveObjects) {
     EXPECT_EQ(w.findAllWithTag("Player"), (std::vector<GameObject*>{&p2}));
 }
 
+// Tags change, objects come and go (timed and at once, with their children) and are switched
+// off and on; the tag lookups must keep answering what a walk over every object would, in
+// creation order.
+TEST(Lookup, TagLookupsFollowEveryChangeAsAScanWould) {
+    // Retags its object and its parent as they go (a parent is removed before its children): a
+    // removed object must not come back to the lookups.
+    struct TagOnRemoval : Component {
+        void onDestroy() override {
+            gameObject().setTag("Player");
+            if (Transform* parent = transform().parent()) parent->gameObject().setTag("Evo");
+        }
+    };
+    World w;
+    const char* tags[] = {"", "Player", "Food", "Evo"};
+    std::mt19937 gen(11);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); };
+    std::vector<Ref<GameObject>> made;
+    auto scan = [&](std::string_view tag) {
+        std::vector<GameObject*> out;
+        for (const Ref<GameObject>& r : made)
+            if (GameObject* o = r.get(); o && o->activeInHierarchy() && o->tag() == tag)
+                out.push_back(o);
+        return out;
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int k = 0; k < 6; ++k) {
+            GameObject* some =
+                made.empty() ? nullptr : made[std::size_t(pick(int(made.size())))].get();
+            switch (pick(6)) {
+                case 0:
+                case 1: {
+                    Transform* parent = some && pick(3) == 0 ? &some->transform() : nullptr;
+                    GameObject& g = w.create("o", parent);
+                    g.setTag(tags[pick(4)]);
+                    if (pick(4) == 0) g.add<TagOnRemoval>();
+                    made.push_back(g.ref());
+                    break;
+                }
+                case 2:
+                    if (some) some->setTag(tags[pick(4)]);
+                    break;
+                case 3:
+                    if (some) some->setActive(!some->activeSelf());
+                    break;
+                case 4:
+                    if (some) w.destroy(*some, pick(2) ? 0.0f : 0.05f);
+                    break;
+                default:
+                    if (some) {
+                        // Retagged while its removal is pending: it must not come back.
+                        w.destroy(*some);
+                        some->setTag(tags[pick(4)]);
+                    }
+            }
+        }
+        w.step(1.0f / 60.0f);
+        for (const char* tag : tags) {
+            const std::vector<GameObject*> want = scan(tag);
+            ASSERT_EQ(w.findAllWithTag(tag), want) << "frame " << frame << " tag " << tag;
+            ASSERT_EQ(w.findWithTag(tag), want.empty() ? nullptr : want.front()) << frame;
+        }
+    }
+}
+
 TEST(Lookup, ComponentsOnObjectChildrenAndParent) {
     struct A : Component {};
     struct B : Component {};

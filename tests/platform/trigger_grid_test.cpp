@@ -146,7 +146,7 @@ TEST(TriggerGrid, PairsAtCellEdgesAndAcrossManyCellsAreFoundOnce) {
     TriggerGrid grid;
     const TriggerGrid::Filter statik{0, 0, true};
     const TriggerGrid::Filter mover{1, 0, false};
-    // A row of unit triggers, which makes cells about one unit wide, and one huge trigger.
+    // A row of unit triggers, which makes cells a few units wide, and one huge trigger.
     std::uint32_t slot = 0;
     for (int i = 0; i < 200; ++i)
         grid.set(slot++, box(Vec3(float(i), 0.0f, 0.0f), Vec3(0.5f)), statik);

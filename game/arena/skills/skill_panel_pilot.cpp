@@ -31,7 +31,12 @@ bool SkillPanelPilot::drive(platform::World& world, platform::Input& input) {
     // one is the one a finger reaches. Looking there only keeps this cheap on every frame.
     std::vector<SelectSkills*> panels;
     // Asked every frame, also while a scene change is under way: no canvas is simply no panel.
-    if (GameObject* canvas = world.find(names::kCanvas))
+    GameObject* canvas = canvas_.get();
+    if (!canvas || !canvas->activeInHierarchy() || canvas->name() != names::kCanvas) {
+        canvas = world.find(names::kCanvas);
+        canvas_ = canvas ? canvas->ref() : nullptr;
+    }
+    if (canvas)
         for (platform::Transform* child : canvas->transform().children())
             if (auto* panel = child->gameObject().get<SelectSkills>();
                 panel && child->gameObject().activeInHierarchy())

@@ -23,4 +23,7 @@ class SkillPanelPilot {
   private:
     PilotFinger finger_;
     int presses_ = 0;
+    // The screen UI root found last; asked for every frame, so it is looked up again only once
+    // it is gone, switched off or renamed.
+    platform::Ref<platform::GameObject> canvas_;
 };
