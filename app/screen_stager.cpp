@@ -15,6 +15,7 @@
 #include "platform/scene/world_label.h"
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace {
@@ -91,6 +92,12 @@ bool openScene(World& world, const std::string& scene) {
     guoneishow::run(world).hasshow = true;
     // The start-up's timer would open the menu over the scene asked for once the round runs.
     if (Metrica* metrica = Metrica::find(world)) metrica->timerLoad = Metrica::kTimerSpent;
+    // Every other screen is reached through the main menu, whose first opening gives the player
+    // a nickname: the player's creature and the ranking carry it.
+    if (scene != scenes::kMenuScene) {
+        if (!world.loadSceneNow(scenes::kMenuScene)) return false;
+        world.step(1.0f / 60.0f);
+    }
     return world.loadSceneNow(scene);
 }
 

@@ -1,9 +1,10 @@
-// The layout of every screen at four window shapes: a wide phone (19.5:9), the 16:9 reference, a
-// 4:3 tablet and a short wide window. Every button, entry field and panel lies inside the window
-// and above the banner strip, no two controls overlap, and the 3D controls of the merge board and
-// the menu's stage picture stay clear of the screen UI. On the merge board (also upright and at
-// 800 × 600) no panel straddles the table's edge, and the stats lie on the table. The desktop
-// host's toast, which shows over any screen, covers none of its controls.
+// The layout of every screen at six window shapes: a wide phone (19.5:9), the 16:9 reference, a
+// 4:3 tablet, a short wide window, an old 800 × 600 desktop window and an upright phone. Every
+// button, entry field and panel lies inside the window and above the banner strip, no two controls
+// overlap, and the 3D controls of the merge board and the menu's stage picture stay clear of the
+// screen UI. On the merge board (also on a narrower upright phone) no panel straddles the
+// table's edge, and the stats lie on the table. The desktop host's toast, which shows over any
+// screen, covers none of its controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +30,8 @@ using platform::UiBox;
 using platform::Vec2;
 using platform::Vec3;
 
-const Vec2 kWindows[] = {
-    {1280.0f, 720.0f}, {2340.0f, 1080.0f}, {1024.0f, 768.0f}, {1280.0f, 590.0f}};
+const Vec2 kWindows[] = {{1280.0f, 720.0f}, {2340.0f, 1080.0f}, {1024.0f, 768.0f},
+                         {1280.0f, 590.0f}, {800.0f, 600.0f},   {1080.0f, 2340.0f}};
 constexpr float kSlack = 0.5f;  // reference units of rounding
 
 struct Element {
@@ -258,10 +259,9 @@ bool convexOverlap(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
 }
 
 TEST_F(ScreenLayout, NoPanelOfTheMergeBoardStraddlesTheTablesEdgeAndTheStatsLieOnTheTable) {
-    // The usual shapes, and also an upright phone and an old 4:3 window.
+    // The usual shapes, and also a narrower upright phone.
     std::vector<Vec2> windows(std::begin(kWindows), std::end(kWindows));
     windows.push_back({720.0f, 1280.0f});
-    windows.push_back({800.0f, 600.0f});
     for (const Vec2 window : windows)
         for (const gnhw market : {gnhw::CN, gnhw::EN}) {
             const auto engine = stage(market, {"Merge", "none"}, window);
