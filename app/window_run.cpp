@@ -93,7 +93,9 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         if (!startReplay(*options.replay)) return 2;
     } else {
         const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
-        const bool staged = !options.popup.empty();
+        // A scene of the game started directly opens as the start-up would leave it, in the
+        // market asked for: ad and language managers, analytics, splash over.
+        const bool staged = !options.popup.empty() || isPlayedScene(scene);
         if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) {
             std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
             return 2;
