@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "stop after this many frames")->check(countUpTo(1000000000));
     app.add_option("--seconds", seconds, "stop after this many seconds of game time")
         ->check(checked(checkSeconds));
-    app.add_option("--scene", scene, "start in this scene instead of the start-up scene");
+    app.add_option("--scene", scene,
+                   "start in this scene; a scene of the game opens as after the start-up scene and "
+                   "the main menu");
     CLI::Option* seedGiven = app.add_option(
         "--seed", seed, "seed of the game's random source (windowed default: the clock)");
     app.add_option("--data-dir", dataDir, "folder of the stored settings and analytics queue");
@@ -109,12 +111,12 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"built-in", "java"}));
     app.add_option("--java-class-path", javaClassPath, "class folder of the Java host class");
     app.add_option("--popup", popup,
-                   "open the scene after the start-up scene, then this popup of it: StartPopup, "
+                   "open the scene as --scene does, then this popup of it: StartPopup, "
                    "KillPopup1, KillPopup2, Skills, Pause, CoinOffer, End, Win, GameCentre, or "
                    "none");
     app.add_flag("--print-texts", printTexts,
                  "with --headless and --frames: print every visible text with the path of its "
-                 "object after the run (the scene opens after the start-up scene)");
+                 "object after the run (the scene opens as --scene does)");
     std::string windowSize = "1280x720";
     app.add_option("--window-size", windowSize, "window size in pixels, WIDTHxHEIGHT")
         ->check([](const std::string& v) {
@@ -273,7 +275,7 @@ int main(int argc, char** argv) {
     platform::Engine engine(options);
     scriptHeadlessHost(engine);
     platform::World& world = engine.world();
-    const bool staged = printTexts || !popup.empty();
+    const bool staged = printTexts || !popup.empty() || isPlayedScene(scene);
     if (staged && scene.empty()) scene = "Startup";
     if (!scene.empty() && (staged ? !openScene(world, scene) : !world.loadSceneNow(scene))) {
         std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());

@@ -10,10 +10,12 @@
 #include "game/menus/moin_coin_control.h"
 #include "game/services/ads/ad_manager.h"
 #include "game/services/ads/guoneishow.h"
+#include "game/services/analytics/metrica.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/world_label.h"
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace {
@@ -88,7 +90,21 @@ bool openScene(World& world, const std::string& scene) {
     // Likewise the loading cover of the first menu of a launch.
     if (ADManager* ads = ADManager::instance(world)) ads->logo();
     guoneishow::run(world).hasshow = true;
+    // The start-up's timer would open the menu over the scene asked for once the round runs.
+    if (Metrica* metrica = Metrica::find(world)) metrica->timerLoad = Metrica::kTimerSpent;
+    // Every other screen is reached through the main menu, whose first opening gives the player
+    // a nickname: the player's creature and the ranking carry it.
+    if (scene != scenes::kMenuScene) {
+        if (!world.loadSceneNow(scenes::kMenuScene)) return false;
+        world.step(1.0f / 60.0f);
+    }
     return world.loadSceneNow(scene);
+}
+
+bool isPlayedScene(const std::string& scene) {
+    const std::vector<std::string>& played = screenScenes();
+    return scene != scenes::kStartupScene &&
+           std::find(played.begin(), played.end(), scene) != played.end();
 }
 
 bool openPopup(World& world, const std::string& popup, std::string* why) {

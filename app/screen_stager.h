@@ -15,8 +15,13 @@ const std::vector<std::string>& screenScenes();
 /// Whether the popup belongs to the scene (the pause panel only in an arena, for instance).
 bool popupFits(const std::string& scene, const std::string& popup);
 
-/// Loads the start-up scene for a frame, then `scene`. False when a scene is unknown.
+/// Loads the start-up scene for a frame, then the main menu for a frame (its first opening names
+/// the player), then `scene` as the player meets it: splash and start-up timer over. False when a
+/// scene is unknown.
 bool openScene(platform::World& world, const std::string& scene);
+/// Whether a scene started directly opens as in play, after the start-up (`openScene`): every
+/// scene a player reaches but the start-up itself. The engine's own test scenes open bare.
+bool isPlayedScene(const std::string& scene);
 /// Opens the popup on the scene that is running. False, with the reason, when the scene has no
 /// such popup (the game centre only exists in the domestic market).
 bool openPopup(platform::World& world, const std::string& popup, std::string* why = nullptr);

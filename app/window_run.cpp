@@ -55,7 +55,8 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         return std::nullopt;
     }
 
-    // The audio device opens after the first frame is on screen: finding one can take a while.
+    // The audio device and the gamepads open after the first frame is on screen: finding them
+    // can take a while.
     // Declared before the engines, so that it outlives every object that may play a sound.
     std::unique_ptr<platform::SdlMixerAudio> audio;
     platform::Engine engine(options.engine);
@@ -92,7 +93,9 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         if (!startReplay(*options.replay)) return 2;
     } else {
         const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
-        const bool staged = !options.popup.empty();
+        // A scene of the game started directly opens as the start-up would leave it, in the
+        // market asked for: ad and language managers, analytics, splash over.
+        const bool staged = !options.popup.empty() || isPlayedScene(scene);
         if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) {
             std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
             return 2;
@@ -187,6 +190,7 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
                 "window", "first frame after {} ms",
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
                     .count());
+            window->openGamepads();
             audio = platform::SdlMixerAudio::open();
             if (audio) world.setService<platform::AudioBackend>(audio.get());
             if (audio && replay) replay->world().setService<platform::AudioBackend>(audio.get());

@@ -240,8 +240,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
-            execl(ARENA_EXECUTABLE, "arena", "--scene", "Showcase", "--frames", "3", "--data-dir",
-                  data.c_str(), static_cast<char*>(nullptr));
+            // --verbose: with a data folder the log goes to its file, and only warnings reach
+            // the console without it.
+            execl(ARENA_EXECUTABLE, "arena", "--verbose", "--scene", "Showcase", "--frames", "3",
+                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -39,6 +39,7 @@ const Vec2 kAdCentre{170.0f, 520.0f};  // bottom left, clear of the banner and t
 const Vec2 kAdSize{300.0f, 170.0f};
 const char* const kAdPlacement = "menu";
 const Vec4 kAdFace{0.18f, 0.2f, 0.26f, 0.92f};
+const char* const kBadgeCaption = "AD";
 const Vec4 kBadgeGrey{0.35f, 0.42f, 0.5f, 1.0f};
 const Vec4 kBadgeFrame{0.85f, 0.88f, 0.92f, 1.0f};
 const Vec4 kPageFace{0.2f, 0.45f, 0.75f, 1.0f};
@@ -75,8 +76,10 @@ void buildAdCard(World& w, GameObject& canvas) {
     auto& logoImage = logo.add<platform::UiImage>(kWhite);
     auto& caption = ui::text(w, "adtext", bg, {150, 148}, {280, 36}, "", 24);
     caption.outline = true;
-    ui::node(w, "badge", bg, {266, 20}, {56, 28}).add<platform::UiImage>().sprite =
-        tagSprite("ad_badge", 64, 32, kBadgeGrey, kBadgeFrame);
+    GameObject& badge = ui::node(w, "badge", bg, {266, 20}, {56, 28});
+    badge.add<platform::UiImage>().sprite = tagSprite("ad_badge", 64, 32, kBadgeGrey, kBadgeFrame);
+    // The card is an ad and says so, in either market's tag colours.
+    ui::text(w, "badgeText", badge, {28, 14}, {56, 28}, kBadgeCaption, 18).outline = true;
     auto& next = ui::button(w, "NextAd", bg, {266, 148}, {52, 36}, kBadgeGrey, ">", 26);
 
     ad.bg = picture.ref<platform::UiImage>();

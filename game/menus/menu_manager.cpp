@@ -9,6 +9,8 @@
 #include "game/common/save_watch.h"
 #include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
+#include "game/services/language/language_config.h"
+#include "game/services/language/language_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -38,6 +40,13 @@ std::string MenuManager::showcaseSceneName(int number) {
     return kShowcaseScenePrefix + std::to_string(number);
 }
 
+std::string MenuManager::defaultNickname(platform::World& world) {
+    const auto column = static_cast<std::size_t>(LanguageManager::getLanguageType(world));
+    for (const LanguageConfig::Row& row : LanguageConfig::languageArray)
+        if (row[1] == kDefaultNickname) return std::string(row[column]);
+    return kDefaultNickname;
+}
+
 bool MenuManager::isBlankNickname(const std::string& text) {
     return text.size() <= kMaxBlankSpaces &&
            std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -48,7 +57,8 @@ void MenuManager::awake() {
     if (auto* settings = world().service<platform::SettingsStore>();
         settings && settings->getInt(keys::kFirstStart) != 1) {
         settings->setInt(keys::kFirstStart, 1);
-        settings->setString(keys::kNickname, kDefaultNickname);
+        // The player's name over the creature and in the ranking: in the market's language.
+        settings->setString(keys::kNickname, defaultNickname(world()));
     }
     inputField_ = game::requireRef<platform::UiInputField>(*this, kInputFieldName);
     if (platform::GameObject* root = game::require(*this, kMainMenuName)) mainMenu_ = root->ref();

@@ -12,6 +12,7 @@
 
 namespace platform {
 class GameObject;
+class World;
 class UiImage;
 class UiInputField;
 class UiText;
@@ -23,7 +24,8 @@ class MenuManager : public platform::Component {
     static constexpr const char* kObjectName = "MenuManager";
     static constexpr const char* kInputFieldName = "InputField";
     static constexpr const char* kMainMenuName = "MainMenu";
-    /// The nickname every player starts with.
+    /// The nickname every player starts with, as the domestic market writes it; the language
+    /// table gives it in the market's language (`defaultNickname`).
     static constexpr const char* kDefaultNickname = "玩家";
     /// The nickname a showcase code stores.
     static constexpr const char* kShowcaseNickname = "ZadiRez";
@@ -48,6 +50,8 @@ class MenuManager : public platform::Component {
     static std::string arenaSceneName(int stage);
     /// Name of showcase scene `number` (1 to 4).
     static std::string showcaseSceneName(int number);
+    /// The nickname a first start stores: "玩家" in the domestic market, "Player" overseas.
+    static std::string defaultNickname(platform::World& world);
     /// Empty, or nothing but 1 to 15 spaces.
     static bool isBlankNickname(const std::string& text);
 

@@ -1,33 +1,28 @@
 // The HTTP collector sink on libcurl's multi interface: the request advances a little in every
 // poll, on the main thread, so no thread is needed and a slow collector never stalls a frame.
-#include <curl/curl.h>
-
 #include <memory>
 
 #include "platform/analytics/analytics_sink.h"
 #include "platform/core/log.h"
+#include "platform/net/curl_library.h"
 
 namespace platform {
 
 namespace {
 
+// A handle exists only once the library opened.
 struct EasyCleanup {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { CurlLibrary::get()->easy_cleanup(h); }
 };
 struct MultiCleanup {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { CurlLibrary::get()->multi_cleanup(m); }
 };
 struct ListCleanup {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { CurlLibrary::get()->slist_free_all(l); }
 };
 using Easy = std::unique_ptr<CURL, EasyCleanup>;
 using Multi = std::unique_ptr<CURLM, MultiCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
-
-void initCurlOnce() {
-    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)done;
-}
 
 // The collector's answer is not used; reading it keeps the connection flowing.
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
@@ -37,39 +32,44 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
 class HttpCollectorSink : public AnalyticsSink {
   public:
     HttpCollectorSink(std::string url, double timeoutSeconds)
-        : url_(std::move(url)), timeoutMs_(static_cast<long>(timeoutSeconds * 1000.0)) {
-        initCurlOnce();
-        multi_.reset(curl_multi_init());
+        : url_(std::move(url)),
+          timeoutMs_(static_cast<long>(timeoutSeconds * 1000.0)),
+          curl_(CurlLibrary::get()) {
+        if (curl_) multi_.reset(curl_->multi_init());
     }
 
     ~HttpCollectorSink() override { finishRequest(); }
 
     void start(std::vector<std::string> events) override {
         finishRequest();
+        if (!multi_) {
+            state_ = DeliveryState::Failed;
+            return;
+        }
         std::string body = "{\"events\":[";
         for (std::size_t i = 0; i < events.size(); ++i)
             body += (i ? "," : "") + events[i];
         body += "]}";
 
-        easy_.reset(curl_easy_init());
-        headers_.reset(curl_slist_append(nullptr, "Content-Type: application/json"));
+        easy_.reset(curl_->easy_init());
+        headers_.reset(curl_->slist_append(nullptr, "Content-Type: application/json"));
         // No "Expect: 100-continue": it would cost a round trip (or a second) on larger batches.
-        if (headers_) curl_slist_append(headers_.get(), "Expect:");
+        if (headers_) curl_->slist_append(headers_.get(), "Expect:");
         CURL* h = easy_.get();
-        if (!h || !multi_ || !headers_) {
+        if (!h || !headers_) {
             state_ = DeliveryState::Failed;
             return;
         }
-        curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body.c_str());
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs_);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs_);
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &discard);
-        if (curl_multi_add_handle(multi_.get(), h) != CURLM_OK) {
+        curl_->easy_setopt(h, CURLOPT_URL, url_.c_str());
+        curl_->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());
+        curl_->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_->easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        curl_->easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs_);
+        curl_->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs_);
+        curl_->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_->easy_setopt(h, CURLOPT_WRITEFUNCTION, &discard);
+        if (curl_->multi_add_handle(multi_.get(), h) != CURLM_OK) {
             state_ = DeliveryState::Failed;
             return;
         }
@@ -80,17 +80,17 @@ class HttpCollectorSink : public AnalyticsSink {
     DeliveryState poll() override {
         if (state_ != DeliveryState::Pending) return state_;
         int running = 0;
-        curl_multi_perform(multi_.get(), &running);
+        curl_->multi_perform(multi_.get(), &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &left)) {
+        while (CURLMsg* msg = curl_->multi_info_read(multi_.get(), &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             long status = 0;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+            curl_->easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
             const CURLcode result = msg->data.result;
             const bool accepted = result == CURLE_OK && status >= 200 && status < 300;
             state_ = accepted ? DeliveryState::Accepted : DeliveryState::Failed;
             if (!accepted && result != CURLE_OK)
-                log::info("Analytics", "collector unreachable: {}", curl_easy_strerror(result));
+                log::info("Analytics", "collector unreachable: {}", curl_->easy_strerror(result));
             else if (!accepted)
                 log::info("Analytics", "collector refused the events: HTTP {}", status);
             finishRequest();
@@ -100,7 +100,7 @@ class HttpCollectorSink : public AnalyticsSink {
 
   private:
     void finishRequest() {
-        if (added_) curl_multi_remove_handle(multi_.get(), easy_.get());
+        if (added_) curl_->multi_remove_handle(multi_.get(), easy_.get());
         added_ = false;
         easy_.reset();
         headers_.reset();
@@ -108,6 +108,7 @@ class HttpCollectorSink : public AnalyticsSink {
 
     std::string url_;
     long timeoutMs_;
+    const CurlLibrary* curl_;  // null when the library is missing: every delivery fails
     Multi multi_;
     Easy easy_;
     HeaderList headers_;

@@ -22,8 +22,11 @@ const Vec2 kBannerSize{728.0f, Canvas::kBannerStrip};
 const Vec2 kCardSize{640.0f, 400.0f};
 const Vec2 kPageSize{900.0f, 560.0f};
 const Vec2 kDialogSize{560.0f, 300.0f};
-const Vec2 kToastSize{640.0f, 64.0f};
-const float kToastLift = 140.0f;  // toast centre above the bottom edge
+const Vec2 kToastSize{520.0f, 56.0f};
+// Toast centre below the top edge. The lower part of the screen holds the buttons of the end
+// panel and the popups; at the top, the middle lies between the corner controls, under the
+// notice strip and above the messages of the round.
+const float kToastDrop = 128.0f;
 const float kCloseSize = 56.0f;
 const Vec2 kButtonSize{200.0f, 64.0f};
 
@@ -128,9 +131,9 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions, int languag
     }
     {  // never takes presses: the game goes on under a toast
         GameObject& g =
-            rect(w, "Toast", root, Vec2(0.5f, 1.0f), Vec2(0.0f, -kToastLift), kToastSize);
+            rect(w, "Toast", root, Vec2(0.5f, 0.0f), Vec2(0.0f, kToastDrop), kToastSize);
         UiImage& bg = g.add<UiImage>(kToastColour);
-        bg.cornerRadius = 32.0f;
+        bg.cornerRadius = kToastSize.y * 0.5f;
         bg.raycastTarget = false;
         o.toastText = label(w, g, "Text", "", 26.0f, kWhite, Vec2(0.5f), Vec2(0.0f), kToastSize)
                           .ref<UiText>();

@@ -1,13 +1,11 @@
 #include "platform/net/downloads.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 #include <string_view>
 
 #include "platform/core/log.h"
+#include "platform/net/curl_library.h"
 
 namespace platform {
 
@@ -15,11 +13,6 @@ namespace {
 
 constexpr const char* kTag = "Download";
 constexpr const char* kProtocols = "http,https";
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     for (std::size_t i = 0; prefix[i]; ++i)
@@ -50,28 +43,32 @@ std::string addressForLog(const std::string& url) {
 namespace {
 
 /// Why curl's own reading of `url` refuses it; empty when it may be fetched.
-std::string refusal(const std::string& url) {
-    if (!isWebAddress(url)) return "not an http(s) address";
-    CURLU* u = curl_url();
+std::string refusal(const CurlLibrary& curl, const std::string& url) {
+    CURLU* u = curl.url();
     if (!u) return "no address parser";
     std::string why;
     char* part = nullptr;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    if (curl.url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
         why = "not a valid address";
-    } else if (curl_url_get(u, CURLUPART_SCHEME, &part, 0) != CURLUE_OK ||
+    } else if (curl.url_get(u, CURLUPART_SCHEME, &part, 0) != CURLUE_OK ||
                (std::string_view(part) != "http" && std::string_view(part) != "https")) {
         why = "not an http(s) address";
     } else {
         for (const CURLUPart p : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
             char* v = nullptr;
-            const bool present = curl_url_get(u, p, &v, 0) == CURLUE_OK;
-            curl_free(v);
+            const bool present = curl.url_get(u, p, &v, 0) == CURLUE_OK;
+            curl.free(v);
             if (present) why = "an address with user info";
         }
     }
-    curl_free(part);
-    curl_url_cleanup(u);
+    curl.free(part);
+    curl.url_cleanup(u);
     return why;
+}
+
+/// The opened library, where a transfer or the multi handle proves it opened.
+const CurlLibrary& opened() {
+    return *CurlLibrary::get();
 }
 
 }  // namespace
@@ -82,7 +79,7 @@ struct Downloads::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) opened().easy_cleanup(easy);
     }
 
     static std::size_t write(char* data, std::size_t size, std::size_t count, void* self) {
@@ -97,14 +94,12 @@ struct Downloads::Transfer {
     }
 };
 
-Downloads::Downloads() {
-    globalInit();
-    multi_ = curl_multi_init();
-}
+// libcurl is opened by the first web address asked for, not here: most runs fetch nothing.
+Downloads::Downloads() = default;
 
 Downloads::~Downloads() {
     cancelAll();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) opened().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 DownloadPtr Downloads::get(const std::string& url, const DownloadLimits& limits) {
@@ -117,36 +112,40 @@ DownloadPtr Downloads::get(const std::string& url, const DownloadLimits& limits)
         log::warn(kTag, "{}: {}", why, addressForLog(url));
         return download;
     };
-    if (const std::string why = refusal(url); !why.empty()) return refuse(why);
+    if (!isWebAddress(url)) return refuse("not an http(s) address");
+    const CurlLibrary* library = CurlLibrary::get();
+    if (library && !multi_) multi_ = library->multi_init();
     if (!multi_) return refuse("no download engine");
+    const CurlLibrary& curl = *library;
+    if (const std::string why = refusal(curl, url); !why.empty()) return refuse(why);
     if (transfers_.size() >= kMaxRunning && waiting_.size() >= kMaxWaiting)
         return refuse("too many downloads waiting");
 
     auto t = std::make_unique<Transfer>();
     t->download = download;
-    t->easy = curl_easy_init();
+    t->easy = curl.easy_init();
     if (!t->easy) return refuse("no download handle");
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // what curl can decode; limits apply after
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // what curl can decode; limits apply after
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (transfers_.size() >= kMaxRunning) {
         waiting_.push_back(std::move(t));
         return download;
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK)
+    if (curl.multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK)
         return refuse("download not started");
     transfers_.push_back(std::move(t));
     return download;
@@ -162,7 +161,7 @@ void Downloads::startWaiting() {
         waiting_.pop_front();
         // Nobody holds it any more (its ad is gone): it is not fetched at all.
         if (t->download.use_count() == 1) continue;
-        if (curl_multi_add_handle(static_cast<CURLM*>(multi_), t->easy) != CURLM_OK) {
+        if (opened().multi_add_handle(static_cast<CURLM*>(multi_), t->easy) != CURLM_OK) {
             Download& d = *t->download;
             d.state_ = Download::State::Failed;
             d.error_ = "download not started";
@@ -174,8 +173,9 @@ void Downloads::startWaiting() {
 
 void Downloads::finish(Transfer& t, bool ok, std::string error) {
     Download& d = *t.download;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &d.status_);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    const CurlLibrary& curl = opened();
+    curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &d.status_);
+    curl.multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     if (ok) {
         d.state_ = Download::State::Done;
         return;
@@ -191,17 +191,18 @@ void Downloads::poll() {
     startWaiting();
     if (!multi_ || transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
+    const CurlLibrary& curl = opened();
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl.multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        curl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) continue;
         const CURLcode code = msg->data.result;
         if (code == CURLE_FILESIZE_EXCEEDED) t->download->tooLarge_ = true;
-        std::string why = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+        std::string why = t->errorBuffer[0] ? t->errorBuffer : curl.easy_strerror(code);
         finish(*t, code == CURLE_OK, std::move(why));
         t->download.reset();  // marks it for removal below
     }
@@ -223,7 +224,7 @@ void Downloads::cancelAll() {
 void Downloads::waitForActivity(int ms) {
     if (!multi_ || transfers_.empty()) return;
     int events = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &events);
+    opened().multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &events);
 }
 
 }  // namespace platform

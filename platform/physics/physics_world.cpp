@@ -217,7 +217,15 @@ struct PhysicsWorld::Impl {
         std::uint64_t step = 0;  // the last step that found the pair
     };
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contacts and as many algorithms, 4.4 MB filled in
+    // at start for a game that touches a handful at once.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     BodyPairFilter filter;

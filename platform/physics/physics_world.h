@@ -48,6 +48,10 @@ inline constexpr float kMaxRayDistance = 100000.0f;
 /// colliders were first switched on, and each pair reports first to the earlier side.
 class PhysicsWorld : public System {
   public:
+    /// Contact records (and pair algorithms) kept ready in the world's pools. A round has a few
+    /// solid pairs touching at once, never near this; beyond it records come from the heap.
+    static constexpr int kContactPoolSize = 256;
+
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

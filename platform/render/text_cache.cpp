@@ -76,15 +76,16 @@ TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)), packer_
         }
         ::close(fd);
     }
-    TTF_Font* probe = fontData_ ? open(16) : nullptr;
-    if (!probe) {
+    font_ = fontData_ ? open(16) : nullptr;
+    if (!font_) {
         log::error("text", "font {} does not open: {}", path_, TTF_GetError());
         TTF_Quit();
         if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
         fontData_ = nullptr;
         return;
     }
-    fonts_[{16, 0}] = probe;
+    TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+    fontPixels_ = 16;
     clearAtlas();
     ready_ = true;
 }
@@ -93,8 +94,15 @@ void TextCache::clearAtlas() {
     std::erase_if(entries_,
                   [&](const auto& e) { return atlas_ && e.second.texture == atlas_.id(); });
     packer_.clear();
-    const std::vector<unsigned char> clear(std::size_t(kAtlasSize) * kAtlasSize * 4, 0);
-    atlas_ = gl::uploadRgba(kAtlasSize, kAtlasSize, clear.data());
+    // GL leaves a new texture's pixels undefined: they are cleared a band at a time, from a
+    // small buffer of zeros rather than a whole atlas of them.
+    atlas_ = gl::uploadRgba(kAtlasSize, kAtlasSize, nullptr);
+    constexpr int kBand = 32;
+    const std::vector<unsigned char> zeros(std::size_t(kAtlasSize) * kBand * 4, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int y = 0; y < kAtlasSize; y += kBand)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kAtlasSize, kBand, GL_RGBA, GL_UNSIGNED_BYTE,
+                        zeros.data());
     atlasFull_ = false;
 }
 
@@ -122,8 +130,7 @@ void TextCache::store(TextImage& image, const unsigned char* rgba) {
 
 TextCache::~TextCache() {
     entries_.clear();
-    for (auto& [key, f] : fonts_)
-        TTF_CloseFont(f);
+    if (font_) TTF_CloseFont(font_);
     if (ready_) TTF_Quit();
     if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
 }
@@ -133,22 +140,33 @@ TTF_Font* TextCache::open(int pixelSize) {
 }
 
 TTF_Font* TextCache::font(int pixelSize, int outline) {
-    auto it = fonts_.find({pixelSize, outline});
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = open(pixelSize);
-    if (!f) return nullptr;
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(f, outline);
-    fonts_[{pixelSize, outline}] = f;
-    return f;
+    if (pixelSize != fontPixels_) {
+        if (TTF_SetFontSize(font_, pixelSize) != 0) {
+            fontPixels_ = 0;  // unknown now: set again next time
+            return nullptr;
+        }
+        fontPixels_ = pixelSize;
+    }
+    if (outline != fontOutline_) {
+        TTF_SetFontOutline(font_, outline);
+        fontOutline_ = outline;
+    }
+    return font_;
 }
 
 int TextCache::measure(const std::string& whole, int pixelSize) {
     if (!ready_ || whole.empty()) return 0;
     const std::string text = drawableText(whole);
-    TTF_Font* f = font(std::clamp(pixelSize, kMinPixels, kMaxPixels), 0);
+    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+    std::string key = std::to_string(pixelSize) + '|' + text;
+    if (auto it = widths_.find(key); it != widths_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.pixels;
+    }
+    TTF_Font* f = font(pixelSize, 0);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    widths_.emplace(std::move(key), Width{w, frame_});
     return w;
 }
 
@@ -181,6 +199,7 @@ const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAli
         if (shorter.empty()) return nullptr;
         text = shorter;
     }
+    const int lineSkip = TTF_FontLineSkip(f);  // of the plain glyphs, before any outline is set
     if (outline) {
         // The same text, fattened and black, under the glyphs.
         const int px = outlineFor(pixelSize);
@@ -210,7 +229,7 @@ const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAli
     TextImage image;
     image.width = glyphs->w;
     image.height = glyphs->h;
-    image.lineSkip = TTF_FontLineSkip(f);
+    image.lineSkip = lineSkip;
     store(image, pixels.data());
     image.lastUsed = frame_;
     SDL_FreeSurface(glyphs);
@@ -225,6 +244,8 @@ void TextCache::endFrame() {
     if (frame_ % 60 != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? entries_.erase(it) : std::next(it);
+    for (auto it = widths_.begin(); it != widths_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? widths_.erase(it) : std::next(it);
 }
 
 }  // namespace platform

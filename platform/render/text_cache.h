@@ -5,7 +5,6 @@
 // the atlas is packed afresh when it fills. A text too large for the atlas has its own texture.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +50,7 @@ class TextCache {
     std::size_t size() const { return entries_.size(); }
 
   private:
+    /// The one open font, set to `pixelSize` and `outline`.
     TTF_Font* font(int pixelSize, int outline);
     TTF_Font* open(int pixelSize);
     /// Puts the pixels into the atlas, or into a texture of their own when they do not fit.
@@ -64,7 +64,17 @@ class TextCache {
     const unsigned char* fontData_ = nullptr;
     std::size_t fontSize_ = 0;
     bool ready_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    // One font for every size and outline: each open font holds a parsed copy of the face's
+    // tables, a third of a megabyte for this one, and a round draws at a dozen or more sizes.
+    // Switching costs only when a new text is drawn: widths are kept like the images.
+    TTF_Font* font_ = nullptr;
+    int fontPixels_ = 0;
+    int fontOutline_ = 0;
+    struct Width {
+        int pixels = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, Width> widths_;
     std::unordered_map<std::string, TextImage> entries_;
     gl::Texture atlas_;
     ShelfPacker packer_;

@@ -56,9 +56,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        log::warn("window", "no gamepad support: {}", SDL_GetError());
-
     std::unique_ptr<Window> w(new Window());
     w->handles_ = std::make_unique<Handles>();
     Handles& h = *w->handles_;
@@ -106,6 +103,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     log::info("window", "{} video, GL {}, {}-bit depth, vsync {}", SDL_GetCurrentVideoDriver(),
               w->glVersion_, depthBits, w->vsync_ ? "on" : "off");
     return w;
+}
+
+void Window::openGamepads() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::warn("window", "no gamepad support: {}", SDL_GetError());
 }
 
 bool Window::pollEvents(Input& input) {

@@ -31,6 +31,11 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    /// Starts looking for gamepads; those connected, and any plugged in later, reach the input
+    /// from the next `pollEvents` on. Called once the first frame is on screen: the search for
+    /// devices has no part in drawing it.
+    void openGamepads();
+
     /// Feeds pending events to `input` (pointer, keys, text, window size). False once the user
     /// closed the window.
     bool pollEvents(Input& input);

@@ -7,12 +7,14 @@
 
 #include "game/common/settings_keys.h"
 #include "game/menus/menu_manager.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/ad_scene_objects.h"
 #include "scenes/menu_scene.h"
 #include "tests/game/game_fixture.h"
 
@@ -61,7 +63,7 @@ class MenuTest : public testing_game::GameFixture {
 TEST_F(MenuTest, FirstOpeningSetsUpOnceAndShowsStoredGold) {
     openMenu();
     EXPECT_EQ(settings().getInt(keys::kFirstStart), 1);
-    EXPECT_EQ(nickname(), "玩家");
+    EXPECT_EQ(nickname(), "Player") << "without an ad manager the game is the overseas one";
     EXPECT_EQ(manager().gold->text, "0");
 
     // Later openings write nothing, whatever the nickname holds by then.
@@ -77,7 +79,23 @@ TEST_F(MenuTest, AnyFirstStartValueOtherThanOneRunsTheSetup) {
     settings().setString(keys::kNickname, "Old");
     openMenu();
     EXPECT_EQ(settings().getInt(keys::kFirstStart), 1);
-    EXPECT_EQ(nickname(), "玩家");
+    EXPECT_EQ(nickname(), "Player");
+}
+
+TEST(MenuFirstStart, StoresTheDefaultNicknameInTheMarketsLanguage) {
+    const struct {
+        gnhw market;
+        const char* nickname;
+    } kCases[] = {{gnhw::CN, "玩家"}, {gnhw::EN, "Player"}};
+    for (const auto& c : kCases) {
+        platform::Engine engine;
+        platform::World& w = engine.world();
+        ADManager::run(w).marketOverride = c.market;
+        scenes::buildAdManagerObject(w).keepAcrossScenes();
+        ASSERT_TRUE(w.loadSceneNow(scenes::kMenuScene));
+        engine.step();
+        EXPECT_EQ(engine.settings().getString(keys::kNickname), c.nickname);
+    }
 }
 
 TEST_F(MenuTest, OpeningFadeFromWhiteTakesHalfASecond) {

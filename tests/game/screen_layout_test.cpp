@@ -1,8 +1,10 @@
-// The layout of every screen at four window shapes: a wide phone (19.5:9), the 16:9 reference, a
-// 4:3 tablet and a short wide window. Every button, entry field and panel lies inside the window
-// and above the banner strip, no two controls overlap, and the 3D controls of the merge board and
-// the menu's stage picture stay clear of the screen UI. On the merge board (also upright and at
-// 800 × 600) no panel straddles the table's edge, and the stats lie on the table.
+// The layout of every screen at six window shapes: a wide phone (19.5:9), the 16:9 reference, a
+// 4:3 tablet, a short wide window, an old 800 × 600 desktop window and an upright phone. Every
+// button, entry field and panel lies inside the window and above the banner strip, no two controls
+// overlap, and the 3D controls of the merge board and the menu's stage picture stay clear of the
+// screen UI. On the merge board (also on a narrower upright phone) no panel straddles the
+// table's edge, and the stats lie on the table. The desktop host's toast, which shows over any
+// screen, covers none of its controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,8 +30,8 @@ using platform::UiBox;
 using platform::Vec2;
 using platform::Vec3;
 
-const Vec2 kWindows[] = {
-    {1280.0f, 720.0f}, {2340.0f, 1080.0f}, {1024.0f, 768.0f}, {1280.0f, 590.0f}};
+const Vec2 kWindows[] = {{1280.0f, 720.0f}, {2340.0f, 1080.0f}, {1024.0f, 768.0f},
+                         {1280.0f, 590.0f}, {800.0f, 600.0f},   {1080.0f, 2340.0f}};
 constexpr float kSlack = 0.5f;  // reference units of rounding
 
 struct Element {
@@ -93,39 +95,68 @@ std::vector<Element> elementsOf(platform::World& world) {
     return out;
 }
 
-class ScreenLayout : public StagedScreenTest {};
+class ScreenLayout : public StagedScreenTest {
+  protected:
+    /// Runs `check` on every screen, in both markets at every window shape, with the words that
+    /// name the screen in a failure.
+    template <class Check>
+    void onEveryScreen(Check check) {
+        for (const Vec2 window : kWindows)
+            for (const gnhw market : {gnhw::CN, gnhw::EN})
+                for (const StagedScreen& s : everyScreen()) {
+                    const auto engine = stage(market, s, window);
+                    if (!engine) continue;
+                    const std::string where =
+                        std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) +
+                        (market == gnhw::CN ? " cn " : " en ") + s.scene + " " + s.popup + ": ";
+                    check(*engine, market, where);
+                }
+    }
+};
 
 TEST_F(ScreenLayout, ControlsAndPanelsLieInTheWindowAboveTheBannerAndApart) {
-    for (const Vec2 window : kWindows)
-        for (const gnhw market : {gnhw::CN, gnhw::EN})
-            for (const StagedScreen& s : everyScreen()) {
-                const auto engine = stage(market, s, window);
-                if (!engine) continue;
-                const std::string where =
-                    std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) +
-                    (market == gnhw::CN ? " cn " : " en ") + s.scene + " " + s.popup + ": ";
-                const Vec2 size = engine->input().canvasSize();
-                const float bannerTop = size.y - platform::Canvas::kBannerStrip;
-                const std::vector<Element> elements = elementsOf(engine->world());
-                for (const Element& e : elements) {
-                    EXPECT_TRUE(e.box.min.x >= -kSlack && e.box.min.y >= -kSlack &&
-                                e.box.max.x <= size.x + kSlack)
-                        << where << e.path << " leaves the window";
-                    EXPECT_LE(e.box.max.y, bannerTop + kSlack)
-                        << where << e.path << " lies under the banner";
-                }
-                for (std::size_t i = 0; i < elements.size(); ++i)
-                    for (std::size_t j = i + 1; j < elements.size(); ++j) {
-                        const Element& a = elements[i];
-                        const Element& b = elements[j];
-                        // A modal layer's shade takes every press meant for what lies under it.
-                        if (!a.control || !b.control || a.layer != b.layer) continue;
-                        if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object))
-                            continue;
-                        EXPECT_FALSE(overlap(a.box, b.box))
-                            << where << a.path << " overlaps " << b.path;
-                    }
+    onEveryScreen([](platform::Engine& engine, gnhw, const std::string& where) {
+        const Vec2 size = engine.input().canvasSize();
+        const float bannerTop = size.y - platform::Canvas::kBannerStrip;
+        const std::vector<Element> elements = elementsOf(engine.world());
+        for (const Element& e : elements) {
+            EXPECT_TRUE(e.box.min.x >= -kSlack && e.box.min.y >= -kSlack &&
+                        e.box.max.x <= size.x + kSlack)
+                << where << e.path << " leaves the window";
+            EXPECT_LE(e.box.max.y, bannerTop + kSlack)
+                << where << e.path << " lies under the banner";
+        }
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            for (std::size_t j = i + 1; j < elements.size(); ++j) {
+                const Element& a = elements[i];
+                const Element& b = elements[j];
+                // A modal layer's shade takes every press meant for what lies under it.
+                if (!a.control || !b.control || a.layer != b.layer) continue;
+                if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+                EXPECT_FALSE(overlap(a.box, b.box)) << where << a.path << " overlaps " << b.path;
             }
+    });
+}
+
+TEST_F(ScreenLayout, TheHostsToastLiesInTheWindowAboveTheBannerAndOnNoControl) {
+    onEveryScreen([](platform::Engine& engine, gnhw market, const std::string& where) {
+        // The game's controls, gathered before the overlay joins the world.
+        const std::vector<Element> elements = elementsOf(engine.world());
+        const platform::HostOverlay overlay =
+            platform::HostOverlay::build(engine.world(), {}, market == gnhw::CN ? 1 : 2);
+        overlay.toast->setActive(true);
+        engine.step();
+        const UiBox toast = overlay.toast->get<platform::UiRect>()->box();
+        const Vec2 size = engine.input().canvasSize();
+        EXPECT_TRUE(toast.min.x >= -kSlack && toast.min.y >= -kSlack &&
+                    toast.max.x <= size.x + kSlack &&
+                    toast.max.y <= size.y - platform::Canvas::kBannerStrip + kSlack)
+            << where << "the toast leaves the window or lies on the banner";
+        for (const Element& e : elements) {
+            if (!e.control) continue;
+            EXPECT_FALSE(overlap(toast, e.box)) << where << "the toast covers " << e.path;
+        }
+    });
 }
 
 /// Screen point of a world point, in canvas units.
@@ -228,10 +259,9 @@ bool convexOverlap(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
 }
 
 TEST_F(ScreenLayout, NoPanelOfTheMergeBoardStraddlesTheTablesEdgeAndTheStatsLieOnTheTable) {
-    // The usual shapes, and also an upright phone and an old 4:3 window.
+    // The usual shapes, and also a narrower upright phone.
     std::vector<Vec2> windows(std::begin(kWindows), std::end(kWindows));
     windows.push_back({720.0f, 1280.0f});
-    windows.push_back({800.0f, 600.0f});
     for (const Vec2 window : windows)
         for (const gnhw market : {gnhw::CN, gnhw::EN}) {
             const auto engine = stage(market, {"Merge", "none"}, window);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/host/ad_pictures.h"
 #include "platform/host/loopback_server.h"
+#include "platform/net/curl_library.h"
 #include "platform/net/downloads.h"
 #include "platform/net/picture_decoder.h"
 
@@ -76,6 +78,23 @@ TEST_F(DownloadsTest, FetchesAPictureThatDecodesToItsSize) {
     EXPECT_EQ(t->height, 30);
     EXPECT_EQ(t->rgba.size(), 40u * 30u * 4u);
     EXPECT_EQ(downloads.active(), 0u);
+}
+
+TEST_F(DownloadsTest, TheNetworkLibraryOpensWithTheFirstWebAddressOnly) {
+    if (CurlLibrary::asked()) GTEST_SKIP() << "an earlier test of this process opened it";
+    {
+        Engine engine{EngineOptions{}};
+        for (int i = 0; i < 3; ++i)
+            engine.step();
+        engine.downloads().get("file:///etc/hostname");
+    }
+    downloads.poll();
+    EXPECT_FALSE(downloads.get("x.png")->ok());
+    EXPECT_FALSE(CurlLibrary::loaded());
+    DownloadPtr d = downloads.get(server.url("/pic.png"));
+    EXPECT_TRUE(CurlLibrary::loaded());
+    pump(d);
+    EXPECT_TRUE(d->ok()) << d->error();
 }
 
 TEST_F(DownloadsTest, OtherSchemesAreRefusedBeforeAnyTransfer) {

@@ -194,6 +194,23 @@ TEST_F(PhysicsTest, BodyAgainstSolidWithoutBodyReportsContactAndIsPushedOutFully
     EXPECT_NEAR(c.transform().position().y, 0.0f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, MoreTouchingPairsThanThePoolsHoldAllReportAndSeparate) {
+    // Walls far enough apart that each creature touches its own wall only.
+    const int pairs = PhysicsWorld::kContactPoolSize + 40;
+    std::vector<GameObject*> creatures;
+    for (int i = 0; i < pairs; ++i) {
+        const float z = 4.0f * float(i);
+        fixture("wall" + std::to_string(i), Vec3(0.0f, 0.0f, z), false);
+        creatures.push_back(&creature("c" + std::to_string(i), Vec3(0.8f, 0.0f, z)));
+    }
+    const Lines reports = step();
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [](const std::string& l) { return l.find(" contact ") != l.npos; }),
+              2 * pairs);
+    for (const GameObject* c : creatures)
+        EXPECT_NEAR(c->transform().position().x, 1.0f, 1e-3f) << c->name();
+}
+
 TEST_F(PhysicsTest, OverlappingBodiesEndUpApartHalfEach) {
     struct Case {
         const char* name;

@@ -34,6 +34,12 @@ if ! grep -q "in a window" <<<"$log"; then
   echo "window smoke: the game did not run in a window"
   exit 1
 fi
+# The mixer library is opened at run time, after the first frame: on the null device it must open.
+if grep -q "runs silently" "$data/device.log"; then
+  grep "audio" "$data/device.log"
+  echo "window smoke: the sound did not start on the null audio device"
+  exit 1
+fi
 
 # Regions as fractions of the picture: left, top, right, bottom; the colour; the tolerance per
 # channel; the share of the region's pixels that must match.

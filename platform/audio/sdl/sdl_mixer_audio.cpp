@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,56 @@ namespace {
 constexpr int kRate = 22050;   // samples per second of the synthesised clips
 constexpr int kChannels = 24;  // plays that can overlap
 constexpr float kPi = 3.14159265f;
+
+// SDL2_mixer is opened with the audio device, after the first frame, rather than linked: it
+// brings a dozen decoder and synthesiser libraries that the window's start would load and
+// relocate first.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+struct Mixer {
+    decltype(&Mix_OpenAudio) openAudio;
+    decltype(&Mix_CloseAudio) closeAudio;
+    decltype(&Mix_AllocateChannels) allocateChannels;
+    decltype(&Mix_LoadWAV_RW) loadWav;
+    decltype(&Mix_FreeChunk) freeChunk;
+    decltype(&Mix_PlayChannelTimed) playChannel;
+    decltype(&Mix_Volume) volume;
+    decltype(&Mix_HaltChannel) haltChannel;
+    decltype(&Mix_Pause) pause;
+    decltype(&Mix_Resume) resume;
+};
+
+template <class F>
+bool resolve(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, name));
+    if (!out) log::info("audio", "{} has no {}", kMixerLibrary, name);
+    return out != nullptr;
+}
+
+const Mixer* loadMixer() {
+    void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        log::info("audio", "no mixer ({}); the game runs silently", dlerror());
+        return nullptr;
+    }
+    static Mixer m;
+    const bool all =
+        resolve(lib, "Mix_OpenAudio", m.openAudio) &&
+        resolve(lib, "Mix_CloseAudio", m.closeAudio) &&
+        resolve(lib, "Mix_AllocateChannels", m.allocateChannels) &&
+        resolve(lib, "Mix_LoadWAV_RW", m.loadWav) && resolve(lib, "Mix_FreeChunk", m.freeChunk) &&
+        resolve(lib, "Mix_PlayChannelTimed", m.playChannel) &&
+        resolve(lib, "Mix_Volume", m.volume) && resolve(lib, "Mix_HaltChannel", m.haltChannel) &&
+        resolve(lib, "Mix_Pause", m.pause) && resolve(lib, "Mix_Resume", m.resume);
+    return all ? &m : nullptr;
+}
+
+/// The mixer, opened on the first call; null when it is missing. A backend exists only once it
+/// opened, so the backend's own calls find it there.
+const Mixer* mixer() {
+    static const Mixer* const m = loadMixer();
+    return m;
+}
 
 enum class Wave { Sine, Square, Triangle, Noise };
 
@@ -137,7 +188,7 @@ std::vector<std::uint8_t> wavFile(const std::vector<float>& samples) {
 
 Mix_Chunk* load(const std::string& name) {
     const std::vector<std::uint8_t> wav = wavFile(synthesise(name));
-    return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+    return mixer()->loadWav(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
 }
 
 }  // namespace
@@ -147,12 +198,17 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open() {
         log::info("audio", "no audio ({}); the game runs silently", SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    const Mixer* mix = mixer();
+    if (!mix) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    if (mix->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log::info("audio", "no audio device ({}); the game runs silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mix->allocateChannels(kChannels);
     std::unique_ptr<SdlMixerAudio> a(new SdlMixerAudio());
     const std::pair<const char*, float> clips[] = {
         {"eat", 0.7f},   {"pickup", 0.55f}, {"kill", 0.9f},  {"levelup", 0.8f},
@@ -168,11 +224,12 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open() {
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
-    Mix_HaltChannel(-1);
+    const Mixer& mix = *mixer();
+    mix.haltChannel(-1);
     for (Clip& c : clips_)
-        Mix_FreeChunk(c.chunk);
-    if (fallback_.chunk) Mix_FreeChunk(fallback_.chunk);
-    Mix_CloseAudio();
+        mix.freeChunk(c.chunk);
+    if (fallback_.chunk) mix.freeChunk(fallback_.chunk);
+    mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -180,9 +237,9 @@ void SdlMixerAudio::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     if (paused)
-        Mix_Pause(-1);
+        mixer()->pause(-1);
     else
-        Mix_Resume(-1);
+        mixer()->resume(-1);
 }
 
 void SdlMixerAudio::play(const std::string& clip, float volume) {
@@ -191,10 +248,10 @@ void SdlMixerAudio::play(const std::string& clip, float volume) {
     for (const Clip& k : clips_)
         if (k.name == clip) c = &k;
     if (!c->chunk) return;
-    const int channel = Mix_PlayChannel(-1, c->chunk, 0);
+    const int channel = mixer()->playChannel(-1, c->chunk, 0, -1);
     if (channel < 0) return;  // every channel busy: this play is dropped
     const float v = std::clamp(volume, 0.0f, 1.0f) * c->gain * master_;
-    Mix_Volume(channel, int(std::lround(v * MIX_MAX_VOLUME)));
+    mixer()->volume(channel, int(std::lround(v * MIX_MAX_VOLUME)));
 }
 
 }  // namespace platform

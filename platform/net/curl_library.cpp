@@ -1,0 +1,77 @@
+#include "platform/net/curl_library.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+// Version 4 is the ABI every libcurl since 2006 has kept.
+constexpr const char* kLibrary = "libcurl.so.4";
+
+template <class F>
+bool resolve(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, name));
+    if (!out) log::error("net", "{} has no {}", kLibrary, name);
+    return out != nullptr;
+}
+
+std::atomic<bool> wasAsked{false};
+
+const CurlLibrary* open() {
+    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        log::error("net", "no network library: {}", dlerror());
+        return nullptr;
+    }
+    static CurlLibrary c;
+    const bool all =
+        resolve(lib, "curl_easy_init", c.easy_init) &&
+        resolve(lib, "curl_easy_cleanup", c.easy_cleanup) &&
+        resolve(lib, "curl_easy_setopt", c.easy_setopt) &&
+        resolve(lib, "curl_easy_getinfo", c.easy_getinfo) &&
+        resolve(lib, "curl_easy_strerror", c.easy_strerror) &&
+        resolve(lib, "curl_multi_init", c.multi_init) &&
+        resolve(lib, "curl_multi_cleanup", c.multi_cleanup) &&
+        resolve(lib, "curl_multi_add_handle", c.multi_add_handle) &&
+        resolve(lib, "curl_multi_remove_handle", c.multi_remove_handle) &&
+        resolve(lib, "curl_multi_perform", c.multi_perform) &&
+        resolve(lib, "curl_multi_poll", c.multi_poll) &&
+        resolve(lib, "curl_multi_info_read", c.multi_info_read) &&
+        resolve(lib, "curl_slist_append", c.slist_append) &&
+        resolve(lib, "curl_slist_free_all", c.slist_free_all) && resolve(lib, "curl_url", c.url) &&
+        resolve(lib, "curl_url_set", c.url_set) && resolve(lib, "curl_url_get", c.url_get) &&
+        resolve(lib, "curl_url_cleanup", c.url_cleanup) && resolve(lib, "curl_free", c.free);
+    decltype(&curl_global_init) globalInit = nullptr;
+    if (!all || !resolve(lib, "curl_global_init", globalInit)) return nullptr;
+    // Once per process and before any other call, as libcurl asks; the library stays open.
+    if (const CURLcode code = globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        log::error("net", "the network library does not start: code {}", int(code));
+        return nullptr;
+    }
+    return &c;
+}
+
+}  // namespace
+
+const CurlLibrary* CurlLibrary::get() {
+    wasAsked = true;
+    static const CurlLibrary* const library = open();
+    return library;
+}
+
+bool CurlLibrary::asked() {
+    return wasAsked;
+}
+
+bool CurlLibrary::loaded() {
+    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_NOLOAD);
+    if (lib) dlclose(lib);  // drops only the reference NOLOAD took
+    return lib != nullptr;
+}
+
+}  // namespace platform
