@@ -1,11 +1,12 @@
 #include "platform/host/ad_pictures.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "platform/net/image_library.h"
 
 namespace platform {
 
@@ -87,8 +88,10 @@ std::string encodePicture(const Texture& picture, PictureFormat format) {
         SDL_FreeRW(ctx);
         return 0;
     };
-    const int rc = format == PictureFormat::Png ? IMG_SavePNG_RW(surface, rw, 0)
-                                                : IMG_SaveJPG_RW(surface, rw, 0, kJpegQuality);
+    const ImageLibrary* images = ImageLibrary::get();
+    const int rc = !images                        ? -1
+                   : format == PictureFormat::Png ? images->savePng(surface, rw, 0)
+                                                  : images->saveJpg(surface, rw, 0, kJpegQuality);
     SDL_RWclose(rw);
     SDL_FreeSurface(surface);
     if (rc != 0) return {};

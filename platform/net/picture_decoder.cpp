@@ -1,10 +1,10 @@
 #include "platform/net/picture_decoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
-#include <mutex>
+
+#include "platform/net/image_library.h"
 
 namespace platform {
 
@@ -78,14 +78,14 @@ std::shared_ptr<Texture> decodePicture(std::span<const std::uint8_t> bytes, std:
     if (header->width > kMaxPictureSide || header->height > kMaxPictureSide ||
         std::int64_t{header->width} * header->height > kMaxPicturePixels)
         return fail(error, "picture too large"), nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+    const ImageLibrary* images = ImageLibrary::get();
+    if (!images) return fail(error, "no picture library"), nullptr;
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(error, "no memory stream"), nullptr;
     // The format's own loader, never the guessing one: nothing but PNG and JPEG gets decoded.
     SDL_Surface* decoded =
-        header->format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        header->format == PictureFormat::Png ? images->loadPng(rw) : images->loadJpg(rw);
     SDL_RWclose(rw);
     if (!decoded) return fail(error, "damaged picture"), nullptr;
     if (decoded->w != header->width || decoded->h != header->height || decoded->w <= 0 ||

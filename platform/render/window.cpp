@@ -1,7 +1,6 @@
 #include "platform/render/window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl/sdl_input.h"
+#include "platform/net/image_library.h"
 
 namespace platform {
 
@@ -198,8 +198,10 @@ bool Window::saveScreenshot(const std::string& path) const {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         flipped.data(), width, height, 32, static_cast<int>(row), SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) log::warn("window", "screenshot {} not written: {}", path, IMG_GetError());
+    const ImageLibrary* images = ImageLibrary::get();
+    SDL_RWops* file = images ? SDL_RWFromFile(path.c_str(), "wb") : nullptr;
+    const bool ok = file && images->savePng(surface, file, 1) == 0;
+    if (!ok) log::warn("window", "screenshot {} not written: {}", path, SDL_GetError());
     SDL_FreeSurface(surface);
     return ok;
 }
