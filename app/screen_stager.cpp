@@ -114,16 +114,21 @@ bool openPopup(World& world, const std::string& popup, std::string* why) {
     if (popup == "End" || popup == "Win") {
         GameManager* gm = first<GameManager>(world);
         if (!gm || gm->menu) return fail(why, "no round here");
-        // As in play: the player leaves the zone too long, or every bot does.
+        // As in play: the player leaves the zone too long, or every bot does. The creatures of
+        // the round include the player's own, which must outlive the bots to win.
         if (popup == "End") {
             GameObject* player = gm->Player.get();
             if (Controll* c = player ? player->get<Controll>() : nullptr) c->Death(1);
+            gm->GameEnd(false);
         } else {
             for (const auto& enemy : gm->Enemys)
                 if (GameObject* bot = enemy.get())
-                    if (Controll* c = bot->get<Controll>()) c->Death(1);
+                    if (Controll* c = bot->get<Controll>(); c && c->Bot) c->Death(1);
+            // Once they are gone, the round's own count of the living declares the win on the
+            // next frame, with the player at the top of the ranking.
+            world.step(1.0f / 60.0f);
+            gm->totalPlDelay = -1.0f;
         }
-        gm->GameEnd(popup == "Win");
         return true;
     }
     if (popup == "Skills") {

@@ -29,6 +29,12 @@ void Component::update() {
     idleTicks_ |= World::kFrameTick;
 }
 
+void Component::onTriggerStay(Collider& /*other*/) {
+    if (idleStay_) return;
+    idleStay_ = true;
+    owner_->stayReceivers_.stale = true;
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !removed() && owner_->activeInHierarchy();
 }

@@ -78,7 +78,7 @@ class Component : public Removable, public std::enable_shared_from_this<Componen
     /// Trigger reports: on the first step a pair overlaps, on every step it overlaps (the first
     /// included), and on the first step it no longer does.
     virtual void onTriggerEnter(Collider& /*other*/) {}
-    virtual void onTriggerStay(Collider& /*other*/) {}
+    virtual void onTriggerStay(Collider& other);
     virtual void onTriggerExit(Collider& /*other*/) {}
     /// First contact of two solid colliders of different bodies; again only after they separated.
     virtual void onCollisionEnter(Collider& /*other*/) {}
@@ -93,6 +93,8 @@ class Component : public Removable, public std::enable_shared_from_this<Componen
     bool enableCalled_ = false;  // onEnable delivered without a matching onDisable
     // Ticks that reached the empty base methods above: the world stops calling them.
     std::uint8_t idleTicks_ = 0;
+    // A stay report reached the empty base method: stay reports skip this component from then on.
+    bool idleStay_ = false;
     std::uint64_t order_ = 0;  // attach order over the world; orders components within an object
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> messages_;
 };

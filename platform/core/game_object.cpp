@@ -66,7 +66,24 @@ void GameObject::attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
     c->order_ = world_.nextComponentOrder_++;
     components_.push_back(c);
+    stayReceivers_.stale = true;
     world_.componentAdded(*this, *c);
+}
+
+const GameObject::StayReceivers& GameObject::stayReceivers() {
+    StayReceivers& r = stayReceivers_;
+    if (!r.stale) return r;
+    r = StayReceivers{};
+    r.stale = false;
+    for (const auto& c : components_) {
+        if (c->idleStay_) continue;
+        if (r.count == StayReceivers::kMax) {
+            r.overflow = true;
+            break;
+        }
+        r.list[r.count++] = c.get();
+    }
+    return r;
 }
 
 GameObject* GameObject::findChild(std::string_view nameOrPath) {

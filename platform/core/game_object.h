@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform and an ordered list of components.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 namespace platform {
 
+class PhysicsWorld;
 class World;
 
 class GameObject : public Removable, public std::enable_shared_from_this<GameObject> {
@@ -112,6 +114,20 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     friend class World;
     friend class Transform;
     friend class Component;
+    friend class PhysicsWorld;
+
+    /// The components that may answer a trigger-stay report, in component order: those that
+    /// left it to the empty base method are not among them. Stay reports come every step for
+    /// every overlapping pair, so they reach these alone instead of every component.
+    struct StayReceivers {
+        static constexpr std::size_t kMax = 3;
+        std::array<Component*, kMax> list{};
+        std::uint8_t count = 0;
+        bool overflow = false;  // more than fit: deliver to every component
+        bool stale = true;      // components came, went or turned out idle since the last look
+    };
+    /// Brought up to date first.
+    const StayReceivers& stayReceivers();
 
     void attach(std::shared_ptr<Component> c);
     void onParentChanged();
@@ -127,6 +143,7 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     bool awoken_ = false;  // creation calls delivered
     bool survivesSceneChange_ = false;
     double removeAt_ = -1.0;  // scaled time at which a requested removal is due; < 0: none
+    StayReceivers stayReceivers_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
 };

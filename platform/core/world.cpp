@@ -500,6 +500,7 @@ void World::removeDue() {
             if (c->awoken_) c->onDestroy();
             c->removed_ = true;
             std::erase(c->owner_->components_, c);
+            c->owner_->stayReceivers_.stale = true;
             released.push_back(std::move(c));
         }
         if (!released.empty()) purgeTickLists();

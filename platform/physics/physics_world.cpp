@@ -601,7 +601,33 @@ struct PhysicsWorld::Impl {
         if (!alive(self) || !alive(other)) return;
         GameObject& obj = *hot[self.slot].object;
         if (!obj.activeInHierarchy()) return;
-        for (std::size_t i = 0; i < obj.components().size(); ++i) {
+        std::size_t from = 0;
+        if (kind == ReportKind::TriggerStay) {
+            // Components that left stay reports to the base class would do nothing with them.
+            const auto r = PhysicsWorld::stayReceivers(obj);
+            if (!r.overflow) {
+                std::uint8_t k = 0;
+                for (; k < r.count; ++k) {
+                    Component& c = *r.list[k];
+                    if (!c.enabled() || c.removed()) continue;
+                    PhysicsWorld::notify(c, static_cast<int>(kind), *hot[other.slot].collider);
+                    if (!alive(self) || !alive(other) || !obj.activeInHierarchy()) return;
+                    // A handler added a component: the rest go to every component after this one,
+                    // the new one included, as the walk below would.
+                    if (PhysicsWorld::stayReceiversStale(obj)) {
+                        const auto& all = obj.components();
+                        from =
+                            std::size_t(std::find_if(all.begin(), all.end(),
+                                                     [&](const auto& p) { return p.get() == &c; }) -
+                                        all.begin()) +
+                            1;
+                        break;
+                    }
+                }
+                if (k == r.count) return;
+            }
+        }
+        for (std::size_t i = from; i < obj.components().size(); ++i) {
             Component& c = *obj.components()[i];
             if (!c.enabled() || c.removed()) continue;
             PhysicsWorld::notify(c, static_cast<int>(kind), *hot[other.slot].collider);
@@ -623,18 +649,32 @@ struct PhysicsWorld::Impl {
                 for (const PairSide* s : {&r.a, &r.b})
                     if (s->slot < hot.size()) prefetchObject(hot[s->slot].object);
             }
+            // A stay report reads the object's receivers, kept in the object itself.
             if (i + kListsAhead < batch.size()) {
                 const Report& r = batch[i + kListsAhead];
-                for (const PairSide* s : {&r.a, &r.b})
-                    if (const GameObject* o = objectOf(*s))
-                        __builtin_prefetch(o->components().data());
+                if (r.kind != ReportKind::TriggerStay)
+                    for (const PairSide* s : {&r.a, &r.b})
+                        if (const GameObject* o = objectOf(*s))
+                            __builtin_prefetch(o->components().data());
             }
             if (i + kComponentsAhead < batch.size()) {
                 const Report& r = batch[i + kComponentsAhead];
-                for (const PairSide* s : {&r.a, &r.b})
-                    if (const GameObject* o = objectOf(*s))
+                for (const PairSide* s : {&r.a, &r.b}) {
+                    GameObject* o = objectOf(*s);
+                    if (!o) continue;
+                    const auto& receivers = PhysicsWorld::stayReceivers(*o);
+                    if (r.kind == ReportKind::TriggerStay && !receivers.overflow) {
+                        // A handler's own fields may lie past the base's first cache line.
+                        for (std::uint8_t k = 0; k < receivers.count; ++k) {
+                            const auto* c = reinterpret_cast<const char*>(receivers.list[k]);
+                            __builtin_prefetch(c);
+                            __builtin_prefetch(c + 64);
+                        }
+                    } else {
                         for (const auto& c : o->components())
                             __builtin_prefetch(c.get());
+                    }
+                }
             }
             const Report& r = batch[i];
             deliverTo(r.kind, r.a, r.b);
@@ -750,6 +790,14 @@ struct PhysicsWorld::Impl {
 
 std::uint32_t& PhysicsWorld::bodyIdOf(Body& b) {
     return b.id_;
+}
+
+const GameObject::StayReceivers& PhysicsWorld::stayReceivers(GameObject& o) {
+    return o.stayReceivers();
+}
+
+bool PhysicsWorld::stayReceiversStale(const GameObject& o) {
+    return o.stayReceivers_.stale;
 }
 
 void PhysicsWorld::notify(Component& c, int kind, Collider& other) {

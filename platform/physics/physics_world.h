@@ -104,6 +104,8 @@ class PhysicsWorld : public System {
     // The state lives in `Impl`, which reaches the friends' private parts through these.
     static std::uint32_t& bodyIdOf(Body& b);
     static void notify(Component& c, int kind, Collider& other);
+    static const GameObject::StayReceivers& stayReceivers(GameObject& o);
+    static bool stayReceiversStale(const GameObject& o);
 
     std::unique_ptr<Impl> impl_;
 };

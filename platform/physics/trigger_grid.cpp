@@ -179,7 +179,8 @@ void TriggerGrid::packStatics() {
     packedItems_.resize(packed_.items.size());
     for (std::size_t k = 0; k < packed_.items.size(); ++k) {
         const std::uint32_t s = packed_.items[k];
-        packedItems_[k] = {items_[s].bounds, items_[s].filter, s, true};
+        const Item& it = items_[s];
+        packedItems_[k] = {it.bounds, s, it.filter.layer, it.filter.trigger, true};
     }
     looseStatics_ = 0;
     packedValid_ = true;
@@ -236,7 +237,8 @@ void TriggerGrid::findPairs(const Meets& meets,
             forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
                 for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
                     const PackedItem& b = packedItems_[k];
-                    if ((b.live & mayPair(a.filter, b.filter, meets) &
+                    // A mover's body is never 0, a packed item's always is.
+                    if ((b.live & mayPair(a.filter, {0, b.layer, b.trigger}, meets) &
                          overlap(a.bounds, b.bounds)) &&
                         ownsPair(g, a.bounds, b.bounds, x, y, z))
                         out.emplace_back(m, b.slot);

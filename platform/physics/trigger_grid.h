@@ -84,10 +84,13 @@ class TriggerGrid {
     /// order; the item itself is looked at only for a pair, to see that it did not change since.
     struct PackedItem {
         Bounds bounds;
-        Filter filter;
         std::uint32_t slot;
+        // The filter without the body, which a packed item never has: half a cache line an item.
+        std::uint8_t layer;
+        bool trigger;
         bool live;  // false once the item changed or went
     };
+    static_assert(sizeof(PackedItem) == 32);
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);

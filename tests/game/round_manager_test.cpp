@@ -1,9 +1,15 @@
 // The round manager on the real arena scene: spawning, zone, ranking, payout and round end.
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "game/arena/round/bot_nicknames.h"
+#include "game/services/ads/ad_manager.h"
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/ad_scene_objects.h"
 #include "tests/game/arena_fixture.h"
 
 using platform::GameObject;
@@ -170,45 +176,72 @@ TEST_F(ArenaTest, DoEffectPlacesACopyThatRemovesItself) {
     EXPECT_LE(world().objectCount(), before);
 }
 
-TEST(BotNicknames, TwoHundredFortyOneShortNames) {
+std::vector<std::string> splitNames(std::string_view text) {
     std::vector<std::string> names;
-    std::string_view text(kBotNicknames);
     std::size_t from = 0;
     for (std::size_t comma; (comma = text.find(',', from)) != std::string_view::npos;
          from = comma + 1)
         names.emplace_back(text.substr(from, comma - from));
     names.emplace_back(text.substr(from));
-    ASSERT_EQ(names.size(), 241u);
-    int chinese = 0;
-    for (const std::string& n : names) {
-        const std::size_t len = platform::utf8Length(n);
-        EXPECT_GE(len, 1u) << n;
-        EXPECT_LE(len, 7u) << n;
-        if (static_cast<unsigned char>(n[0]) >= 0xE0) ++chinese;
-    }
-    EXPECT_GT(chinese, 120);
+    return names;
 }
 
-TEST_F(ArenaTest, GeneratedNicknamesComeFromTheListOrAreNumberedRobots) {
-    load();
-    std::set<std::string> listed;
-    int robots = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const std::string n = gm->GenerateNickname();
-        const std::string prefix = "机器人";
-        if (n.rfind(prefix, 0) == 0) {
-            const int number = std::stoi(n.substr(prefix.size()));
-            EXPECT_GE(number, 1131);
-            EXPECT_LT(number, 98340);
-            ++robots;
-        } else {
-            listed.insert(n);
+TEST(BotNicknames, EachMarketHasTwoHundredFortyOneShortNamesInItsLanguage) {
+    const struct {
+        const char* market;
+        const char* text;
+        int minChinese, maxChinese;
+    } kLists[] = {{"domestic", kBotNicknames, 121, 241}, {"overseas", kBotNicknamesOverseas, 0, 0}};
+    for (const auto& list : kLists) {
+        const std::vector<std::string> names = splitNames(list.text);
+        ASSERT_EQ(names.size(), 241u) << list.market;
+        int chinese = 0;
+        for (const std::string& n : names) {
+            const std::size_t len = platform::utf8Length(n);
+            EXPECT_GE(len, 1u) << list.market << " " << n;
+            EXPECT_LE(len, 7u) << list.market << " " << n;
+            if (std::any_of(n.begin(), n.end(), [](char c) { return (c & 0x80) != 0; })) ++chinese;
         }
+        EXPECT_GE(chinese, list.minChinese) << list.market;
+        EXPECT_LE(chinese, list.maxChinese) << list.market;
     }
-    EXPECT_EQ(gm->selectedName.size(), 241u);
-    for (const std::string& n : listed)
-        EXPECT_NE(std::find(gm->selectedName.begin(), gm->selectedName.end(), n),
-                  gm->selectedName.end());
-    EXPECT_GT(robots, 120);  // about one in five
-    EXPECT_LT(robots, 280);
+}
+
+TEST_F(ArenaTest, GeneratedNicknamesComeFromTheMarketsListOrAreNumberedRobots) {
+    const struct {
+        std::optional<gnhw> market;  // none: no ad manager, the overseas game
+        const char* robot;
+        const char* list;
+    } kCases[] = {{std::nullopt, "Bot", kBotNicknamesOverseas},
+                  {gnhw::EN, "Bot", kBotNicknamesOverseas},
+                  {gnhw::CN, "机器人", kBotNicknames}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.robot);
+        load();
+        if (c.market) {
+            ADManager::run(world()).marketOverride = *c.market;
+            scenes::buildAdManagerObject(world());
+        }
+        gm->nicklistsetted = false;  // the list is split again for this market
+        const std::vector<std::string> expected = splitNames(c.list);
+        const std::string prefix = c.robot;
+        std::set<std::string> listed;
+        int robots = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const std::string n = gm->GenerateNickname();
+            if (n.rfind(prefix, 0) == 0) {
+                const int number = std::stoi(n.substr(prefix.size()));
+                EXPECT_GE(number, 1131);
+                EXPECT_LT(number, 98340);
+                ++robots;
+            } else {
+                listed.insert(n);
+            }
+        }
+        EXPECT_EQ(gm->selectedName, expected);
+        for (const std::string& n : listed)
+            EXPECT_NE(std::find(expected.begin(), expected.end(), n), expected.end()) << n;
+        EXPECT_GT(robots, 120);  // about one in five
+        EXPECT_LT(robots, 280);
+    }
 }

@@ -1,6 +1,7 @@
 // Every screen a player reaches, in both markets, through the same staging as
 // `arena --print-texts`: in the domestic market no visible text is left in English, in the
-// overseas market none is in Chinese. Numbers, marks such as "x2" and nicknames (data) aside.
+// overseas market none is in Chinese, the nicknames of the player and the bots included. Numbers,
+// marks such as "x2" and, at home, nicknames (data) aside.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,7 +60,8 @@ TEST_F(ScreenTexts, DomesticScreensShowNoEnglishAndOverseasScreensNoChinese) {
             const std::vector<VisibleText> texts = visibleTexts(engine->world());
             EXPECT_FALSE(texts.empty()) << s.scene << " " << s.popup;
             for (const VisibleText& t : texts) {
-                if (isNickname(t.path)) continue;
+                // Nicknames may mix scripts at home; overseas every one is in Latin letters.
+                if (cn && isNickname(t.path)) continue;
                 if (cn)
                     EXPECT_FALSE(hasLatinWord(t.text)) << "cn " << s.scene << " " << s.popup << ": "
                                                        << t.path << " \"" << t.text << "\"";

@@ -440,6 +440,84 @@ TEST_F(PhysicsTest, HandlersMaySwitchOffRemoveOrCreateCollidersDuringDelivery) {
               (Lines{"zone enter late", "late enter zone", "zone stay late", "late stay zone"}));
 }
 
+namespace {
+
+/// Leaves every report to the base class.
+class Idle : public Component {};
+
+/// Writes its label for each stay report; `hook` runs after that.
+class StayNote : public Component {
+  public:
+    StayNote(Lines* log, std::string label) : log_(log), label_(std::move(label)) {}
+    std::function<void()> hook;
+
+  protected:
+    void onTriggerStay(Collider&) override {
+        log_->push_back(label_);
+        if (hook) hook();
+    }
+
+  private:
+    Lines* log_;
+    std::string label_;
+};
+
+}  // namespace
+
+// Stay reports skip the components that do nothing with them; those that answer must still get
+// them in component order while components come, go and switch off, some of them mid-delivery.
+TEST_F(PhysicsTest, StayReportsReachTheComponentsThatAnswerThemInOrder) {
+    GameObject& zone = [&]() -> GameObject& {
+        auto scope = world.constructing();
+        GameObject& g = world.create("zone");
+        g.add<BoxCollider>().isTrigger = true;
+        g.add<Idle>();
+        g.add<StayNote>(&log, "A");
+        g.add<Idle>();
+        g.add<StayNote>(&log, "B");
+        return g;
+    }();
+    GameObject& walker = creature("walker", Vec3(0.6f, 0.0f, 0.0f));
+    walker.get<Listener>()->setEnabled(false);
+    auto& a = *zone.get<StayNote>();
+    auto add = [&](const std::string& label) -> StayNote& {
+        return zone.add<StayNote>(&log, label);
+    };
+    StayNote* d = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"first step", [] {}, {"A", "B"}},
+        {"idle ones known", [] {}, {"A", "B"}},
+        {"added by A during its report",
+         [&] {
+             a.hook = [&, once = true]() mutable {
+                 if (once) add("C");
+                 once = false;
+             };
+         },
+         {"A", "B", "C"}},
+        {"the added one stays", [] {}, {"A", "B", "C"}},
+        {"more than the object keeps at hand",
+         [&] {
+             d = &add("D");
+             add("E");
+         },
+         {"A", "B", "C", "D", "E"}},
+        {"one switched off", [&] { d->setEnabled(false); }, {"A", "B", "C", "E"}},
+        {"one removed", [&] { world.destroy(a); }, {"A", "B", "C", "E"}},  // goes at frame end
+        {"after the removal", [] {}, {"B", "C", "E"}},
+        {"switched on again", [&] { d->setEnabled(true); }, {"B", "C", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        EXPECT_EQ(step(), c.expected) << c.what;
+    }
+}
+
 TEST_F(PhysicsTest, TimeScaleZeroRunsNoStepsAndNoReports) {
     fixture("zone", Vec3(0.0f), true);
     GameObject& walker = creature("walker", Vec3(0.2f, 0.0f, 0.0f));

@@ -27,3 +27,31 @@ const char* const kBotNicknames =
     "番茄,西瓜皮,冰块,石头,沙丘王,草原客,丛林猎手,Rex,Momo,Tiko,Zed,Bubu,Kiki,Nova,Pip,Rolo,Gnash,"
     "Yuki,Fang,Bo,"
     "蜥蜴君";
+
+// The same kinds of names for the overseas market, as many, in Latin letters.
+const char* const kBotNicknamesOverseas =
+    "LilPuma,LilBear,LilCat,LilWolf,LilDeer,LilWyrm,LilAsp,LilHawk,LilLynx,LilHare,LilFox,"
+    "LilFish,LilBird,LilBull,LilGoat,LilColt,LilApe,LilPig,LilDuck,LilCrow,"
+    "BigPuma,BigBear,BigCat,BigWolf,BigDeer,BigWyrm,BigAsp,BigHawk,BigLynx,BigHare,BigFox,"
+    "BigFish,BigBird,BigBull,BigGoat,BigColt,BigApe,BigPig,BigDuck,BigCrow,"
+    "AcePuma,AceBear,AceCat,AceWolf,AceDeer,AceWyrm,AceAsp,AceHawk,AceLynx,AceHare,AceFox,"
+    "AceFish,AceBird,AceBull,AceGoat,AceColt,AceApe,AcePig,AceDuck,AceCrow,"
+    "OldPuma,OldBear,OldCat,OldWolf,OldDeer,OldWyrm,OldAsp,OldHawk,OldLynx,OldHare,OldFox,"
+    "OldFish,OldBird,OldBull,OldGoat,OldColt,OldApe,OldPig,OldDuck,OldCrow,"
+    "FatPuma,FatBear,FatCat,FatWolf,FatDeer,FatWyrm,FatAsp,FatHawk,FatLynx,FatHare,FatFox,"
+    "FatFish,FatBird,FatBull,FatGoat,FatColt,FatApe,FatPig,FatDuck,FatCrow,"
+    "CubPuma,CubBear,CubCat,CubWolf,CubDeer,CubWyrm,CubAsp,CubHawk,CubLynx,CubHare,CubFox,"
+    "CubFish,CubBird,CubBull,CubGoat,CubColt,CubApe,CubPig,CubDuck,CubCrow,"
+    "SkyPuma,SkyBear,SkyCat,SkyWolf,SkyDeer,SkyWyrm,SkyAsp,SkyHawk,SkyLynx,SkyHare,SkyFox,"
+    "SkyFish,SkyBird,SkyBull,SkyGoat,SkyColt,SkyApe,SkyPig,SkyDuck,SkyCrow,"
+    "ZipPuma,ZipBear,ZipCat,ZipWolf,ZipDeer,ZipWyrm,ZipAsp,ZipHawk,ZipLynx,ZipHare,ZipFox,"
+    "ZipFish,ZipBird,ZipBull,ZipGoat,ZipColt,ZipApe,ZipPig,ZipDuck,ZipCrow,"
+    "SlyPuma,SlyBear,SlyCat,SlyWolf,SlyDeer,SlyWyrm,SlyAsp,SlyHawk,SlyLynx,SlyHare,SlyFox,"
+    "SlyFish,SlyBird,SlyBull,SlyGoat,SlyColt,SlyApe,SlyPig,SlyDuck,SlyCrow,"
+    "IcyPuma,IcyBear,IcyCat,IcyWolf,IcyDeer,IcyWyrm,IcyAsp,IcyHawk,IcyLynx,IcyHare,IcyFox,"
+    "IcyFish,IcyBird,IcyBull,IcyGoat,IcyColt,IcyApe,IcyPig,IcyDuck,IcyCrow,"
+    "IronJaw,Windy,Shadow,Star,Thunder,Flash,Muddy,Candy,Beanie,Bubble,Dudu,Coco,Lulu,Dumpy,"
+    "Ravioli,BunBun,Noodle,Sesame,Peanut,Potato,"
+    "Tomato,Melon,IceCube,Rocky,Dunes,Prairie,Hunter,Rex,Momo,Tiko,Zed,Bubu,Kiki,Nova,Pip,"
+    "Rolo,Gnash,Yuki,Fang,Bo,"
+    "Lizzy";

@@ -12,6 +12,7 @@
 #include "game/common/scene_names.h"
 #include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
+#include "game/services/language/language_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/storage/settings_store.h"
 
@@ -23,7 +24,9 @@ namespace {
 // Payout: 1000 + 100 per place above the last.
 constexpr int kPayoutBase = 1000;
 constexpr int kPayoutPerPlace = 100;
-// One bot in five is named "机器人" with a number drawn from [1131, 98340).
+// One bot in five is named "机器人" ("Bot" overseas) with a number drawn from [1131, 98340).
+constexpr const char* kRobotName = "机器人";
+constexpr const char* kRobotNameOverseas = "Bot";
 constexpr int kRobotNameOdds = 5;
 constexpr int kRobotNumberMin = 1131;
 constexpr int kRobotNumberEnd = 98340;
@@ -197,9 +200,11 @@ void GameManager::DoEffect(Vec3 vec, int num) {
 }
 
 std::string GameManager::GenerateNickname() {
+    // Bots carry names in the market's language, as the player's default one does.
+    const bool domestic = LanguageManager::getLanguageType(world()) == 1;
     if (!nicklistsetted) {
         selectedName.clear();
-        std::string_view text(kBotNicknames);
+        std::string_view text(domestic ? kBotNicknames : kBotNicknamesOverseas);
         std::size_t from = 0;
         while (true) {
             const std::size_t comma = text.find(',', from);
@@ -211,7 +216,8 @@ std::string GameManager::GenerateNickname() {
     }
     platform::Random& rnd = world().random();
     if (rnd.range(0, kRobotNameOdds) != 0) return rnd.pick(selectedName);
-    return "机器人" + std::to_string(rnd.range(kRobotNumberMin, kRobotNumberEnd));
+    return std::string(domestic ? kRobotName : kRobotNameOverseas) +
+           std::to_string(rnd.range(kRobotNumberMin, kRobotNumberEnd));
 }
 
 void GameManager::reportLevelStart() {
