@@ -1,8 +1,7 @@
 #include "platform/net/image_library.h"
 
-#include <dlfcn.h>
-
 #include "platform/core/log.h"
+#include "platform/core/shared_library.h"
 
 namespace platform {
 
@@ -10,24 +9,17 @@ namespace {
 
 constexpr const char* kLibrary = "libSDL2_image-2.0.so.0";
 
-template <class F>
-bool resolve(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    if (!out) log::error("picture", "{} has no {}", kLibrary, name);
-    return out != nullptr;
-}
-
 const ImageLibrary* open() {
-    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    const SharedLibrary lib(kLibrary, "picture", LogLevel::Error);
     if (!lib) {
-        log::error("picture", "no picture library: {}", dlerror());
+        log::error("picture", "no picture library: {}", lib.error());
         return nullptr;
     }
     static ImageLibrary l;
     decltype(&IMG_Init) init = nullptr;
-    if (!resolve(lib, "IMG_Init", init) || !resolve(lib, "IMG_LoadPNG_RW", l.loadPng) ||
-        !resolve(lib, "IMG_LoadJPG_RW", l.loadJpg) || !resolve(lib, "IMG_SavePNG_RW", l.savePng) ||
-        !resolve(lib, "IMG_SaveJPG_RW", l.saveJpg))
+    if (!lib.resolve("IMG_Init", init) || !lib.resolve("IMG_LoadPNG_RW", l.loadPng) ||
+        !lib.resolve("IMG_LoadJPG_RW", l.loadJpg) || !lib.resolve("IMG_SavePNG_RW", l.savePng) ||
+        !lib.resolve("IMG_SaveJPG_RW", l.saveJpg))
         return nullptr;
     init(IMG_INIT_PNG | IMG_INIT_JPG);
     return &l;

@@ -37,6 +37,18 @@ inline bool ownsPair(const TriggerGrid::Geometry& g, const Bounds& a, const Boun
            g.cellOf(2, std::max(a.min.z, b.min.z)) == z;
 }
 
+/// Calls visit(x, y, z, cell) for every cell of `g` that `b` covers.
+template <class Visit>
+inline void forCells(const TriggerGrid::Geometry& g, const Bounds& b, Visit&& visit) {
+    const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
+    const int y0 = g.cellOf(1, b.min.y), y1 = g.cellOf(1, b.max.y);
+    const int z0 = g.cellOf(2, b.min.z), z1 = g.cellOf(2, b.max.z);
+    for (int z = z0; z <= z1; ++z)
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                visit(x, y, z, g.index(x, y, z));
+}
+
 inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
                     const TriggerGrid::Meets& meets) {
     return (a.trigger | b.trigger) & (a.body != b.body) &
@@ -146,23 +158,15 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
             g.n[a] = static_cast<int>(std::max(1.0, std::ceil(double(extent[a]) / edge)));
     }
     cells.start.assign(g.cells() + 1, 0);
-    auto forCells = [&](const Bounds& b, auto&& visit) {
-        const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
-        const int y0 = g.cellOf(1, b.min.y), y1 = g.cellOf(1, b.max.y);
-        const int z0 = g.cellOf(2, b.min.z), z1 = g.cellOf(2, b.max.z);
-        for (int z = z0; z <= z1; ++z)
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    visit(g.index(x, y, z));
-    };
     for (std::uint32_t s : slots)
-        forCells(items_[s].bounds, [&](std::size_t c) { ++cells.start[c + 1]; });
+        forCells(g, items_[s].bounds, [&](int, int, int, std::size_t c) { ++cells.start[c + 1]; });
     for (std::size_t c = 1; c < cells.start.size(); ++c)
         cells.start[c] += cells.start[c - 1];
     cells.items.resize(cells.start.back());
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
     for (std::uint32_t s : slots)
-        forCells(items_[s].bounds, [&](std::size_t c) { cells.items[cursor_[c]++] = s; });
+        forCells(g, items_[s].bounds,
+                 [&](int, int, int, std::size_t c) { cells.items[cursor_[c]++] = s; });
 }
 
 void TriggerGrid::packStatics() {
@@ -191,16 +195,6 @@ void TriggerGrid::findPairs(const Meets& meets,
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
     sortIntoCells(active_, moving_);
 
-    // Calls visit(x, y, z, cell) for every cell of `g` that `b` covers.
-    auto forCells = [](const Geometry& g, const Bounds& b, auto&& visit) {
-        const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
-        const int y0 = g.cellOf(1, b.min.y), y1 = g.cellOf(1, b.max.y);
-        const int z0 = g.cellOf(2, b.min.z), z1 = g.cellOf(2, b.max.z);
-        for (int z = z0; z <= z1; ++z)
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    visit(x, y, z, g.index(x, y, z));
-    };
     // The movers are taken in the order of the cells of their low corners, so that the cells
     // searched by one are near those searched by the one before, in memory too.
     const Geometry& mg = moving_.geometry;

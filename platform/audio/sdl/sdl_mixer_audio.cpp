@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <functional>
 
 #include "platform/core/log.h"
+#include "platform/core/shared_library.h"
 
 namespace platform {
 
@@ -37,28 +37,20 @@ struct Mixer {
     decltype(&Mix_Resume) resume;
 };
 
-template <class F>
-bool resolve(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    if (!out) log::info("audio", "{} has no {}", kMixerLibrary, name);
-    return out != nullptr;
-}
-
 const Mixer* loadMixer() {
-    void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    const SharedLibrary lib(kMixerLibrary, "audio", LogLevel::Info);
     if (!lib) {
-        log::info("audio", "no mixer ({}); the game runs silently", dlerror());
+        log::info("audio", "no mixer ({}); the game runs silently", lib.error());
         return nullptr;
     }
     static Mixer m;
     const bool all =
-        resolve(lib, "Mix_OpenAudio", m.openAudio) &&
-        resolve(lib, "Mix_CloseAudio", m.closeAudio) &&
-        resolve(lib, "Mix_AllocateChannels", m.allocateChannels) &&
-        resolve(lib, "Mix_LoadWAV_RW", m.loadWav) && resolve(lib, "Mix_FreeChunk", m.freeChunk) &&
-        resolve(lib, "Mix_PlayChannelTimed", m.playChannel) &&
-        resolve(lib, "Mix_Volume", m.volume) && resolve(lib, "Mix_HaltChannel", m.haltChannel) &&
-        resolve(lib, "Mix_Pause", m.pause) && resolve(lib, "Mix_Resume", m.resume);
+        lib.resolve("Mix_OpenAudio", m.openAudio) && lib.resolve("Mix_CloseAudio", m.closeAudio) &&
+        lib.resolve("Mix_AllocateChannels", m.allocateChannels) &&
+        lib.resolve("Mix_LoadWAV_RW", m.loadWav) && lib.resolve("Mix_FreeChunk", m.freeChunk) &&
+        lib.resolve("Mix_PlayChannelTimed", m.playChannel) && lib.resolve("Mix_Volume", m.volume) &&
+        lib.resolve("Mix_HaltChannel", m.haltChannel) && lib.resolve("Mix_Pause", m.pause) &&
+        lib.resolve("Mix_Resume", m.resume);
     return all ? &m : nullptr;
 }
 
