@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
         windowed.engine = options;
         if (!replayPath.empty()) windowed.replay = &replay;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
-        if (!replayPath.empty()) headless = true;  // no display: the replay plays headless
-        // No display: play one round headless instead, without touching the saved game.
+        // No display: the replay, or else one round, plays headless instead, without touching
+        // the saved game.
         headless = true;
         options.dataDir.clear();
         options.noDataDirReason.clear();

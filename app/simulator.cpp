@@ -44,9 +44,6 @@ struct CounterBucket {
 };
 constexpr CounterBucket kBuckets[] = {{1, 3}, {4, 10}, {11, 20}, {21, 40}, {41, 0}};
 
-// One summary line for the finished rounds whose counter falls in the bucket; empty when none.
-std::string bucketLine(const CounterBucket& b, const std::vector<SimulatedRound>& all);
-
 bool stepUntil(platform::Engine& engine, double seconds, const std::function<bool()>& done) {
     const long frames = static_cast<long>(seconds / engine.options().frameTime);
     for (long i = 0; i < frames; ++i) {
@@ -113,6 +110,7 @@ double percentile(std::vector<double> v, double p) {
     return v[lo] + (v[hi] - v[lo]) * (rank - double(lo));
 }
 
+// One summary line for the finished rounds whose counter falls in the bucket; empty when none.
 std::string bucketLine(const CounterBucket& b, const std::vector<SimulatedRound>& all) {
     std::vector<const SimulatedRound*> in;
     for (const SimulatedRound& r : all)
@@ -162,10 +160,6 @@ bool deliverAnalytics(platform::Engine& engine, double wait) {
                  queue->queued());
     return false;
 }
-
-}  // namespace
-
-namespace {
 
 /// Processor time of the calling thread, seconds.
 double threadSeconds() {

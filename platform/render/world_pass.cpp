@@ -107,19 +107,15 @@ void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batch
     }
 }
 
-/// The live meshes of the world: the engine's render list, or a scan of a bare world.
-std::vector<MeshRenderer*> liveMeshes(const World& world, const RenderList* list) {
-    if (list) return list->meshes();
-    std::vector<MeshRenderer*> out = world.findComponents<MeshRenderer>();
-    std::erase_if(out, [](const MeshRenderer* m) { return !m->enabled(); });
-    return out;
-}
-
-std::vector<WorldLabel*> liveLabels(const World& world, const RenderList* list) {
-    if (list) return list->labels();
-    std::vector<WorldLabel*> out = world.findComponents<WorldLabel>();
-    std::erase_if(out, [](const WorldLabel* l) { return !l->enabled(); });
-    return out;
+/// The live components of a kind: the engine's render list as it is (`listed`), or, in a bare
+/// world without one, a scan into `scan`.
+template <class T>
+const std::vector<T*>& live(const World& world, const std::vector<T*>* listed,
+                            std::vector<T*>& scan) {
+    if (listed) return *listed;
+    scan = world.findComponents<T>();
+    std::erase_if(scan, [](const T* c) { return !c->enabled(); });
+    return scan;
 }
 
 }  // namespace
@@ -144,7 +140,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const float pixelsPerUnit =
         size.y / (2.0f * std::tan(glm::radians(cam->verticalFov(size.x / size.y)) * 0.5f));
     std::vector<Item> opaque, seeThrough, shadows;
-    for (const MeshRenderer* m : liveMeshes(world, list)) {
+    std::vector<MeshRenderer*> scannedMeshes;
+    for (const MeshRenderer* m : live(world, list ? &list->meshes() : nullptr, scannedMeshes)) {
         if (!visibleTo(*cam, m->gameObject())) continue;
         const Transform& t = m->transform();
         const Mat4& model = t.localToWorld();
@@ -246,7 +243,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
 
     // Labels: over the world in their drawing order, facing the camera.
     std::vector<std::pair<const WorldLabel*, float>> labels;
-    for (const WorldLabel* l : liveLabels(world, list))
+    std::vector<WorldLabel*> scannedLabels;
+    for (const WorldLabel* l : live(world, list ? &list->labels() : nullptr, scannedLabels))
         if (!l->text.empty() && visibleTo(*cam, l->gameObject()))
             labels.emplace_back(l, glm::distance(eye, Vec3(l->transform().localToWorld()[3])));
     if (labels.empty()) return;
