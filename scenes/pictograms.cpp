@@ -127,10 +127,6 @@ float sign(Pictogram kind, Vec2 p) {
     return 1.0f;
 }
 
-}  // namespace
-
-namespace {
-
 platform::SpritePtr drawPictogram(const std::string& name, Pictogram kind, Vec4 disc, int size) {
     auto tex = std::make_shared<platform::Texture>();
     tex->width = tex->height = size;

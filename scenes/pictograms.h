@@ -26,7 +26,7 @@ enum class Pictogram {
     Jump,       // a leap over the ground
     Meat,       // the predator's diet: a drumstick
 };
-inline constexpr int kPictogramCount = 15;
+inline constexpr int kPictogramCount = static_cast<int>(Pictogram::Meat) + 1;  // Meat is the last
 
 /// A `size` × `size` sprite named `name`: the pictogram in white on a disc of `disc`.
 platform::SpritePtr pictogramIcon(const std::string& name, Pictogram p, platform::Vec4 disc,
