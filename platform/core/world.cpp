@@ -224,11 +224,7 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 
 void World::retag(GameObject& obj, const std::string& from) {
     if (obj.removed()) return;  // a removed object is in no list
-    if (!from.empty()) {
-        std::vector<GameObject*>& old = tagged_[from];
-        const auto at = bySerial(old, obj.serial_);
-        if (at != old.end() && *at == &obj) old.erase(at);
-    }
+    dropTagged(obj, from);
     if (obj.tag_.empty()) return;
     std::vector<GameObject*>& list = tagged_[obj.tag_];
     // Objects are mostly tagged as they are made, so this lands at the end.
@@ -236,8 +232,12 @@ void World::retag(GameObject& obj, const std::string& from) {
 }
 
 void World::untag(GameObject& obj) {
-    if (obj.tag_.empty()) return;
-    const auto list = tagged_.find(obj.tag_);
+    dropTagged(obj, obj.tag_);
+}
+
+void World::dropTagged(GameObject& obj, const std::string& tag) {
+    if (tag.empty()) return;
+    const auto list = tagged_.find(tag);
     if (list == tagged_.end()) return;
     const auto at = bySerial(list->second, obj.serial_);
     if (at != list->second.end() && *at == &obj) list->second.erase(at);

@@ -286,6 +286,8 @@ class World {
     void dropRemoved();
     void retag(GameObject& obj, const std::string& from);
     void untag(GameObject& obj);
+    /// Takes `obj` out of the list of `tag`, if it is there.
+    void dropTagged(GameObject& obj, const std::string& tag);
     void performSceneLoad(const std::string& name);
     bool resumeRoutine(RunningRoutine& r);
 

@@ -24,10 +24,6 @@ std::size_t rebuildAfter(std::size_t statics) {
     return 16 + statics / 8;
 }
 
-}  // namespace
-
-namespace {
-
 /// Whether cell (x, y, z) of `g` is the one cell where a pair is reported: the cell of the low
 /// corner of the two bounds' overlap, which lies in the cells of both.
 inline bool ownsPair(const TriggerGrid::Geometry& g, const Bounds& a, const Bounds& b, int x, int y,
@@ -112,15 +108,10 @@ void TriggerGrid::remove(std::uint32_t slot) {
 }
 
 void TriggerGrid::unpack(std::uint32_t slot) {
-    const Geometry& g = packed_.geometry;
-    const Bounds& b = items_[slot].bounds;
-    for (int z = g.cellOf(2, b.min.z); z <= g.cellOf(2, b.max.z); ++z)
-        for (int y = g.cellOf(1, b.min.y); y <= g.cellOf(1, b.max.y); ++y)
-            for (int x = g.cellOf(0, b.min.x); x <= g.cellOf(0, b.max.x); ++x) {
-                const std::size_t c = g.index(x, y, z);
-                for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k)
-                    if (packedItems_[k].slot == slot) packedItems_[k].live = false;
-            }
+    forCells(packed_.geometry, items_[slot].bounds, [&](int, int, int, std::size_t c) {
+        for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k)
+            if (packedItems_[k].slot == slot) packedItems_[k].live = false;
+    });
 }
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
