@@ -22,7 +22,7 @@ const Vec2 kPanelOffset{0.0f, 120.0f};  // from the screen centre
 const Vec2 kPanelSize{1160.0f, 440.0f};
 // Upright windows stack the columns: the ranking on top, then the payout, the circles and the
 // buttons, in a narrower and taller panel (the `Up` values below).
-const Vec2 kPanelOffsetUp{0.0f, 160.0f};
+const Vec2 kPanelOffsetUp{0.0f, 190.0f};
 constexpr float kPanelWidthUp = 680.0f;
 const Vec2 kPanelSizeUp{kPanelWidthUp, 860.0f};
 constexpr float kColumnUp = kPanelWidthUp * 0.5f;
