@@ -182,6 +182,38 @@ TEST_F(ScreenLayout, TheHostsToastLiesInTheWindowAboveTheBannerAndOnNoControl) {
     });
 }
 
+TEST_F(ScreenLayout, EveryScreenOfTheHostLiesInTheWindow) {
+    for (const Vec2 window : kWindows)
+        for (const gnhw market : {gnhw::CN, gnhw::EN}) {
+            const auto engine = stage(market, {"Menu", "none"}, window);
+            ASSERT_TRUE(engine);
+            const std::string where = std::to_string(int(window.x)) + "x" +
+                                      std::to_string(int(window.y)) +
+                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const platform::HostOverlay overlay =
+                platform::HostOverlay::build(engine->world(), {}, market == gnhw::CN ? 1 : 2);
+            const Vec2 size = engine->input().canvasSize();
+            for (const auto& screen : {overlay.banner, overlay.interstitial, overlay.video,
+                                       overlay.page, overlay.dialog}) {
+                GameObject* root = screen.get();
+                ASSERT_NE(root, nullptr);
+                root->setActive(true);
+                std::vector<GameObject*> open{root};
+                while (!open.empty()) {
+                    GameObject* g = open.back();
+                    open.pop_back();
+                    for (platform::Transform* c : g->transform().children())
+                        open.push_back(&c->gameObject());
+                    const UiBox b = g->get<platform::UiRect>()->box();
+                    EXPECT_TRUE(b.min.x >= -kSlack && b.min.y >= -kSlack &&
+                                b.max.x <= size.x + kSlack && b.max.y <= size.y + kSlack)
+                        << where << pathOf(*g) << " leaves the window";
+                }
+                root->setActive(false);
+            }
+        }
+}
+
 /// Screen point of a world point, in canvas units.
 Vec2 onCanvas(platform::Engine& engine, Vec3 world) {
     const auto* cam = platform::Camera::main(engine.world());
