@@ -16,6 +16,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
+#include "platform/storage/settings_store.h"
 #include "platform/ui/ui_text.h"
 
 class GameManager;
@@ -111,6 +112,17 @@ class MergeSystem : public platform::Component {
         int rank;
         int price;
     };
+    /// One write of a move on the board: the key, what it held before and after.
+    struct Written {
+        std::string key;
+        int before;
+        int after;
+        platform::WriteOutcome outcome;
+    };
+    /// Once every write of a move has settled: if any failed, the move is undone whole (in the
+    /// store and on the board). Works on after the board has gone.
+    static void undoUnsaved(platform::World& w, const platform::Ref<MergeSystem>& board,
+                            const std::vector<Written>& move);
     /// Places one bought creature in the first empty cell (with its effect); null when none is.
     OnCell* placeBought();
     /// Takes the price of a placed creature once `placed` says whether its cell was saved, and
@@ -123,9 +135,12 @@ class MergeSystem : public platform::Component {
     void pickUp(const platform::RaycastHit& hit);
     void pressButton(platform::GameObject& button);
     void drop(const std::optional<platform::RaycastHit>& hit);
+    /// Shows the stored gold in the label.
     void showGold();
     /// Stored "curSkin", clamped to the template list.
     int currentSkin() const;
     void playSound(const char* objectName) const;
     void playClick() const;
+
+    std::uint64_t failuresSeen_ = 0;  // failed saves of the run when the label was last written
 };
