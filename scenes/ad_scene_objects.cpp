@@ -168,8 +168,13 @@ GameObject& buildAdManagerObject(World& w) {
     // The splash logo: shown for a moment at launch in domestic mode.
     GameObject& splash = ui::panel(w, "Image", canvas, {640, 360}, {1280, 720}, kSplash);
     splash.get<platform::UiImage>()->raycastTarget = true;
-    ui::text(w, "Title", splash, {640, 300}, {900, 110}, kSplashTitle, 96, kSplashText);
-    ui::text(w, "Notice", splash, {640, 590}, {1200, 40}, kSplashNotice, 24, kSplashText);
+    auto& title =
+        ui::text(w, "Title", splash, {640, 300}, {900, 110}, kSplashTitle, 96, kSplashText);
+    ui::upright(title.gameObject(), {360, 560}, {680, 110});
+    // Upright, the notice takes two lines.
+    auto& notice =
+        ui::text(w, "Notice", splash, {640, 590}, {1200, 40}, kSplashNotice, 24, kSplashText);
+    ui::upright(notice.gameObject(), {360, 1100}, {680, 70});
     splash.setActive(false);
     // Where the host's own ads go; the host draws them, the game only places them.
     GameObject& placeholders = ui::group(w, "ADTest", canvas);

@@ -32,18 +32,42 @@ constexpr const char* kUnlockType = "specific_currency";
 
 void MergeSystem::awake() {
     auto* settings = world().service<platform::SettingsStore>();
-    if (settings && settings->getInt(keys::kFirstSettings) != 1) {
-        // A fresh board: two rank-0 creatures and the player's creature back at rank 0.
-        settings->setInt(keys::kCurSkin, 0);
-        settings->setInt(keys::skinCellKey("1"), 0);
-        settings->setInt(keys::skinCellKey("2"), 0);
-        for (int n = 3; n <= kSetupCells; ++n)
-            settings->setInt(keys::skinCellKey(std::to_string(n)), OnCell::kEmpty);
-        settings->setInt(keys::kFirstSettings, 1);
-    } else if (platform::GameObject* hint = tutorial.get()) {
+    if (settings && settings->getInt(keys::kFirstSettings) != 1)
+        setUp(*settings);
+    else if (platform::GameObject* hint = tutorial.get())
         hint->setActive(false);
-    }
     GM = game::requireRef<GameManager>(*this, OnCell::kGameManagerName);
+}
+
+void MergeSystem::setUp(platform::SettingsStore& settings) {
+    // A fresh board: two rank-0 creatures and the player's creature back at rank 0.
+    settings.setInt(keys::kCurSkin, 0);
+    for (int n = 1; n <= kSetupCells; ++n) {
+        const std::string name = std::to_string(n);
+        settings.setInt(keys::skinCellKey(name), OnCell::freshRank(name));
+    }
+    settings.setInt(keys::kFirstSettings, 1);
+    // Writes settle in order: the last one's answer finds the whole setup settled. A setup the
+    // store refused leaves no board in it; a move or a purchase saved on top of it would be wiped
+    // by the setup of the next opening (gold paid for nothing), so the board takes none until
+    // the setup is saved, and each press tries the setup again.
+    setUpSaved_ = true;
+    game::SaveWatch::whenSettled(
+        world(), settings.lastWrite(), [board = ref<MergeSystem>()](bool saved) {
+            MergeSystem* b = board.get();
+            if (!b || saved) return;
+            const auto* s = b->world().service<platform::SettingsStore>();
+            if (s && s->getInt(keys::kFirstSettings) == 1) return;
+            platform::log::warn(kTag,
+                                "the fresh board was not saved; it takes no moves until it is");
+            b->setUpSaved_ = false;
+        });
+}
+
+bool MergeSystem::boardSaved() {
+    if (setUpSaved_) return true;
+    if (auto* settings = world().service<platform::SettingsStore>()) setUp(*settings);
+    return false;
 }
 
 void MergeSystem::start() {
@@ -132,7 +156,7 @@ void MergeSystem::TryBuy(int g) {
     if (!settings) return;
     // A purchase is judged on the stored gold and board; while a change of either is still on
     // its way to the disk (a frame or two), the press does nothing.
-    if (game::SaveWatch::settling(world())) return;
+    if (game::SaveWatch::settling(world()) || !boardSaved()) return;
     if (settings->getInt(keys::kGold) < g) {
         if (platform::GameObject* offer = MoreCoinPanel.get()) offer->setActive(true);
         if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
@@ -239,7 +263,7 @@ std::optional<platform::RaycastHit> MergeSystem::pointerHit() const {
 
 void MergeSystem::pickUp(const platform::RaycastHit& hit) {
     // A purchase still on its way may take its creature back off the board.
-    if (game::SaveWatch::settling(world())) return;
+    if (game::SaveWatch::settling(world()) || !boardSaved()) return;
     OnCell* cell = hit.object->get<OnCell>();
     if (!cell || cell->numSkin < 0 || !cell->model) return;
     model = cell->model;

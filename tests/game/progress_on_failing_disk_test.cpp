@@ -134,3 +134,47 @@ TEST_F(ProgressOnFailingDisk, AMoveOnTheBoardEndsWholeOrNotAtAll) {
             EXPECT_EQ(stored(keys::kCurSkin), refused ? 1 : c.skinAfter);
         }
 }
+
+// The first opening of the board writes its setup. A store that refuses it holds no board, and
+// the cells would read back as rank-0 creatures (an absent key reads 0): the board takes no move
+// and no purchase until the setup is saved, and the next press writes the setup again.
+TEST_F(ProgressOnFailingDisk, AFreshBoardTheDiskRefusedTakesNoMovesUntilItIsSaved) {
+    const int kEmpty = OnCell::kEmpty;
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "kept");
+        make();
+        settings().setInt(keys::kGold, 800);
+        disk->settle();
+        toMenu();
+        disk->hold();
+        if (refused) disk->failKey(std::string(keys::kFirstSettings));
+        toMerge();
+        diskCatchesUp();
+        EXPECT_EQ(stored(keys::kFirstSettings), refused ? 0 : 1);
+
+        dragCell(1, 2);
+        diskCatchesUp();
+        tapBuy();
+        diskCatchesUp();
+        const std::vector<int> board = refused ? std::vector<int>{0, 0, kEmpty, kEmpty}
+                                               : std::vector<int>{0, 1, kEmpty, kEmpty};
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(cell(n).numSkin, board[n - 1]) << "cell " << n << " on the board";
+        EXPECT_EQ(gold(), refused ? 800 : 300);
+        if (!refused) continue;
+        // The store may hold a part of the setup (a commit split in two), but no move.
+        EXPECT_EQ(stored(keys::skinCellKey("1")), 0) << "a move on a board not saved";
+        EXPECT_EQ(stored(keys::skinCellKey("2")), 0) << "a move on a board not saved";
+
+        // The disk takes writes again: a press saves the fresh board, and the board plays on.
+        disk->allowKey(std::string(keys::kFirstSettings));
+        dragCell(1, 2);
+        diskCatchesUp();
+        EXPECT_EQ(stored(keys::kFirstSettings), 1);
+        EXPECT_EQ(stored(keys::skinCellKey("3")), kEmpty);
+        dragCell(1, 2);
+        diskCatchesUp();
+        EXPECT_EQ(stored(keys::skinCellKey("2")), 1);
+        EXPECT_EQ(cell(2).numSkin, 1);
+    }
+}

@@ -140,6 +140,27 @@ TEST_F(ScreenLayout, ControlsAndPanelsLieInTheWindowAboveTheBannerAndApart) {
     });
 }
 
+TEST_F(ScreenLayout, EveryTextsBoxFitsAcrossTheWindow) {
+    // A text wraps at its box's width: a box wider than the window lets a long line run off
+    // its sides.
+    onEveryScreen([](platform::Engine& engine, gnhw, const std::string& where) {
+        const Vec2 size = engine.input().canvasSize();
+        for (const auto& o : engine.world().objects()) {
+            GameObject& g = *o;
+            const auto* text = g.get<platform::UiText>();
+            const auto* rect = g.get<platform::UiRect>();
+            const auto* canvas = g.getInParent<platform::Canvas>();
+            if (!text || !rect || !canvas || !g.activeInHierarchy() || !text->enabled() ||
+                text->text.empty() ||
+                canvas->gameObject().name() == platform::HostOverlay::kRootName)
+                continue;
+            const UiBox b = rect->box();
+            EXPECT_TRUE(b.min.x >= -kSlack && b.max.x <= size.x + kSlack)
+                << where << pathOf(g) << " (" << b.min.x << " to " << b.max.x << ")";
+        }
+    });
+}
+
 TEST_F(ScreenLayout, TheHostsToastLiesInTheWindowAboveTheBannerAndOnNoControl) {
     onEveryScreen([](platform::Engine& engine, gnhw market, const std::string& where) {
         // The game's controls, gathered before the overlay joins the world.
