@@ -456,3 +456,42 @@ TEST_F(ScreenLayout, UprightStagesSpanTheWindowAndEveryCellTakesThePressOnItsCen
         }
     }
 }
+
+namespace {
+
+/// How far the round's camera sees on the ground from the point in the middle of the window,
+/// towards the window's nearest edge (the camera is tilted, so the bottom edge is the nearest).
+float shortestReach(platform::Engine& engine) {
+    const auto* cam = platform::Camera::main(engine.world());
+    const Vec2 size = engine.input().screenSize();
+    const auto ground = [&](Vec2 screen) {
+        Vec3 origin, direction;
+        cam->screenRay(screen, size, origin, direction);
+        return origin + direction * (-origin.y / direction.y);  // the plane y = 0
+    };
+    const Vec3 middle = ground(size * 0.5f);
+    float least = 1e30f;
+    for (const Vec2 edge : {Vec2(0.0f, size.y * 0.5f), Vec2(size.x, size.y * 0.5f),
+                            Vec2(size.x * 0.5f, 0.0f), Vec2(size.x * 0.5f, size.y)})
+        least = std::min(least, glm::distance(ground(edge), middle));
+    return least;
+}
+
+}  // namespace
+
+// A player holding the phone upright sees bots coming from every side about as early as one on a
+// 16:9 landscape window: not less, and not the far more that a landscape framing kept sideways
+// would show (that reaches 1.4 times as far upright).
+TEST_F(ScreenLayout, TheRoundSeesAboutAsFarUprightAsOnALandscapeWindow) {
+    const auto reference = stage(gnhw::EN, {"Game0", "none"}, {1280.0f, 720.0f});
+    ASSERT_TRUE(reference);
+    const float landscape = shortestReach(*reference);
+    for (const Vec2 window : kWindows) {
+        if (!uprightWindow(window)) continue;
+        const auto engine = stage(gnhw::EN, {"Game0", "none"}, window);
+        ASSERT_TRUE(engine);
+        const float upright = shortestReach(*engine);
+        EXPECT_GT(upright, 0.95f * landscape) << window.x << "x" << window.y;
+        EXPECT_LT(upright, 1.15f * landscape) << window.x << "x" << window.y;
+    }
+}
