@@ -30,8 +30,9 @@ constexpr float kShadowSpread = 1.25f;       // shadow diameter over the rendere
 constexpr float kShadowFadeHeight = 6.0f;    // fully faded at this height above the ground
 constexpr float kLabelRasterPixels = 48.0f;  // raster size of world label lines
 
-constexpr float kCoarseBelowPixels = 28.0f;  // meshes smaller than this on screen are cut coarsely
-constexpr float kFineAbovePixels = 140.0f;   // and larger than this finely
+// Blob shadows are discs of 16 segments: their fade hides the outline well before the rim.
+constexpr int kShadowDetail = 2;
+static_assert(kMeshDetails[kShadowDetail].segments == 16);
 
 struct Item {
     const MeshRenderer* renderer;
@@ -48,10 +49,11 @@ struct Batch {
     std::size_t count;
 };
 
-/// Level of detail from the height on screen, in pixels, of a mesh `size` units across.
-int detailFor(float size, float distance, float pixelsPerUnitAtOne) {
-    const float pixels = distance > 1e-3f ? size * pixelsPerUnitAtOne / distance : 1e9f;
-    return pixels < kCoarseBelowPixels ? 0 : (pixels > kFineAbovePixels ? 2 : 1);
+/// Level of detail from the radius on screen of the mesh's round part.
+int detailOnScreen(Mesh mesh, const Mat4& model, float distance, float pixelsPerUnitAtOne) {
+    const float radius = roundRadius(mesh, model);
+    if (radius <= 0.0f) return 0;  // the same at every level: one batch for all
+    return detailFor(mesh, distance > 1e-3f ? radius * pixelsPerUnitAtOne / distance : 1e9f);
 }
 
 bool visibleTo(const Camera& cam, const GameObject& g) {
@@ -82,9 +84,13 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
 void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
                  std::size_t offset, bool meshPrograms, RenderStats& stats) {
     constexpr GLsizei stride = sizeof(MeshInstance);
+    GLuint current = 0;
     for (const Batch& b : batches) {
-        if (meshPrograms)
-            glUseProgram((hasFlatFaces(b.mesh) ? res.faceted : res.mesh).program.id());
+        const GLuint program = (hasFlatFaces(b.mesh) ? res.faceted : res.mesh).program.id();
+        if (meshPrograms && program != current) {
+            glUseProgram(program);
+            current = program;
+        }
         const GpuMesh& m = res.meshOf(b.mesh, b.detail);
         glBindVertexArray(m.vao.id());
         glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
@@ -156,7 +162,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             ++stats_.culled;
             continue;
         }
-        item.detail = detailFor(across, distance, pixelsPerUnit);
+        item.detail = detailOnScreen(m->mesh, model, distance, pixelsPerUnit);
         (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
     }
     // The software rasteriser pays for a colour clear pixel by pixel; where an opaque ground
@@ -173,10 +179,13 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     });
 
     // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then by
-    // mesh), blob shadows, then see-through meshes in their blending order.
+    // program, then by mesh), blob shadows, then see-through meshes in their blending order.
+    // Each change of program costs the software rasteriser a copy of the whole fragment state.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        const bool flatA = hasFlatFaces(a.renderer->mesh), flatB = hasFlatFaces(b.renderer->mesh);
+        if (flatA != flatB) return flatA;
         if (a.renderer->mesh != b.renderer->mesh) return a.renderer->mesh < b.renderer->mesh;
         return a.detail < b.detail;
     });
@@ -198,8 +207,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         if (!frustum.mayContain(Vec3(at.x, kShadowLift, at.z), width * 0.5f)) continue;
         const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(at.x, kShadowLift, at.z)),
                                       Vec3(width, 1.0f, width));
-        stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, 1, model,
-                                      kShadowColor * Vec4(1, 1, 1, fade), false);
+        stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, kShadowDetail,
+                                      model, kShadowColor * Vec4(1, 1, 1, fade), false);
     }
     instances.insert(instances.end(), shadowInstances.begin(), shadowInstances.end());
     const std::size_t seeThroughStart = instances.size();

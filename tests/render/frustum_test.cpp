@@ -12,7 +12,7 @@ TEST(Frustum, BoundingSpheresHoldEveryVertexSnugly) {
                            Mesh::Cone, Mesh::Plane,  Mesh::Disc,    Mesh::Ring};
     for (Mesh mesh : meshes) {
         float farthest = 0.0f;
-        for (MeshDetail detail : {MeshDetail{8, 6}, MeshDetail{16, 10}, MeshDetail{32, 18}}) {
+        for (const MeshDetail& detail : kMeshDetails) {
             const MeshData data = buildMesh(mesh, detail);
             for (std::size_t i = 0; i + 5 < data.vertices.size(); i += 6)
                 farthest =
