@@ -50,6 +50,7 @@ struct MeshProgram {
     gl::Program program;
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
+    GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
 };
 
 /// What a screen quad's program does beyond a flat colour; the bits combine.
@@ -97,9 +98,11 @@ struct SpriteTexture {
 
 struct Renderer::Resources {
     explicit Resources(const std::string& fontPath) : text(fontPath) {}
-    MeshProgram mesh;     // lit or flat colour, smooth across a triangle
-    MeshProgram faceted;  // one colour a triangle, for meshes with flat faces only
-    MeshProgram shadow;   // blob shadows: a disc fading out from its centre
+    MeshProgram mesh;            // lit or flat colour, smooth across a triangle
+    MeshProgram faceted;         // one colour a triangle, for meshes with flat faces only
+    MeshProgram meshClipped;     // `mesh`, dropping pixels under the ground's plane
+    MeshProgram facetedClipped;  // `faceted`, dropping pixels under the ground's plane
+    MeshProgram shadow;          // blob shadows: a disc fading out from its centre
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, 16> quads;
     LabelProgram label;

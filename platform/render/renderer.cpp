@@ -12,10 +12,13 @@ namespace platform {
 namespace {
 
 // Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
-// rasteriser pays for every instruction and every interpolated value per pixel. Built three
-// times: meshes pass their colour through, interpolated; with FACETED it is not interpolated
+// rasteriser pays for every instruction and every interpolated value per pixel. Built in
+// variants: meshes pass their colour through, interpolated; with FACETED it is not interpolated
 // (boxes, planes and discs, whose corners of a triangle share one normal and so one colour);
-// with BLOB_SHADOW the disc fades out from its centre.
+// with BLOB_SHADOW the disc fades out from its centre; with CLIP_BELOW pixels under the ground's
+// plane are dropped, for meshes that reach into the ground when the ground itself is not drawn
+// (see drawWorld). The light is also worked out on the CPU for that ground (litColor): the two
+// must agree.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -41,6 +44,10 @@ out vec4 vColor;
 #ifdef BLOB_SHADOW
 out vec2 vLocal;
 #endif
+#ifdef CLIP_BELOW
+uniform vec4 uClipPlane;  // world points p with dot(p, xyz) + w < 0 lie under the ground
+out float vAbove;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
@@ -50,7 +57,11 @@ void main() {
 #ifdef BLOB_SHADOW
     vLocal = aPosition.xz;
 #endif
-    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+    vec4 world = model * vec4(aPosition, 1.0);
+#ifdef CLIP_BELOW
+    vAbove = dot(world.xyz, uClipPlane.xyz) + uClipPlane.w;
+#endif
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -63,8 +74,14 @@ in vec4 vColor;
 #ifdef BLOB_SHADOW
 in vec2 vLocal;
 #endif
+#ifdef CLIP_BELOW
+in float vAbove;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef CLIP_BELOW
+    if (vAbove < 0.0) discard;
+#endif
 #ifdef BLOB_SHADOW
     float r = length(vLocal) * 2.0;
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.3, 1.0, r)));
@@ -188,6 +205,7 @@ MeshProgram buildMeshProgram(const char* define) {
     p.sunColor = glGetUniformLocation(id, "uSunColor");
     p.skyAmbient = glGetUniformLocation(id, "uSkyAmbient");
     p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
+    p.clipPlane = glGetUniformLocation(id, "uClipPlane");
     return p;
 }
 
@@ -321,10 +339,13 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     Resources& res = *r->res_;
     res.mesh = buildMeshProgram("");
     res.faceted = buildMeshProgram("#define FACETED\n");
+    res.meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
+    res.facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
     res.shadow = buildMeshProgram("#define BLOB_SHADOW\n");
     res.label = buildLabelProgram();
     // The two quads every screen draws; the other kinds are built when first drawn.
-    if (!res.mesh.program || !res.faceted.program || !res.shadow.program || !res.label.program ||
+    if (!res.mesh.program || !res.faceted.program || !res.meshClipped.program ||
+        !res.facetedClipped.program || !res.shadow.program || !res.label.program ||
         !res.quadProgram(kQuadTexture) || !res.quadProgram(kQuadRounded)) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
