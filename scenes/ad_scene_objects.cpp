@@ -37,6 +37,7 @@ const Vec2 kBannerSize{640.0f, 100.0f};
 // under the nickname.
 const Vec2 kAdCentre{170.0f, 520.0f};  // bottom left, clear of the banner and the buttons
 const Vec2 kAdSize{300.0f, 170.0f};
+const Vec2 kAdCentreUpright{360.0f, 1000.0f};  // upright: over the play and merge buttons
 const char* const kAdPlacement = "menu";
 const Vec4 kAdFace{0.18f, 0.2f, 0.26f, 0.92f};
 const char* const kBadgeCaption = "AD";
@@ -63,6 +64,7 @@ platform::UiButton& faceButton(World& w, const std::string& name, GameObject& pa
 
 void buildAdCard(World& w, GameObject& canvas) {
     GameObject& card = ui::node(w, "NativeAd", canvas, kAdCentre, kAdSize);
+    ui::upright(card, kAdCentreUpright, kAdSize);
     card.add<ADGGType>();
     auto& ad = card.add<Native_Selfad>();
     ad.id = kAdPlacement;
@@ -166,8 +168,13 @@ GameObject& buildAdManagerObject(World& w) {
     // The splash logo: shown for a moment at launch in domestic mode.
     GameObject& splash = ui::panel(w, "Image", canvas, {640, 360}, {1280, 720}, kSplash);
     splash.get<platform::UiImage>()->raycastTarget = true;
-    ui::text(w, "Title", splash, {640, 300}, {900, 110}, kSplashTitle, 96, kSplashText);
-    ui::text(w, "Notice", splash, {640, 590}, {1200, 40}, kSplashNotice, 24, kSplashText);
+    auto& title =
+        ui::text(w, "Title", splash, {640, 300}, {900, 110}, kSplashTitle, 96, kSplashText);
+    ui::upright(title.gameObject(), {360, 560}, {680, 110});
+    // Upright, the notice takes two lines.
+    auto& notice =
+        ui::text(w, "Notice", splash, {640, 590}, {1200, 40}, kSplashNotice, 24, kSplashText);
+    ui::upright(notice.gameObject(), {360, 1100}, {680, 70});
     splash.setActive(false);
     // Where the host's own ads go; the host draws them, the game only places them.
     GameObject& placeholders = ui::group(w, "ADTest", canvas);
@@ -189,10 +196,10 @@ GameObject& buildLanguageManagerObject(World& w) {
     return root;
 }
 
-void buildMenuAdObjects(World& w, GameObject& canvas) {
-    buildAdCard(w, canvas);
-    buildGameCentre(w, canvas);
-    guoneishow& pages = buildHostPages(w, canvas);
+void buildMenuAdObjects(World& w, GameObject& menuRoot, GameObject& canvas) {
+    buildAdCard(w, menuRoot);
+    buildGameCentre(w, menuRoot);
+    guoneishow& pages = buildHostPages(w, menuRoot);
     // The loading cover of the domestic build's first menu, over the menu's own controls.
     GameObject& cover = ui::panel(w, "LoadingCover", canvas, {640, 360}, {1280, 720}, kCoverColour);
     cover.get<platform::UiImage>()->raycastTarget = true;

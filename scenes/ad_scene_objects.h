@@ -28,7 +28,9 @@ void fileChineseSprites();
 platform::SpritePtr tagSprite(const std::string& name, int w, int h, platform::Vec4 fill,
                               platform::Vec4 frame);
 
-/// The menu's ad corner, game-centre entry, host-page buttons and loading cover, under `canvas`.
-void buildMenuAdObjects(platform::World& w, platform::GameObject& canvas);
+/// The menu's ad corner, game-centre entry and host-page buttons under `menuRoot` (the menu's
+/// controls, which leave together when play is pressed), and the loading cover under `canvas`.
+void buildMenuAdObjects(platform::World& w, platform::GameObject& menuRoot,
+                        platform::GameObject& canvas);
 
 }  // namespace scenes

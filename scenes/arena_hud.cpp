@@ -157,6 +157,9 @@ void buildLevel(World& w, GameObject& ui) {
 void buildInfoText(World& w, GameObject& ui) {
     GameObject& line =
         uiNode(w, ui, "InfoText", kCentre, kCentre, Vec2(0.0f, -150.0f), Vec2(960.0f, 80.0f));
+    // Upright: narrower (long descriptions take two lines) and higher, clear of the end panel.
+    line.get<UiRect>()->upright =
+        UiPlacement{kCentre, kCentre, kCentre, Vec2(680.0f, 120.0f), Vec2(0.0f, -370.0f)};
     auto& info = line.add<InfoText>();
     info.speed = kInfoSpeed;
     info.ColorTemplate = kInfoColors;

@@ -24,6 +24,8 @@ const Vec2 kPauseButtonSize{64.0f, 64.0f};
 
 const Vec2 kPopupCentre{1040.0f, 345.0f};  // below the message line
 const Vec2 kPopupSize{440.0f, 180.0f};
+// Upright (720 × 1280 reference): under the player's creature, which stands in the middle.
+const Vec2 kPopupCentreUpright{360.0f, 900.0f};
 const Vec4 kPopupColor{0.08f, 0.1f, 0.18f, 0.85f};
 const Vec4 kPopupTitleColor{1.0f, 0.84f, 0.25f, 1.0f};
 const Vec4 kPopupCloseFace{0.3f, 0.72f, 0.32f, 1.0f};
@@ -75,6 +77,7 @@ class HidesWhileShown : public Component {
 
 GameObject& buildPopup(World& w, GameObject& ui, const Popup& p) {
     GameObject& popup = ui::panel(w, p.name, ui, kPopupCentre, kPopupSize, kPopupColor, 16.0f);
+    ui::upright(popup, kPopupCentreUpright, kPopupSize);
     ui::text(w, "Title", popup, {220.0f, 38.0f}, {400.0f, 44.0f}, p.title, 36.0f, kPopupTitleColor)
         .outline = true;
     ui::text(w, "Text", popup, {220.0f, 88.0f}, {420.0f, 32.0f}, p.text, 20.0f);

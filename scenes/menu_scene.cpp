@@ -143,24 +143,35 @@ void buildMenuScene(World& w) {
     goldLabel.align = platform::TextAlign::Right;
 
     // Stage selection, in the middle over the stage picture.
+    // Upright, the picture lies small in the middle of a tall screen: the name sits over it and
+    // the arrows move out to the window's sides.
     auto& stageLabel =
         ui::text(w, "StageName", mainMenu, {640, 150}, {500, 70}, kStageNames[0], 56);
     stageLabel.outline = true;
+    ui::upright(stageLabel.gameObject(), {360, 480}, {500, 70});
     auto& back = ui::button(w, "ArrowBack", mainMenu, {190, 360}, {110, 140}, kArrowFace, "<", 72);
+    ui::upright(back.gameObject(), {75, 640}, {100, 130});
     auto& forward =
         ui::button(w, "ArrowForward", mainMenu, {1090, 360}, {110, 140}, kArrowFace, ">", 72);
+    ui::upright(forward.gameObject(), {645, 640}, {100, 130});
     GameObject& lock = ui::panel(w, "Lock", mainMenu, {640, 390}, {520, 260}, kLockShade, 24);
+    ui::upright(lock, {360, 660}, {520, 260});
     ui::text(w, "LockCaption", lock, {260, 80}, {480, 60}, "LOCKED", 52).outline = true;
     ui::text(w, "LockHint", lock, {260, 140}, {480, 40}, "Rounds played", 28);
     auto& count = ui::text(w, "Count", lock, {260, 195}, {480, 56}, "0 / 20", 44, kGoldColour);
 
     // Play and merge, at the bottom.
+    // Upright: side by side along the bottom edge, the ad card over them.
     auto& play =
         ui::button(w, "PlayButton", mainMenu, {640, 572}, {320, 110}, kPlayFace, "PLAY", 56);
+    ui::upright(play.gameObject(), {210, 1170}, {300, 110});
     auto& merge =
         ui::button(w, "MergeButton", mainMenu, {1110, 575}, {240, 90}, kMergeFace, "MERGE", 40);
+    ui::upright(merge.gameObject(), {545, 1170}, {250, 90});
 
-    buildMenuAdObjects(w, canvas);
+    // The ad card and the host's buttons are menu controls too: they leave with "MainMenu" and
+    // do not show through the fade into the round.
+    buildMenuAdObjects(w, mainMenu, canvas);
 
     // The white sheet of the fades draws over every control and outlives the "MainMenu" root.
     GameObject& white = ui::node(w, "WhiteBg", canvas, {640, 360}, {1280, 720});

@@ -45,6 +45,9 @@ constexpr int kBoardLayer = 10;
 const Vec3 kCameraPosition{0.0f, 15.5f, -12.5f};
 const Vec3 kCameraAngles{52.0f, 0.0f, 0.0f};
 constexpr float kCameraFov = 45.0f;
+// The narrowest window shape (width over height above the banner) that shows the whole table at
+// `kCameraFov`; narrower windows widen the view so that the table's front corners stay in.
+constexpr float kCameraKeptAspect = 2.3f;
 
 const Vec3 kTableSize{27.0f, 0.4f, 12.5f};
 const Vec3 kTableCentre{0.0f, -0.25f, -0.3f};
@@ -55,8 +58,13 @@ const Vec3 kPlayPosition{9.6f, 0.0f, -2.6f};
 const Vec3 kButtonSize{3.2f, 0.6f, 1.8f};
 const Vec3 kStandPosition{9.6f, 0.0f, 2.2f};
 // The stats panel's centre on the table, between the play button and the table's front edge.
-const Vec3 kStatsPosition{9.6f, 0.0f, -5.1f};
+const Vec3 kStatsPosition{9.0f, 0.0f, -5.1f};
 const Vec2 kStatsSize{280.0f, 100.0f};
+// Upright, the table is too small to carry them: they lie under it, and the hint at the bottom
+// (upright reference units, 720 × 1280).
+const Vec2 kStatsCentreUpright{360.0f, 960.0f};
+const Vec2 kHintCentreUpright{360.0f, 1200.0f};
+const Vec2 kHintSizeUpright{680.0f, 80.0f};
 // On windows where the table runs past the window's side, the stats stay this far inside it.
 constexpr float kStatsMargin = 20.0f;
 constexpr float kStandSpin = 30.0f;  // degrees per second
@@ -163,6 +171,7 @@ void buildMergeScene(World& w) {
     camera.transform().setEulerAngles(kCameraAngles);
     auto& cam = camera.add<Camera>();
     cam.fieldOfView = kCameraFov;
+    cam.keptAspect = kCameraKeptAspect;
     cam.fitAboveBanner = true;  // the stage lies under the screen UI, clear of the banner
     cam.clearColor = kSky;
 
@@ -215,6 +224,7 @@ void buildMergeScene(World& w) {
     // are pinned to that spot of the table: anchored to a window edge they would slide off the
     // table's corner on wider or narrower windows.
     GameObject& stats = ui::node(w, "Stats", canvas, {1110, 580}, kStatsSize);
+    ui::upright(stats, kStatsCentreUpright, kStatsSize);  // there the pin does not move them
     auto& pin = stats.add<UiWorldPin>();
     pin.point = kStatsPosition;
     pin.edgeMargin = kStatsMargin;
@@ -225,6 +235,7 @@ void buildMergeScene(World& w) {
     auto& grow = ui::text(w, "t_grow", stats, {200, 72}, {120, 40}, "+3%", 30, kGoldColour);
     GameObject& hint = ui::node(w, "Tutorial", canvas, {640, 680}, {900, 50});
     hint.add<UiText>(kHint, 30.0f).outline = true;
+    ui::upright(hint, kHintCentreUpright, kHintSizeUpright);
     MoinCoinControl& offer = buildCoinOffer(w, canvas, goldLabel.ref<UiText>());
 
     auto& system = board.add<MergeSystem>();

@@ -133,7 +133,10 @@ void buildShowcaseScene(World& w, int number) {
 
     GameObject& canvas = ui::canvas(w);
     canvas.add<TranslateObject>();
-    ui::text(w, "Caption", canvas, {640, 60}, {900, 70}, show.caption, 52).outline = true;
+    platform::UiText& caption =
+        ui::text(w, "Caption", canvas, {640, 60}, {900, 70}, show.caption, 52);
+    caption.outline = true;
+    ui::upright(caption.gameObject(), {360, 80}, {680, 140});  // long captions take two lines
     auto& back = ui::button(w, "MenuButton", canvas, {110, 650}, {180, 80}, kBackFace, "MENU", 36);
     back.onClick = [&w] { w.loadScene(kMenuScene); };
 }

@@ -71,6 +71,10 @@ constexpr int kIconPixels = 96;
 constexpr float kNameSize = 34.0f;
 constexpr float kDescriptionSize = 22.0f;
 const Vec4 kDescriptionColour{0.85f, 0.88f, 0.95f, 1.0f};
+// Upright windows: the same strip, narrower, with narrower slots (the `Up` values).
+const Vec2 kPanelSizeUp{700.0f, 330.0f};
+const Vec2 kSlotSizeUp{215.0f, 260.0f};
+constexpr float kSlotStepUp = 228.0f;
 
 Template skillButton(int id) {
     return [id](World& w) -> GameObject& {
@@ -78,6 +82,7 @@ Template skillButton(int id) {
         GameObject& root = w.create(std::string("skill_") + sheet.name);
         auto& rect = root.add<UiRect>();
         UiRect::place(rect, Vec2(0.5f), Vec2(0.0f), kSlotSize);
+        rect.upright = UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), kSlotSizeUp, Vec2(0.0f)};
         root.add<UiImage>(kButtonFace).cornerRadius = 18.0f;
         auto& onSkill = root.add<OnSkill>();
         onSkill.skillnum = id;
@@ -86,16 +91,22 @@ Template skillButton(int id) {
         };
 
         const float cx = kSlotSize.x * 0.5f;
+        const float cxUp = kSlotSizeUp.x * 0.5f;
         GameObject& icon = ui::node(w, "icon", root, Vec2(cx, 70.0f), Vec2(96.0f));
+        ui::upright(icon, Vec2(cxUp, 70.0f), Vec2(96.0f));
         auto& img = icon.add<UiImage>();
         img.sprite = pictogramIcon(std::string("skill_") + sheet.name, sheet.sign, sheet.colour,
                                    kIconPixels);
         img.raycastTarget = false;
-        ui::text(w, "t_name", root, Vec2(cx, 150.0f), Vec2(kSlotSize.x - 20.0f, 40.0f), sheet.name,
-                 kNameSize)
-            .outline = true;
-        ui::text(w, "t_description", root, Vec2(cx, 210.0f), Vec2(kSlotSize.x - 24.0f, 60.0f),
-                 sheet.description, kDescriptionSize, kDescriptionColour);
+        UiText& name = ui::text(w, "t_name", root, Vec2(cx, 150.0f),
+                                Vec2(kSlotSize.x - 20.0f, 40.0f), sheet.name, kNameSize);
+        name.outline = true;
+        ui::upright(name.gameObject(), Vec2(cxUp, 150.0f), Vec2(kSlotSizeUp.x - 16.0f, 40.0f));
+        UiText& description =
+            ui::text(w, "t_description", root, Vec2(cx, 210.0f), Vec2(kSlotSize.x - 24.0f, 60.0f),
+                     sheet.description, kDescriptionSize, kDescriptionColour);
+        ui::upright(description.gameObject(), Vec2(cxUp, 212.0f),
+                    Vec2(kSlotSizeUp.x - 16.0f, 80.0f));
         root.add<TranslateObject>();  // copied into an open panel, after the canvas was translated
         return root;
     };
@@ -106,17 +117,24 @@ Template choicePanel() {
         GameObject& root = w.create("SelectSkills");
         auto& rect = root.add<UiRect>();
         UiRect::place(rect, Vec2(0.5f), Vec2(0.0f), kPanelSize);
-        rect.pivot = Vec2(0.5f, 1.0f);                         // the offset places the bottom edge
+        rect.pivot = Vec2(0.5f, 1.0f);  // the offset places the bottom edge
+        rect.upright = UiPlacement{Vec2(0.5f), Vec2(0.5f), rect.pivot, kPanelSizeUp,
+                                   Vec2(0.0f, SelectSkills::kBelowCentre)};
         root.add<UiImage>(kPanelColour).cornerRadius = 20.0f;  // takes presses off the world
         auto& panel = root.add<SelectSkills>();
-        ui::text(w, "t_caption", root, Vec2(kPanelSize.x * 0.5f, 30.0f), Vec2(kPanelSize.x, 40.0f),
-                 kPanelCaption, 30.0f, kCaptionColour)
-            .outline = true;
+        UiText& caption = ui::text(w, "t_caption", root, Vec2(kPanelSize.x * 0.5f, 30.0f),
+                                   Vec2(kPanelSize.x, 40.0f), kPanelCaption, 30.0f, kCaptionColour);
+        caption.outline = true;
+        ui::upright(caption.gameObject(), Vec2(kPanelSizeUp.x * 0.5f, 30.0f),
+                    Vec2(kPanelSizeUp.x, 40.0f));
         platform::Ref<GameObject>* slots[] = {&panel.sk1, &panel.sk2, &panel.sk3};
         for (int i = 0; i < 3; ++i) {
             const float x = kPanelSize.x * 0.5f + kSlotStep * static_cast<float>(i - 1);
-            *slots[i] =
-                ui::node(w, "sk" + std::to_string(i + 1), root, Vec2(x, kSlotsY), kSlotSize).ref();
+            const float xUp = kPanelSizeUp.x * 0.5f + kSlotStepUp * static_cast<float>(i - 1);
+            GameObject& slot =
+                ui::node(w, "sk" + std::to_string(i + 1), root, Vec2(x, kSlotsY), kSlotSize);
+            ui::upright(slot, Vec2(xUp, kSlotsY), kSlotSizeUp);
+            *slots[i] = slot.ref();
         }
         root.add<TranslateObject>();
         return root;

@@ -43,8 +43,12 @@ void buildSplash(platform::World& w) {
     platform::GameObject& canvas = ui::canvas(w);
     canvas.add<TranslateObject>();
     ui::panel(w, "Background", canvas, {640, 360}, {1280, 720}, kBackground);
-    ui::text(w, "Title", canvas, {640, 290}, {1000, 110}, kTitle, 96, kTitleColour).outline = true;
-    ui::text(w, "Subtitle", canvas, {640, 380}, {800, 50}, kSubtitle, 36);
+    auto& title = ui::text(w, "Title", canvas, {640, 290}, {1000, 110}, kTitle, 96, kTitleColour);
+    title.outline = true;
+    // Upright, the title may take two lines.
+    ui::upright(title.gameObject(), {360, 520}, {680, 220});
+    auto& subtitle = ui::text(w, "Subtitle", canvas, {640, 380}, {800, 50}, kSubtitle, 36);
+    ui::upright(subtitle.gameObject(), {360, 680}, {680, 50});
     ui::panel(w, "LoadingBack", canvas, {640, 560}, {600, 26}, kBarBack, 13);
     platform::GameObject& bar =
         ui::panel(w, "LoadingFill", canvas, {640, 560}, {600, 26}, kBarFill, 13);

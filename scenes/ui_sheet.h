@@ -78,6 +78,34 @@ inline platform::GameObject& node(platform::World& w, const std::string& name,
     return g;
 }
 
+inline constexpr float kUprightWidth = 720.0f;
+inline constexpr float kUprightHeight = 1280.0f;
+
+/// Where `g`, placed by `node`, lies instead on an upright window: centred on `center` of the
+/// upright reference (720 × 1280 above the banner strip), or of its parent's top left corner
+/// when the parent does not span the window, `size` big; anchored to the nearest edge or the
+/// centre by the same thirds rule. Returns `g`.
+inline platform::GameObject& upright(platform::GameObject& g, platform::Vec2 center,
+                                     platform::Vec2 size) {
+    auto* r = g.get<platform::UiRect>();
+    if (!r) return g;
+    platform::UiPlacement at;
+    at.size = size;
+    at.pivot = r->pivot;
+    const platform::Transform* p = g.transform().parent();
+    if (!p || !spansWindow(p->gameObject())) {
+        at.anchorMin = at.anchorMax = platform::Vec2(0.0f);
+        at.position = center;
+    } else {
+        const platform::Vec2 anchor{anchorFor(center.x, kUprightWidth),
+                                    anchorFor(center.y, kUprightHeight)};
+        at.anchorMin = at.anchorMax = anchor;
+        at.position = center - anchor * platform::Vec2(kUprightWidth, kUprightHeight);
+    }
+    r->upright = at;
+    return g;
+}
+
 /// A flat panel that does not take presses.
 inline platform::GameObject& panel(platform::World& w, const std::string& name,
                                    platform::GameObject& parent, platform::Vec2 center,

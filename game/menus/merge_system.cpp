@@ -32,18 +32,42 @@ constexpr const char* kUnlockType = "specific_currency";
 
 void MergeSystem::awake() {
     auto* settings = world().service<platform::SettingsStore>();
-    if (settings && settings->getInt(keys::kFirstSettings) != 1) {
-        // A fresh board: two rank-0 creatures and the player's creature back at rank 0.
-        settings->setInt(keys::kCurSkin, 0);
-        settings->setInt(keys::skinCellKey("1"), 0);
-        settings->setInt(keys::skinCellKey("2"), 0);
-        for (int n = 3; n <= kSetupCells; ++n)
-            settings->setInt(keys::skinCellKey(std::to_string(n)), OnCell::kEmpty);
-        settings->setInt(keys::kFirstSettings, 1);
-    } else if (platform::GameObject* hint = tutorial.get()) {
+    if (settings && settings->getInt(keys::kFirstSettings) != 1)
+        setUp(*settings);
+    else if (platform::GameObject* hint = tutorial.get())
         hint->setActive(false);
-    }
     GM = game::requireRef<GameManager>(*this, OnCell::kGameManagerName);
+}
+
+void MergeSystem::setUp(platform::SettingsStore& settings) {
+    // A fresh board: two rank-0 creatures and the player's creature back at rank 0.
+    settings.setInt(keys::kCurSkin, 0);
+    for (int n = 1; n <= kSetupCells; ++n) {
+        const std::string name = std::to_string(n);
+        settings.setInt(keys::skinCellKey(name), OnCell::freshRank(name));
+    }
+    settings.setInt(keys::kFirstSettings, 1);
+    // Writes settle in order: the last one's answer finds the whole setup settled. A setup the
+    // store refused leaves no board in it; a move or a purchase saved on top of it would be wiped
+    // by the setup of the next opening (gold paid for nothing), so the board takes none until
+    // the setup is saved, and each press tries the setup again.
+    setUpSaved_ = true;
+    game::SaveWatch::whenSettled(
+        world(), settings.lastWrite(), [board = ref<MergeSystem>()](bool saved) {
+            MergeSystem* b = board.get();
+            if (!b || saved) return;
+            const auto* s = b->world().service<platform::SettingsStore>();
+            if (s && s->getInt(keys::kFirstSettings) == 1) return;
+            platform::log::warn(kTag,
+                                "the fresh board was not saved; it takes no moves until it is");
+            b->setUpSaved_ = false;
+        });
+}
+
+bool MergeSystem::boardSaved() {
+    if (setUpSaved_) return true;
+    if (auto* settings = world().service<platform::SettingsStore>()) setUp(*settings);
+    return false;
 }
 
 void MergeSystem::start() {
@@ -132,7 +156,7 @@ void MergeSystem::TryBuy(int g) {
     if (!settings) return;
     // A purchase is judged on the stored gold and board; while a change of either is still on
     // its way to the disk (a frame or two), the press does nothing.
-    if (game::SaveWatch::settling(world())) return;
+    if (game::SaveWatch::settling(world()) || !boardSaved()) return;
     if (settings->getInt(keys::kGold) < g) {
         if (platform::GameObject* offer = MoreCoinPanel.get()) offer->setActive(true);
         if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
@@ -185,12 +209,30 @@ void MergeSystem::unsaved(platform::World& w, const platform::Ref<MergeSystem>& 
     if (ADManager* ads = ADManager::instance(w)) ads->saveFailed();
 }
 
+void MergeSystem::undoUnsaved(platform::World& w, const platform::Ref<MergeSystem>& board,
+                              const std::vector<Written>& move) {
+    if (std::none_of(move.begin(), move.end(), [](const Written& c) { return c.outcome.failed(); }))
+        return;
+    // The store has undone the refused writes. Those it kept are put back as well, so that a move
+    // cut in two never leaves a creature lost (the target refused, the source emptied) or made
+    // twice (the other way round); the board then shows what the store holds.
+    if (auto* s = w.service<platform::SettingsStore>())
+        for (auto c = move.rbegin(); c != move.rend(); ++c)
+            if (c->after != c->before && s->getInt(c->key) == c->after)
+                s->setInt(c->key, c->before);
+    platform::log::warn(kTag, "a move on the board was not saved; the board shows the stored one");
+    if (MergeSystem* b = board.get()) b->RefreshCells(false);
+}
+
 void MergeSystem::b_home() {
     if (ADManager* ads = ADManager::instance(world())) ads->showInsertDelay(kInsertDelay);
     world().loadScene(kMenuScene);
 }
 
 void MergeSystem::update() {
+    // Gold whose write failed anywhere (a doubled reward still on its way when the board opened)
+    // has been undone by the store: the label shows the stored gold again.
+    if (game::SaveWatch::failures(world()) != failuresSeen_) showGold();
     const auto* input = world().service<platform::Input>();
     if (!input) return;
     const std::optional<platform::RaycastHit> hit = pointerHit();
@@ -221,7 +263,7 @@ std::optional<platform::RaycastHit> MergeSystem::pointerHit() const {
 
 void MergeSystem::pickUp(const platform::RaycastHit& hit) {
     // A purchase still on its way may take its creature back off the board.
-    if (game::SaveWatch::settling(world())) return;
+    if (game::SaveWatch::settling(world()) || !boardSaved()) return;
     OnCell* cell = hit.object->get<OnCell>();
     if (!cell || cell->numSkin < 0 || !cell->model) return;
     model = cell->model;
@@ -245,30 +287,52 @@ void MergeSystem::pressButton(platform::GameObject& button) {
 
 void MergeSystem::drop(const std::optional<platform::RaycastHit>& hit) {
     OnCell* source = curCell.get();
+    auto* settings = world().service<platform::SettingsStore>();
+    const int skinBefore = settings ? settings->getInt(keys::kCurSkin) : 0;
+    std::vector<Written> move;
+    const auto setCell = [&](OnCell& cell, int rank) {
+        const int before = cell.numSkin;
+        cell.SetNumSkin(rank);
+        if (settings)
+            move.push_back({keys::skinCellKey(cell.gameObject().name()), before, cell.numSkin,
+                            settings->lastWrite()});
+    };
     if (hit && model && source) {
         platform::GameObject& target = *hit->object;
         if (target.tag() == OnCell::kTag) {
             if (OnCell* cell = target.get<OnCell>()) {
                 if (cell->numSkin == pickSkin && cell != source) {
-                    cell->SetNumSkin(pickSkin + 1);
-                    source->SetNumSkin(OnCell::kEmpty);
+                    setCell(*cell, pickSkin + 1);
+                    setCell(*source, OnCell::kEmpty);
                     if (merge_effect)
                         world().instantiate(
                             merge_effect,
                             cell->transform().position() + platform::Vec3(0.0f, kEffectRise, 0.0f));
                     playSound(kMergeSound);
                 } else {
-                    source->SetNumSkin(cell->numSkin);
-                    cell->SetNumSkin(pickSkin);
+                    setCell(*source, cell->numSkin);
+                    setCell(*cell, pickSkin);
                 }
             }
         } else if (target.tag() == kDeleteTag) {
             // The player's current creature stays on the board.
-            if (source->numSkin != currentSkin()) source->SetNumSkin(OnCell::kEmpty);
+            if (source->numSkin != currentSkin()) setCell(*source, OnCell::kEmpty);
             playSound(kDeleteSound);
         }
     }
     RefreshCells(false);
+    // A new best rank raised the player's creature: that write belongs to the move too.
+    if (settings && settings->getInt(keys::kCurSkin) != skinBefore)
+        move.push_back({std::string(keys::kCurSkin), skinBefore, settings->getInt(keys::kCurSkin),
+                        settings->lastWrite()});
+    if (!move.empty()) {
+        // Writes settle in the order they were made: the last one's answer finds them all settled.
+        const platform::WriteOutcome last = move.back().outcome;
+        game::SaveWatch::whenSettled(world(), last,
+                                     [w = &world(), board = ref<MergeSystem>(), move](bool) {
+                                         undoUnsaved(*w, board, move);
+                                     });
+    }
     playClick();
     curCell.reset();
     pickSkin = -1;
@@ -289,6 +353,7 @@ void MergeSystem::showGold() {
     const auto* settings = world().service<platform::SettingsStore>();
     if (platform::UiText* t = gold.get())
         t->text = std::to_string(settings ? settings->getInt(keys::kGold) : 0);
+    failuresSeen_ = game::SaveWatch::failures(world());
 }
 
 void MergeSystem::playSound(const char* objectName) const {

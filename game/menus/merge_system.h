@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/on_cell.h"
 #include "game/services/analytics/metrica.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
+#include "platform/storage/settings_store.h"
 #include "platform/ui/ui_text.h"
 
 class GameManager;
-class OnCell;
 
 class MergeSystem : public platform::Component {
   public:
@@ -32,7 +33,7 @@ class MergeSystem : public platform::Component {
     /// Enlargement of the model on the preview stand.
     static constexpr float kPreviewScale = 1.7f;
     /// Cells "1" to this number are written by the first-time setup.
-    static constexpr int kSetupCells = 20;
+    static constexpr int kSetupCells = OnCell::kSetupCells;
     /// Real seconds from a short purchase or the home button to the interstitial.
     static constexpr float kInsertDelay = 1.0f;
     /// Tags and names of the board's 3D controls.
@@ -86,7 +87,8 @@ class MergeSystem : public platform::Component {
     /// Buys one creature for `g` gold into the first empty cell; with too little gold, opens the
     /// coin offer instead. The creature shows at once and is paid for once its cell is saved; if
     /// either write fails the board and the gold go back to what the store holds and the player
-    /// is told. Does nothing while an earlier change of gold or the board is still being saved.
+    /// is told. Does nothing while an earlier change of gold or the board is still being saved,
+    /// nor while the store holds no board (its first-time setup was refused).
     void TryBuy(int g);
     /// Reloads every cell, the preview and the stats; with `makenew`, first places one bought
     /// creature in the first empty cell.
@@ -111,6 +113,22 @@ class MergeSystem : public platform::Component {
         int rank;
         int price;
     };
+    /// The first-time setup of the board, written to the store.
+    void setUp(platform::SettingsStore& settings);
+    /// Whether the board's setup is in the store; if the store refused it, writes it again and
+    /// says no (the press that asked does nothing).
+    bool boardSaved();
+    /// One write of a move on the board: the key, what it held before and after.
+    struct Written {
+        std::string key;
+        int before;
+        int after;
+        platform::WriteOutcome outcome;
+    };
+    /// Once every write of a move has settled: if any failed, the move is undone whole (in the
+    /// store and on the board). Works on after the board has gone.
+    static void undoUnsaved(platform::World& w, const platform::Ref<MergeSystem>& board,
+                            const std::vector<Written>& move);
     /// Places one bought creature in the first empty cell (with its effect); null when none is.
     OnCell* placeBought();
     /// Takes the price of a placed creature once `placed` says whether its cell was saved, and
@@ -123,9 +141,13 @@ class MergeSystem : public platform::Component {
     void pickUp(const platform::RaycastHit& hit);
     void pressButton(platform::GameObject& button);
     void drop(const std::optional<platform::RaycastHit>& hit);
+    /// Shows the stored gold in the label.
     void showGold();
     /// Stored "curSkin", clamped to the template list.
     int currentSkin() const;
     void playSound(const char* objectName) const;
     void playClick() const;
+
+    bool setUpSaved_ = true;          // false once the store refused the first-time setup
+    std::uint64_t failuresSeen_ = 0;  // failed saves of the run when the label was last written
 };

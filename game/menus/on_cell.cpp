@@ -1,5 +1,7 @@
 #include "game/menus/on_cell.h"
 
+#include <charconv>
+
 #include "game/arena/round/game_manager.h"
 #include "game/common/require.h"
 #include "game/common/settings_keys.h"
@@ -15,9 +17,25 @@ int OnCell::templateCount() const {
     return gm ? static_cast<int>(gm->skins.size()) : 0;
 }
 
+int OnCell::freshRank(std::string_view cellName) {
+    int n = 0;
+    const auto [end, err] = std::from_chars(cellName.data(), cellName.data() + cellName.size(), n);
+    if (err != std::errc() || end != cellName.data() + cellName.size()) return 0;
+    if (n == 1 || n == 2) return 0;
+    return n >= 3 && n <= kSetupCells ? kEmpty : 0;
+}
+
 void OnCell::StartCell() {
     const auto* settings = world().service<platform::SettingsStore>();
-    numSkin = settings ? settings->getInt(keys::skinCellKey(gameObject().name())) : kEmpty;
+    if (!settings) {
+        numSkin = kEmpty;
+    } else {
+        // Until the board's setup is in the store (the store refused it), a cell reads as the
+        // fresh board holds it: an absent key would read as a rank-0 creature in every cell.
+        const std::string_view name = gameObject().name();
+        const bool setUp = settings->getInt(keys::kFirstSettings) == 1;
+        numSkin = settings->getInt(keys::skinCellKey(name), setUp ? 0 : freshRank(name));
+    }
     CreateModel();
 }
 

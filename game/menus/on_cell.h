@@ -3,6 +3,8 @@
 // templates), kept in the stored settings under "skin" + the cell's object name, and the copy of
 // that rank's model it shows.
 
+#include <string_view>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
@@ -37,6 +39,12 @@ class OnCell : public platform::Component {
 
     /// Number of model templates the cell can show (0 without a round manager).
     int templateCount() const;
+
+    /// Cells "1" to this number are written by the board's first-time setup.
+    static constexpr int kSetupCells = 20;
+    /// The rank the first-time setup gives the cell named `cellName`: rank 0 in cells "1" and
+    /// "2", empty in the other cells it writes, and 0 (an absent key) in any other cell.
+    static int freshRank(std::string_view cellName);
 
   protected:
     void awake() override;

@@ -23,6 +23,7 @@ GameObject::~GameObject() {
     }
     for (Transform* child : transform_.children_) {
         child->parent_ = nullptr;
+        child->stampChange();
         child->markStale();
     }
 }
@@ -30,6 +31,7 @@ GameObject::~GameObject() {
 void GameObject::setLayer(int layer) {
     assert(layer >= 0 && layer < 32);
     layer_ = layer;
+    transform_.stampChange();  // a layer change counts as a change of the pose for its watchers
 }
 
 bool GameObject::survivesSceneChange() const {

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace platform {
 
@@ -28,6 +29,10 @@ void Transform::setPosition(const Vec3& p) {
 
 void Transform::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::stampChange() {
+    changeStamp_ = ++owner_.world().changeClock_;
 }
 
 void Transform::markStale() {
@@ -76,6 +81,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    stampChange();
     markStale();
     if (keepWorldPose) {
         setPosition(pos);

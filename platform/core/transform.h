@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -69,20 +70,28 @@ class Transform {
     /// the local values are kept (a copy placed "with the template's own local pose").
     void setParent(Transform* parent, bool keepWorldPose = true);
 
+    /// The tick of the world's change clock (`World::changeClock`) at the last change of this
+    /// transform's local pose, its parent or its object's layer; 0 if none since it was made. The
+    /// world pose is unchanged since tick T while no transform on the way up has a later stamp.
+    std::uint64_t changeStamp() const { return changeStamp_; }
+
   private:
     friend class GameObject;
     friend class World;
     /// Marks the cached matrix of this transform and its descendants stale. A stale transform's
     /// descendants are all stale too, so the walk stops at the first one already marked.
     void changed() {
+        stampChange();
         if (!worldStale_) markStale();
     }
     void markStale();
+    void stampChange();
 
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    std::uint64_t changeStamp_ = 0;  // next to the parent: a check of the chain reads both
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};

@@ -557,6 +557,7 @@ void World::dropRemoved() {
         if (parent && !parent->gameObject().removed())
             std::erase(parent->children_, &o->transform_);
         o->transform_.parent_ = nullptr;
+        o->transform_.stampChange();
         o->transform_.markStale();
         o->transform_.children_.clear();
     }

@@ -234,9 +234,18 @@ class World {
     /// such object or no component accepting `method` exists.
     bool sendMessage(std::string_view objectName, std::string_view method, const std::string& arg);
 
+    /// The clock of pose changes: every change of an object's local pose, parent or layer takes the
+    /// next tick (`Transform::changeStamp`). Whoever reads poses notes the tick it read them at
+    /// and knows them unchanged while no transform on the chain has a later one.
+    std::uint64_t changeClock() const { return changeClock_; }
+
   private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
+
+    // First among the fields: objects that go with the world still tick it as they unlink.
+    std::uint64_t changeClock_ = 0;
 
     struct DelayedCall {
         std::weak_ptr<Component> owner;

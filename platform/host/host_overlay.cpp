@@ -27,6 +27,8 @@ const Vec2 kToastSize{520.0f, 56.0f};
 // panel and the popups; at the top, the middle lies between the corner controls, under the
 // notice strip and above the messages of the round.
 const float kToastDrop = 128.0f;
+// Upright, the top of the window holds more of the game's controls: the toast sits lower.
+const float kToastDropUpright = 300.0f;
 const float kCloseSize = 56.0f;
 const Vec2 kButtonSize{200.0f, 64.0f};
 
@@ -132,6 +134,9 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions, int languag
     {  // never takes presses: the game goes on under a toast
         GameObject& g =
             rect(w, "Toast", root, Vec2(0.5f, 0.0f), Vec2(0.0f, kToastDrop), kToastSize);
+        auto& r = *g.get<UiRect>();
+        r.upright = UiPlacement{r.anchorMin, r.anchorMax, r.pivot, kToastSize,
+                                Vec2(0.0f, kToastDropUpright)};
         UiImage& bg = g.add<UiImage>(kToastColour);
         bg.cornerRadius = kToastSize.y * 0.5f;
         bg.raycastTarget = false;

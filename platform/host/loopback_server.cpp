@@ -85,6 +85,10 @@ void LoopbackServer::answer(Connection& c) {
         c.stalled = true;
         return;
     }
+    if (!r.raw.empty()) {
+        c.reply = std::move(r.raw);
+        return;
+    }
     c.reply = "HTTP/1.0 " + std::to_string(r.status) + " " + reason(r.status) +
               "\r\nContent-Type: " + r.contentType + "\r\n";
     if (r.sendLength) c.reply += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";

@@ -22,6 +22,8 @@ class LoopbackServer {
         bool sendLength = true;
         /// Never answer: the connection stays open and silent (a stalled server).
         bool stall = false;
+        /// When set, these bytes go out as they are instead of the answer above (a broken server).
+        std::string raw;
     };
     /// Answers one GET by its path ("/ad/1.png").
     using Handler = std::function<Response(const std::string& path)>;

@@ -1,7 +1,9 @@
 #pragma once
 // Web downloads: HTTP(S) GETs driven by libcurl's multi interface, polled once per frame on the
-// main thread, so no game code ever sees another thread. Each download has a time limit and a
-// size limit; only http:// and https:// are spoken, redirects included.
+// main thread, so no game code ever sees another thread. Plain http to this machine's loopback
+// address (the desktop host's ad pictures) is spoken directly instead, without the library. Each
+// download has a time limit and a size limit; only http:// and https:// are spoken, redirects
+// included.
 //
 // A world service (`world.service<Downloads>()`) and a system of the frame: results become
 // visible at the start of a frame, never inside the call that began the download.
@@ -88,7 +90,14 @@ class Downloads : public System {
 
   private:
     struct Transfer;
+    /// Prepares `t` for the web library; why not, when it cannot be.
+    std::string setUpWeb(Transfer& t, const std::string& url);
+    bool start(Transfer& t);
     void finish(Transfer& t, bool ok, std::string error);
+    /// Takes a loopback transfer to where its redirect points, or ends it.
+    void follow(Transfer& t);
+    void pollDirect();
+    void pollWeb();
     /// Starts waiting transfers while there is room.
     void startWaiting();
 

@@ -19,6 +19,10 @@ Vec3 Collider::worldCenter() const {
     return transform().transformPoint(center);
 }
 
+void Collider::fieldChanged() {
+    if (physics_) physics_->colliderChanged(*this);
+}
+
 void Collider::onEnable() {
     if (physics_) return;
     if (PhysicsWorld* p = world().service<PhysicsWorld>()) p->addCollider(*this);

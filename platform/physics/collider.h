@@ -2,6 +2,7 @@
 // Collision volumes of a scene object: sphere, box and capsule, solid or trigger.
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -9,7 +10,50 @@
 namespace platform {
 
 class Body;
+class Collider;
 class PhysicsWorld;
+
+/// A design-time value of a collider that reads and assigns like the value itself, and on
+/// assignment tells the collider's physics world to look at the collider again: a collider that
+/// nothing changes costs the world no reads per step.
+template <class T>
+class ColliderField {
+  public:
+    ColliderField(Collider& owner, const T& value) : owner_(owner), value_(value) {}
+    ColliderField(const ColliderField&) = delete;
+    ColliderField& operator=(const ColliderField& other) { return *this = other.value_; }
+    ColliderField& operator=(const T& value);
+    operator const T&() const { return value_; }
+    const T& value() const { return value_; }
+
+    // Arithmetic and comparison as with the value, also for templated operators (vectors), which
+    // would not look through the conversion.
+#define ARENA_COLLIDER_FIELD_OPERATOR(op)                                     \
+    template <class U>                                                        \
+    friend auto operator op(const ColliderField& a, const U& b)               \
+        ->decltype(std::declval<const T&>() op b) {                           \
+        return a.value_ op b;                                                 \
+    }                                                                         \
+    template <class U>                                                        \
+    friend auto operator op(const U& a, const ColliderField& b)               \
+        ->decltype(a op std::declval<const T&>()) {                           \
+        return a op b.value_;                                                 \
+    }                                                                         \
+    friend auto operator op(const ColliderField& a, const ColliderField& b) { \
+        return a.value_ op b.value_;                                          \
+    }
+    ARENA_COLLIDER_FIELD_OPERATOR(+)
+    ARENA_COLLIDER_FIELD_OPERATOR(-)
+    ARENA_COLLIDER_FIELD_OPERATOR(*)
+    ARENA_COLLIDER_FIELD_OPERATOR(/)
+    ARENA_COLLIDER_FIELD_OPERATOR(==)
+    ARENA_COLLIDER_FIELD_OPERATOR(!=)
+#undef ARENA_COLLIDER_FIELD_OPERATOR
+
+  private:
+    Collider& owner_;
+    T value_;
+};
 
 /// A collision volume on its object's layer, placed at `center` in the object's local space and
 /// sized by the object's world scale. It takes part in collision detection while it is enabled on
@@ -20,9 +64,9 @@ class Collider : public Component {
     enum class Shape { Sphere, Box, Capsule };
 
     /// Offset of the volume's centre in the object's local space (scaled with the object).
-    Vec3 center{0.0f};
+    ColliderField<Vec3> center{*this, Vec3(0.0f)};
     /// A trigger volume reports overlaps and is never pushed; a solid one reports first contacts.
-    bool isTrigger = false;
+    ColliderField<bool> isTrigger{*this, false};
 
     Shape shape() const { return shape_; }
     /// The body this collider moves with (on its object or an ancestor), or nullptr.
@@ -42,6 +86,11 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
+    template <class T>
+    friend class ColliderField;
+    /// A design-time value was assigned: the physics world looks at this collider again.
+    void fieldChanged();
+
     Shape shape_;
     PhysicsWorld* physics_ = nullptr;
     std::uint32_t slot_ = 0;    // index of this collider's entry in the physics world
@@ -52,14 +101,14 @@ class Collider : public Component {
 class SphereCollider : public Collider {
   public:
     SphereCollider() : Collider(Shape::Sphere) {}
-    float radius = 0.5f;  // world units before scaling
+    ColliderField<float> radius{*this, 0.5f};  // world units before scaling
 };
 
 /// A box; its size scales per axis with the object's world scale.
 class BoxCollider : public Collider {
   public:
     BoxCollider() : Collider(Shape::Box) {}
-    Vec3 size{1.0f};  // full edge lengths before scaling
+    ColliderField<Vec3> size{*this, Vec3(1.0f)};  // full edge lengths before scaling
 };
 
 /// A capsule along the object's y axis: `height` is the full length, caps included, and scales with
@@ -67,8 +116,15 @@ class BoxCollider : public Collider {
 class CapsuleCollider : public Collider {
   public:
     CapsuleCollider() : Collider(Shape::Capsule) {}
-    float radius = 0.5f;
-    float height = 2.0f;
+    ColliderField<float> radius{*this, 0.5f};
+    ColliderField<float> height{*this, 2.0f};
 };
+
+template <class T>
+ColliderField<T>& ColliderField<T>::operator=(const T& value) {
+    value_ = value;
+    owner_.fieldChanged();
+    return *this;
+}
 
 }  // namespace platform

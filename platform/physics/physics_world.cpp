@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/pair_tracker.h"
@@ -75,12 +76,12 @@ Pose worldPose(const Transform& t) {
 Vec3 shapeParams(const Collider& c) {
     switch (c.shape()) {
         case Collider::Shape::Sphere:
-            return {static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f};
+            return {static_cast<const SphereCollider&>(c).radius.value(), 0.0f, 0.0f};
         case Collider::Shape::Box:
-            return static_cast<const BoxCollider&>(c).size;
+            return static_cast<const BoxCollider&>(c).size.value();
         case Collider::Shape::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
-            return {cap.radius, cap.height, 0.0f};
+            return {cap.radius.value(), cap.height.value(), 0.0f};
         }
     }
     return {};
@@ -242,6 +243,16 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Hot> hot;
     std::vector<TestShape> testShapes;  // by slot, as of the last sync
+    /// A collider without a body rests once it was synced: until a transform on its way up (or
+    /// its object's layer) changes after `stamp` on the world's change clock, or one of its own
+    /// design-time values is assigned, syncing it again would change nothing, so the step reads
+    /// this record and the transforms alone. `transform` is null while the collider is synced
+    /// every step.
+    struct Rest {
+        const Transform* transform = nullptr;
+        std::uint64_t stamp = 0;
+    };
+    std::vector<Rest> rests;  // by slot
     // Solid colliders: Bullet finds their contacts and answers rays against them.
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     // Trigger colliders, there for rays only: their pairs come from the grid, so this world never
@@ -462,6 +473,7 @@ struct PhysicsWorld::Impl {
 
     void resolveBody(Entry& e) {
         e.bodyDirty = false;
+        rests[static_cast<std::uint32_t>(&e - entries.data())] = {};
         Body* b = Body::of(e.collider->gameObject());
         e.body = b ? b->ref<Body>() : Ref<Body>();
         const std::uint32_t id = b ? bodyIdOf(*b) : 0;
@@ -492,7 +504,7 @@ struct PhysicsWorld::Impl {
             refiled = true;
             if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
         }
-        if (c.isTrigger != e.trigger) {
+        if (c.isTrigger.value() != e.trigger) {
             refiled = true;
             dropFallbacks(slot);
             // A solid turned trigger leaves Bullet's pairs, and its contacts with them.
@@ -505,12 +517,12 @@ struct PhysicsWorld::Impl {
         const Vec3 params = shapeParams(c);
         const bool resized = !e.shape || params != e.params || w.scale != e.pose.scale;
         if (!resized && w.position == e.pose.position && w.rotation == e.pose.rotation &&
-            c.center == e.center)
+            c.center.value() == e.center)
             return;
         e.pose = w;
         e.center = c.center;
         e.params = params;
-        const Vec3 origin = w.position + w.rotation * (w.scale * c.center);
+        const Vec3 origin = w.position + w.rotation * (w.scale * e.center);
         const Quat& q = w.rotation;
         e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin)));
         if (resized) {
@@ -530,21 +542,43 @@ struct PhysicsWorld::Impl {
         placeInGrid(e, slot);
     }
 
+    /// Whether no transform from `t` up changed after tick `stamp`.
+    static bool unchangedSince(const Transform* t, std::uint64_t stamp) {
+        for (; t; t = t->parent())
+            if (t->changeStamp() > stamp) return false;
+        return true;
+    }
+
     void syncAll() {
         // Each entry leads to its collider, transform and object, all far apart: fetch those of
-        // the entries a few places ahead meanwhile.
+        // the entries a few places ahead meanwhile. A resting collider needs its transform only.
         constexpr std::uint32_t kAhead = 16;
         const auto n = static_cast<std::uint32_t>(entries.size());
         for (std::uint32_t i = 0; i < n; ++i) {
-            if (i + kAhead < n && entries[i + kAhead].collider) {
-                const Entry& next = entries[i + kAhead];
-                // The collider's own fields, and the object's layer and local pose.
-                __builtin_prefetch(&next.collider->center);
-                const auto* t = reinterpret_cast<const char*>(next.transform);
-                __builtin_prefetch(t - 32);
-                __builtin_prefetch(t + 32);
+            if (i + kAhead < n) {
+                if (const Transform* t = rests[i + kAhead].transform) {
+                    // Its stamp and parent lie in the first 64 bytes, which may span two lines.
+                    const auto* p = reinterpret_cast<const char*>(t);
+                    __builtin_prefetch(p);
+                    __builtin_prefetch(p + 63);
+                } else if (const Entry& next = entries[i + kAhead]; next.collider) {
+                    // The collider's own fields, and the object's layer and local pose.
+                    __builtin_prefetch(&next.collider->center);
+                    const auto* t = reinterpret_cast<const char*>(next.transform);
+                    __builtin_prefetch(t - 32);
+                    __builtin_prefetch(t + 32);
+                }
             }
-            if (entries[i].collider) sync(entries[i], i);
+            Rest& r = rests[i];
+            if (r.transform && unchangedSince(r.transform, r.stamp)) continue;
+            Entry& e = entries[i];
+            if (!e.collider) continue;
+            sync(e, i);
+            // Read now, the pose stays as synced until a transform takes a later tick.
+            if (e.bodyId == 0 && !e.bodyDirty)
+                r = {e.transform, hot[i].object->world().changeClock()};
+            else
+                r = {};
         }
     }
 
@@ -892,7 +926,9 @@ void PhysicsWorld::addCollider(Collider& c) {
         m.entries.emplace_back();
         m.hot.emplace_back();
         m.testShapes.emplace_back();
+        m.rests.emplace_back();
     }
+    m.rests[slot] = {};
     Impl::Entry& e = m.entries[slot];
     e = Impl::Entry{};
     e.collider = &c;
@@ -918,8 +954,13 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.grid.remove(c.slot_);
     e = Impl::Entry{};
     m.hot[c.slot_] = {};
+    m.rests[c.slot_] = {};
     m.freeSlots.push_back(c.slot_);
     c.physics_ = nullptr;
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    impl_->rests[c.slot_] = {};
 }
 
 void PhysicsWorld::bodyChanged(Body& b) {

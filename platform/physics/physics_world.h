@@ -98,6 +98,8 @@ class PhysicsWorld : public System {
 
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
+    /// A design-time value of a collider was assigned: it is looked at again before the next step.
+    void colliderChanged(Collider& c);
     /// A body was switched on or off: its colliders look up their body again before the next step.
     void bodyChanged(Body& b);
 

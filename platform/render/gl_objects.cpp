@@ -6,15 +6,32 @@
 
 namespace platform::gl {
 
-Texture uploadRgba(int width, int height, const void* pixels) {
+namespace {
+Texture upload(GLint internalFormat, GLenum format, int width, int height, const void* pixels) {
     Texture t = makeTexture();
     glBindTexture(GL_TEXTURE_2D, t.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+}  // namespace
+
+Texture uploadRgba(int width, int height, const void* pixels) {
+    return upload(GL_RGBA8, GL_RGBA, width, height, pixels);
+}
+
+Texture uploadLuminanceAlpha(int width, int height, const void* pixels) {
+    Texture t = upload(GL_RG8, GL_RG, width, height, pixels);
+    // Sampled as (grey, grey, grey, alpha): the shaders that draw RGBA pictures draw these too.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_GREEN);
     return t;
 }
 

@@ -72,6 +72,9 @@ inline Texture makeTexture() {
 
 /// Uploads RGBA pixels (rows top to bottom) into a new linearly filtered, edge-clamped texture.
 Texture uploadRgba(int width, int height, const void* pixels);
+/// The same for two bytes a pixel, grey then alpha (half the memory of RGBA); the texture samples
+/// as RGBA (grey, grey, grey, alpha), so any program that draws an RGBA picture draws it.
+Texture uploadLuminanceAlpha(int width, int height, const void* pixels);
 
 /// Compiles and links a program from GLSL bodies; the version line fits the context (ES or core).
 /// An empty handle, with a log line, when the driver refuses the code.

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/text_pixels.h"
 
 namespace platform {
 
@@ -18,8 +18,8 @@ namespace {
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 256;
 constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 frames per second
-// 4 MB: the texts of a screen with room to spare. Texts wider or taller than a quarter of it
-// (large titles) get their own texture rather than crowd out the rest.
+// 2 MB (two bytes a pixel): the texts of a screen with room to spare. Texts wider or taller than a
+// quarter of it (large titles) get their own texture rather than crowd out the rest.
 constexpr int kAtlasSize = 1024;
 constexpr int kAtlasLargest = kAtlasSize / 4;
 constexpr int kAtlasGap = 1;  // transparent pixels around each image, so filtering never bleeds
@@ -96,23 +96,23 @@ void TextCache::clearAtlas() {
     packer_.clear();
     // GL leaves a new texture's pixels undefined: they are cleared a band at a time, from a
     // small buffer of zeros rather than a whole atlas of them.
-    atlas_ = gl::uploadRgba(kAtlasSize, kAtlasSize, nullptr);
+    atlas_ = gl::uploadLuminanceAlpha(kAtlasSize, kAtlasSize, nullptr);
     constexpr int kBand = 32;
-    const std::vector<unsigned char> zeros(std::size_t(kAtlasSize) * kBand * 4, 0);
+    const std::vector<unsigned char> zeros(std::size_t(kAtlasSize) * kBand * 2, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int y = 0; y < kAtlasSize; y += kBand)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kAtlasSize, kBand, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kAtlasSize, kBand, GL_RG, GL_UNSIGNED_BYTE,
                         zeros.data());
     atlasFull_ = false;
 }
 
-void TextCache::store(TextImage& image, const unsigned char* rgba) {
+void TextCache::store(TextImage& image, const unsigned char* greyAlpha) {
     const bool small = image.width <= kAtlasLargest && image.height <= kAtlasLargest;
     const auto at = small ? packer_.place(image.width + 2 * kAtlasGap, image.height + 2 * kAtlasGap)
                           : std::nullopt;
     if (!at) {
         atlasFull_ = atlasFull_ || small;
-        image.own = gl::uploadRgba(image.width, image.height, rgba);
+        image.own = gl::uploadLuminanceAlpha(image.width, image.height, greyAlpha);
         image.texture = image.own.id();
         image.uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
         return;
@@ -120,8 +120,8 @@ void TextCache::store(TextImage& image, const unsigned char* rgba) {
     const int x = at->x + kAtlasGap, y = at->y + kAtlasGap;
     glBindTexture(GL_TEXTURE_2D, atlas_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, image.width, image.height, GL_RG, GL_UNSIGNED_BYTE,
+                    greyAlpha);
     const float n = float(kAtlasSize);
     image.texture = atlas_.id();
     image.uv =
@@ -218,13 +218,9 @@ const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAli
             glyphs = under;
         }
     }
-    std::vector<unsigned char> pixels(std::size_t(glyphs->w) * glyphs->h * 4);
     SDL_LockSurface(glyphs);
-    for (int y = 0; y < glyphs->h; ++y)
-        std::memcpy(
-            &pixels[std::size_t(y) * glyphs->w * 4],
-            static_cast<const unsigned char*>(glyphs->pixels) + std::size_t(y) * glyphs->pitch,
-            std::size_t(glyphs->w) * 4);
+    const std::vector<unsigned char> pixels = luminanceAlpha(
+        static_cast<const unsigned char*>(glyphs->pixels), glyphs->w, glyphs->h, glyphs->pitch);
     SDL_UnlockSurface(glyphs);
     TextImage image;
     image.width = glyphs->w;

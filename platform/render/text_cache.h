@@ -54,7 +54,7 @@ class TextCache {
     TTF_Font* font(int pixelSize, int outline);
     TTF_Font* open(int pixelSize);
     /// Puts the pixels into the atlas, or into a texture of their own when they do not fit.
-    void store(TextImage& image, const unsigned char* rgba);
+    void store(TextImage& image, const unsigned char* greyAlpha);
     /// An empty, transparent atlas; the texts that were in it are forgotten.
     void clearAtlas();
 

@@ -2,8 +2,13 @@
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 
 namespace platform {
+
+namespace {
+constexpr float kReferenceHeight = 720.0f;
+}  // namespace
 
 float Joystick::axis(std::string_view name) const {
     if (name == "Horizontal") return axes_.x;
@@ -15,7 +20,8 @@ void Joystick::update() {
     Input* input = world().service<Input>();
     if (!input) return;
     const Vec2 p = input->screenToCanvas(input->pointerPosition());
-    if (input->pointerDown() && !input->pointerOverUi() && p.x < 1280.0f * 2.0f / 3.0f) {
+    const Vec2 canvas = input->canvasSize();
+    if (input->pointerDown() && !input->pointerOverUi() && p.x < canvas.x * 2.0f / 3.0f) {
         tracking_ = true;
         base_ = p;
     }
@@ -28,7 +34,9 @@ void Joystick::update() {
         held_ = true;
         return;
     }
-    base_ = restPosition;
+    // The rest keeps its distance to the bottom edge (above the banner strip) that it has on
+    // the reference screen, on taller canvases too.
+    base_ = restPosition + Vec2(0.0f, canvas.y - Canvas::kBannerStrip - kReferenceHeight);
     const Vec2 keys = input->keyAxes();
     held_ = keys != Vec2(0.0f);
     const float len = glm::length(keys);

@@ -1,6 +1,6 @@
 #pragma once
 // The floating on-screen joystick. It appears where the pointer goes down on the left two thirds of
-// the screen (not on a UI element) and rests bottom left otherwise; it reports the axes
+// the window (not on a UI element) and rests bottom left otherwise; it reports the axes
 // "Horizontal" and "Vertical" in [-1, 1]. Keyboard and gamepad axes deflect it too.
 
 #include <string_view>
@@ -14,7 +14,8 @@ class Joystick : public Component {
   public:
     /// Deflection radius in canvas reference units.
     float radius = 90.0f;
-    /// Where the base rests while untouched (canvas units).
+    /// Where the base rests while untouched (canvas units on the reference screen; on a taller
+    /// canvas it keeps its distance to the bottom edge).
     Vec2 restPosition{190.0f, 560.0f};
 
     /// "Horizontal" or "Vertical"; 0 for other names.

@@ -7,6 +7,8 @@
 #include "game/services/language/language_manager.h"
 #include "platform/host/desktop_host.h"
 #include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 #include "tests/game/ad_components_fixture.h"
@@ -68,12 +70,12 @@ TEST_F(AdScenes, DomesticScreensReadChinese) {
     EXPECT_EQ(
         canvas().findChild("MainMenu/PlayButton/PlayButtonText")->get<platform::UiText>()->font,
         LanguageManager::instance(world())->font);
-    EXPECT_TRUE(visible("GameCentre/GameCentreButton"));
-    EXPECT_EQ(text("GameCentre/GameCentreButton/Text"), "每日奖励");
-    EXPECT_TRUE(visible("HostPages/PrivacyButton"));
-    EXPECT_EQ(text("HostPages/PrivacyButton/Text"), "隐私政策");
-    EXPECT_FALSE(visible("HostPages/MoreButton"));  // this build has no "more" page
-    EXPECT_TRUE(visible("LoadingCover"));           // the first menu of the launch
+    EXPECT_TRUE(visible("MainMenu/GameCentre/GameCentreButton"));
+    EXPECT_EQ(text("MainMenu/GameCentre/GameCentreButton/Text"), "每日奖励");
+    EXPECT_TRUE(visible("MainMenu/HostPages/PrivacyButton"));
+    EXPECT_EQ(text("MainMenu/HostPages/PrivacyButton/Text"), "隐私政策");
+    EXPECT_FALSE(visible("MainMenu/HostPages/MoreButton"));  // this build has no "more" page
+    EXPECT_TRUE(visible("LoadingCover"));                    // the first menu of the launch
     engine->runFor(2.1f);
     EXPECT_FALSE(visible("LoadingCover"));
 
@@ -89,8 +91,8 @@ TEST_F(AdScenes, OverseasScreensStayEnglishWithoutDomesticButtons) {
     toMenu();
     EXPECT_EQ(text("MainMenu/PlayButton/PlayButtonText"), "PLAY");
     EXPECT_EQ(text("MainMenu/StageName"), "Grass");
-    EXPECT_FALSE(visible("GameCentre/GameCentreButton"));
-    EXPECT_FALSE(visible("HostPages/PrivacyButton"));
+    EXPECT_FALSE(visible("MainMenu/GameCentre/GameCentreButton"));
+    EXPECT_FALSE(visible("MainMenu/HostPages/PrivacyButton"));
     EXPECT_FALSE(visible("LoadingCover"));
     EXPECT_EQ(world().findComponents<LanguageManager>().size(), 1u);
     EXPECT_EQ(world().findComponents<ADManager>().size(), 1u);
@@ -99,7 +101,7 @@ TEST_F(AdScenes, OverseasScreensStayEnglishWithoutDomesticButtons) {
 TEST_F(AdScenes, TheDesktopHostsOwnAdRunsTheWholePath) {
     open(gnhw::EN, /*desktopHost=*/true);
     toMenu();
-    GameObject& card = *canvas().findChild("NativeAd");
+    GameObject& card = *canvas().findChild("MainMenu/NativeAd");
     Native_Selfad& ad = *card.get<Native_Selfad>();
     for (int i = 0; i < 1000 && !(ad.bg->sprite && ad.logo->sprite); ++i) {
         engine->downloads().waitForActivity(2);
@@ -116,4 +118,43 @@ TEST_F(AdScenes, TheDesktopHostsOwnAdRunsTheWholePath) {
     ad.bg->gameObject().get<platform::UiButton>()->click();
     EXPECT_FALSE(ad.bg->gameObject().activeSelf());
     EXPECT_TRUE(logs.contains("self-rendered ad clicked"));
+}
+
+namespace {
+
+/// Paths of what the menu's canvas draws, other than the white sheet of the fades.
+std::vector<std::string> drawnUnderTheWhite(GameObject& canvas) {
+    std::vector<std::string> out;
+    std::vector<GameObject*> open{&canvas};
+    while (!open.empty()) {
+        GameObject* g = open.back();
+        open.pop_back();
+        if (!g->activeInHierarchy() || g->name() == "WhiteBg") continue;
+        const auto* image = g->get<platform::UiImage>();
+        const auto* text = g->get<platform::UiText>();
+        if ((image && image->enabled()) || (text && text->enabled() && !text->text.empty()))
+            out.push_back(g->name());
+        for (platform::Transform* c : g->transform().children())
+            open.push_back(&c->gameObject());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AdScenes, NothingOfTheMenuShowsThroughTheFadeIntoTheRound) {
+    for (const gnhw market : {gnhw::EN, gnhw::CN}) {
+        open(market, /*desktopHost=*/true);
+        toMenu();
+        engine->runFor(2.5f);  // the domestic loading cover and the host's ad picture
+        const std::string where = market == gnhw::EN ? "en: " : "cn: ";
+        // The ad card, and in the domestic market the host's buttons, are there to hide.
+        EXPECT_TRUE(visible("MainMenu/NativeAd/bg")) << where;
+        EXPECT_GT(drawnUnderTheWhite(canvas()).size(), 10u) << where;
+        canvas().findChild("MainMenu/PlayButton")->get<platform::UiButton>()->click();
+        engine->step();
+        ASSERT_EQ(world().sceneName(), scenes::kMenuScene) << where;  // still fading
+        for (const std::string& name : drawnUnderTheWhite(canvas()))
+            ADD_FAILURE() << where << name << " shows under the fade";
+    }
 }

@@ -1,6 +1,7 @@
 // Gold on the game's background store when the disk refuses a write at commit time, a frame or
 // two after the game took it: the payout, the doubled reward, a purchase and the coin offer each
-// tell the player then (and only then), and what they showed goes back to what the store holds.
+// tell the player then (and only then), and what they showed goes back to what the store holds,
+// on whichever screen shows it.
 // Nothing is announced as received before it is saved; gold is never lost nor made twice.
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@
 #include "platform/ui/ui_input_field.h"
 #include "scenes/arena_templates.h"
 #include "scenes/coin_offer.h"
-#include "tests/game/whole_game_fixture.h"
-#include "tests/support/failing_disk.h"
+#include "tests/game/failing_disk_game.h"
 
 using testing_game::kPaidToast;
 
@@ -25,45 +25,7 @@ namespace {
 
 const std::string kNotSaved = ADManager::kNotSavedEn;
 
-class GoldOnFailingDisk : public testing_game::WholeGameDriver {
-  protected:
-    ~GoldOnFailingDisk() override { engine.reset(); }
-
-    void make() {
-        engine.reset();
-        disk = std::make_unique<FailingDisk>();
-        makeEngine(2);
-        outcomes.store = &disk->store();
-        world().addSystem(&outcomes);
-        useStore(disk->store());
-    }
-    /// Gold and a board with cells "1" and "2" filled, committed before the game starts.
-    void storeStart(int startGold) {
-        settings().setInt(keys::kGold, startGold);
-        settings().setInt(keys::kFirstSettings, 1);
-        for (int n = 1; n <= MergeSystem::kSetupCells; ++n)
-            settings().setInt(keys::skinCellKey(std::to_string(n)), n <= 2 ? 0 : OnCell::kEmpty);
-        disk->settle();
-    }
-    /// Lets the held writes reach the disk and runs the frames in which the game learns of
-    /// them (twice over: an answer may make a write of its own).
-    void diskCatchesUp() {
-        for (int i = 0; i < 2; ++i) {
-            disk->settle();
-            engine->step();
-            engine->step();
-        }
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine->step();
-    }
-    std::string menuGoldLabel() { return world().findComponent<MenuManager>()->gold->text; }
-    std::string boardGoldLabel() { return element("GoldText").get<platform::UiText>()->text; }
-
-    std::unique_ptr<FailingDisk> disk;
-    FailingDisk::Outcomes outcomes;
-};
+class GoldOnFailingDisk : public testing_game::FailingDiskGame {};
 
 }  // namespace
 
@@ -120,6 +82,35 @@ TEST_F(GoldOnFailingDisk, TheDoubledRewardIsAnnouncedOnlyOnceSaved) {
         EXPECT_EQ(toastCount(kNotSaved), refused ? 1 : 0);
         EXPECT_EQ(gold(), refused ? afterRound : afterRound + payout);
         EXPECT_EQ(menuGoldLabel(), std::to_string(gold())) << "the menu shows unsaved gold";
+    }
+}
+
+// The player reaches the merge board while the doubled reward is still on its way: the board's
+// label follows the store when the disk refuses it, though the board made no write of its own.
+TEST_F(GoldOnFailingDisk, TheBoardShowsTheStoredGoldAfterARewardRefusedElsewhere) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "kept");
+        make();
+        storeStart(300);
+        toMenu();
+        playRound();
+        diskCatchesUp();
+        const int afterRound = gold();
+        const int payout = gm->gold;
+
+        disk->hold();
+        if (refused) disk->failKey(std::string(keys::kGold));
+        press(scenes::kEndPanelDoubleButton);
+        frames(3);
+        ASSERT_EQ(world().sceneName(), "Menu");
+        toMerge();
+        frames(2);
+        EXPECT_EQ(boardGoldLabel(), std::to_string(afterRound + payout));
+
+        diskCatchesUp();
+        EXPECT_EQ(gold(), refused ? afterRound : afterRound + payout);
+        EXPECT_EQ(boardGoldLabel(), std::to_string(gold())) << "the board shows unsaved gold";
+        EXPECT_EQ(toastCount(kNotSaved), refused ? 1 : 0);
     }
 }
 

@@ -1,10 +1,11 @@
-// The layout of every screen at six window shapes: a wide phone (19.5:9), the 16:9 reference, a
-// 4:3 tablet, a short wide window, an old 800 × 600 desktop window and an upright phone. Every
+// The layout of every screen at nine window shapes: the 16:9 reference, a wide phone (19.5:9), a
+// 21:9 monitor, a 4:3 tablet, a short wide window, an old 800 × 600 desktop window and three
+// upright ones (19.5:9 and 16:9 phones, a 5:3 window). Every
 // button, entry field and panel lies inside the window and above the banner strip, no two controls
 // overlap, and the 3D controls of the merge board and the menu's stage picture stay clear of the
-// screen UI. On the merge board (also on a narrower upright phone) no panel straddles the
-// table's edge, and the stats lie on the table. The desktop host's toast, which shows over any
-// screen, covers none of its controls.
+// screen UI; the merge board's table shows whole. On the merge board no panel straddles the
+// table's edge, and the stats lie on the table (upright, where it is small, wholly off it). The
+// desktop host's toast, which shows over any screen, covers none of its controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +31,9 @@ using platform::UiBox;
 using platform::Vec2;
 using platform::Vec3;
 
-const Vec2 kWindows[] = {{1280.0f, 720.0f}, {2340.0f, 1080.0f}, {1024.0f, 768.0f},
-                         {1280.0f, 590.0f}, {800.0f, 600.0f},   {1080.0f, 2340.0f}};
+const Vec2 kWindows[] = {{1280.0f, 720.0f},  {2340.0f, 1080.0f}, {2560.0f, 1080.0f},
+                         {1024.0f, 768.0f},  {1280.0f, 590.0f},  {800.0f, 600.0f},
+                         {1080.0f, 2340.0f}, {720.0f, 1280.0f},  {600.0f, 1000.0f}};
 constexpr float kSlack = 0.5f;  // reference units of rounding
 
 struct Element {
@@ -138,6 +140,27 @@ TEST_F(ScreenLayout, ControlsAndPanelsLieInTheWindowAboveTheBannerAndApart) {
     });
 }
 
+TEST_F(ScreenLayout, EveryTextsBoxFitsAcrossTheWindow) {
+    // A text wraps at its box's width: a box wider than the window lets a long line run off
+    // its sides.
+    onEveryScreen([](platform::Engine& engine, gnhw, const std::string& where) {
+        const Vec2 size = engine.input().canvasSize();
+        for (const auto& o : engine.world().objects()) {
+            GameObject& g = *o;
+            const auto* text = g.get<platform::UiText>();
+            const auto* rect = g.get<platform::UiRect>();
+            const auto* canvas = g.getInParent<platform::Canvas>();
+            if (!text || !rect || !canvas || !g.activeInHierarchy() || !text->enabled() ||
+                text->text.empty() ||
+                canvas->gameObject().name() == platform::HostOverlay::kRootName)
+                continue;
+            const UiBox b = rect->box();
+            EXPECT_TRUE(b.min.x >= -kSlack && b.max.x <= size.x + kSlack)
+                << where << pathOf(g) << " (" << b.min.x << " to " << b.max.x << ")";
+        }
+    });
+}
+
 TEST_F(ScreenLayout, TheHostsToastLiesInTheWindowAboveTheBannerAndOnNoControl) {
     onEveryScreen([](platform::Engine& engine, gnhw market, const std::string& where) {
         // The game's controls, gathered before the overlay joins the world.
@@ -166,6 +189,18 @@ Vec2 onCanvas(platform::Engine& engine, Vec3 world) {
     return engine.input().screenToCanvas(Vec2(p.x, p.y));
 }
 
+/// The table's top face on the canvas, as a convex quad in drawing order.
+std::vector<Vec2> tableOnCanvas(platform::Engine& engine) {
+    const GameObject* table = engine.world().find("Table");
+    if (!table) return {};
+    const Vec3 c = table->transform().position();
+    const Vec3 half = table->transform().lossyScale() * 0.5f;  // a unit box
+    std::vector<Vec2> quad;
+    for (const Vec2 corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+        quad.push_back(onCanvas(engine, c + Vec3(corner.x * half.x, half.y, corner.y * half.z)));
+    return quad;
+}
+
 TEST_F(ScreenLayout, MenuAndMergeStagesFitTheSpaceTheScreenUiLeaves) {
     for (const Vec2 window : kWindows)
         for (const char* scene : {"Menu", "Merge"}) {
@@ -186,6 +221,14 @@ TEST_F(ScreenLayout, MenuAndMergeStagesFitTheSpaceTheScreenUiLeaves) {
                     ASSERT_NE(g, nullptr) << name;
                     points.emplace_back(name, g->transform().position());
                 }
+                // The whole table shows: its top face's corners lie in the window.
+                const std::vector<Vec2> table = tableOnCanvas(*engine);
+                ASSERT_EQ(table.size(), 4u);
+                for (std::size_t k = 0; k < table.size(); ++k)
+                    EXPECT_TRUE(table[k].x >= 0.0f && table[k].x <= size.x && table[k].y >= 0.0f &&
+                                table[k].y <= bannerTop)
+                        << where << "table corner " << k << " at " << table[k].x << ", "
+                        << table[k].y;
             } else {
                 // The rim of the stage picture that faces the player.
                 const GameObject* ground = w.find("Ground");
@@ -208,18 +251,6 @@ TEST_F(ScreenLayout, MenuAndMergeStagesFitTheSpaceTheScreenUiLeaves) {
                         << where << name << " at " << p.x << ", " << p.y << " under " << e.path;
             }
         }
-}
-
-/// The table's top face on the canvas, as a convex quad in drawing order.
-std::vector<Vec2> tableOnCanvas(platform::Engine& engine) {
-    const GameObject* table = engine.world().find("Table");
-    if (!table) return {};
-    const Vec3 c = table->transform().position();
-    const Vec3 half = table->transform().lossyScale() * 0.5f;  // a unit box
-    std::vector<Vec2> quad;
-    for (const Vec2 corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
-        quad.push_back(onCanvas(engine, c + Vec3(corner.x * half.x, half.y, corner.y * half.z)));
-    return quad;
 }
 
 std::vector<Vec2> cornersOf(const UiBox& b) {
@@ -259,10 +290,7 @@ bool convexOverlap(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
 }
 
 TEST_F(ScreenLayout, NoPanelOfTheMergeBoardStraddlesTheTablesEdgeAndTheStatsLieOnTheTable) {
-    // The usual shapes, and also a narrower upright phone.
-    std::vector<Vec2> windows(std::begin(kWindows), std::end(kWindows));
-    windows.push_back({720.0f, 1280.0f});
-    for (const Vec2 window : windows)
+    for (const Vec2 window : kWindows)
         for (const gnhw market : {gnhw::CN, gnhw::EN}) {
             const auto engine = stage(market, {"Merge", "none"}, window);
             ASSERT_TRUE(engine);
@@ -277,8 +305,13 @@ TEST_F(ScreenLayout, NoPanelOfTheMergeBoardStraddlesTheTablesEdgeAndTheStatsLieO
                                               [&](Vec2 p) { return insideConvex(table, p); });
                 EXPECT_TRUE(in == 4 || !convexOverlap(table, corners))
                     << where << e.path << " straddles the table's edge";
+                // Upright, the table is too small for them: they lie wholly off it.
                 if (e.object->name() == "StatsPanel") {
-                    EXPECT_EQ(in, 4) << where << "the stats are not on the table";
+                    if (platform::Canvas::uprightFor(window))
+                        EXPECT_FALSE(convexOverlap(table, corners))
+                            << where << "the stats on the table";
+                    else
+                        EXPECT_EQ(in, 4) << where << "the stats are not on the table";
                 }
             }
             // On the table, the stats leave the cells, the play button and the stand free.

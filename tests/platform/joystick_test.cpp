@@ -1,7 +1,10 @@
 // The floating joystick: where it appears, what it reports, and keyboard steering.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"
 #include "ui_test_fixture.h"
 
@@ -67,6 +70,39 @@ TEST_F(FloatingJoystick, WorksInCanvasUnitsOnALargerWindow) {
     EXPECT_EQ(stick.basePosition(), Vec2(500.0f, 300.0f));
     frame(true, Vec2(1000.0f + stick.radius, 600.0f));  // half the radius in canvas units
     EXPECT_FLOAT_EQ(stick.axis("Horizontal"), 0.5f);
+}
+
+TEST_F(FloatingJoystick, RestsBottomLeftAndTakesTheLeftTwoThirdsOfEveryWindowShape) {
+    struct Shape {
+        Vec2 window;  // pixels
+        Vec2 canvas;  // the same in canvas units
+    };
+    const Shape shapes[] = {
+        {{2560.0f, 810.0f}, {2560.0f, 810.0f}},    // a wide window
+        {{1280.0f, 1024.0f}, {1280.0f, 1024.0f}},  // a taller one
+        {{720.0f, 1370.0f}, {720.0f, 1370.0f}},    // upright
+        {{1440.0f, 2740.0f}, {720.0f, 1370.0f}},   // upright, twice as many pixels
+    };
+    for (const Shape& s : shapes) {
+        input.setScreenSize(s.window);
+        const float toPixels = s.window.x / s.canvas.x;
+        const std::string what =
+            std::to_string(int(s.window.x)) + "x" + std::to_string(int(s.window.y));
+        engine.step();
+        // As far from the left edge and from the bottom edge above the banner as on the
+        // reference screen.
+        EXPECT_EQ(stick.basePosition(),
+                  Vec2(stick.restPosition.x,
+                       s.canvas.y - Canvas::kBannerStrip - (720.0f - stick.restPosition.y)))
+            << what;
+        const float y = s.canvas.y * 0.5f;
+        frame(true, Vec2(s.canvas.x * 0.6f, y) * toPixels);
+        EXPECT_TRUE(stick.held()) << what << ": a press left of two thirds steers";
+        frame(false, Vec2(s.canvas.x * 0.6f, y) * toPixels);
+        frame(true, Vec2(s.canvas.x * 0.7f, y) * toPixels);
+        EXPECT_FALSE(stick.held()) << what << ": a press right of two thirds does not";
+        frame(false, Vec2(s.canvas.x * 0.7f, y) * toPixels);
+    }
 }
 
 TEST_F(FloatingJoystick, KeyboardAxesSteerLikeAHeldPointer) {

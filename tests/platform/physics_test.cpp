@@ -43,8 +43,9 @@ class Listener : public Component {
     Lines* log_;
 };
 
-class PhysicsTest : public ::testing::Test {
-  protected:
+/// An engine with helpers to build and step a scene; tests that need a fresh one per case make
+/// their own.
+struct PhysicsScene {
     // One physics step per frame keeps the arithmetic of the tests simple.
     Engine engine{EngineOptions{.frameTime = 0.02f}};
     World& world = engine.world();
@@ -81,6 +82,8 @@ class PhysicsTest : public ::testing::Test {
         return log;
     }
 };
+
+class PhysicsTest : public ::testing::Test, protected PhysicsScene {};
 
 }  // namespace
 
@@ -617,6 +620,115 @@ TEST_F(PhysicsTest, TriggerOverlapAgreesWithSolidContactForEveryPose) {
     }
     EXPECT_GT(touching, 50);
     EXPECT_GT(apart, 50);
+}
+
+// Volumes without a body are not looked at again while nothing about them changes; each change
+// below must show in the very next step, after the volume rested for a few.
+TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<GameObject&(PhysicsScene&)> make;  // the volume "zone", out of reach
+        std::function<void(GameObject& zone)> change;    // brings it into reach of the walker
+    };
+    auto sphere = [](PhysicsScene& t, Vec3 at, float radius) -> GameObject& {
+        GameObject& g = t.fixture<SphereCollider>("zone", at, true);
+        g.get<SphereCollider>()->radius = radius;
+        return g;
+    };
+    auto under = [](PhysicsScene& t, Vec3 holderAt) -> GameObject& {
+        GameObject& holder = t.world.create("holder");
+        holder.transform().setPosition(holderAt);
+        return t.fixture<SphereCollider>("zone", holderAt, true, &holder.transform());
+    };
+    auto parentOf = [](GameObject& g) -> Transform& { return *g.transform().parent(); };
+    const std::vector<Case> cases = {
+        {"moved", [&](PhysicsScene& t) -> GameObject& { return sphere(t, Vec3(5, 0, 0), 0.5f); },
+         [](GameObject& z) { z.transform().setPosition(Vec3(0.5f, 0, 0)); }},
+        {"parent moved", [&](PhysicsScene& t) -> GameObject& { return under(t, Vec3(5, 0, 0)); },
+         [&](GameObject& z) { parentOf(z).setPosition(Vec3(0.5f, 0, 0)); }},
+        {"grandparent moved",
+         [&](PhysicsScene& t) -> GameObject& {
+             GameObject& top = t.world.create("top");
+             GameObject& zone = under(t, Vec3(5, 0, 0));
+             parentOf(zone).setParent(&top.transform());
+             return zone;
+         },
+         [&](GameObject& z) { parentOf(z).parent()->setPosition(Vec3(-4.5f, 0, 0)); }},
+        {"parent scaled",
+         [&](PhysicsScene& t) -> GameObject& {
+             GameObject& zone = under(t, Vec3(1.5f, 0, 0));
+             zone.get<SphereCollider>()->radius = 0.2f;
+             return zone;
+         },
+         [&](GameObject& z) { parentOf(z).setLocalScale(Vec3(6.0f)); }},
+        {"turned",
+         [&](PhysicsScene& t) -> GameObject& {
+             GameObject& g = t.fixture("zone", Vec3(0, 0, 2), true);
+             g.get<BoxCollider>()->size = Vec3(0.2f, 0.2f, 5.0f);
+             g.transform().setRotation(quatFromEuler(Vec3(0, 90, 0)));
+             return g;
+         },
+         [](GameObject& z) { z.transform().setRotation(Quat(1, 0, 0, 0)); }},
+        {"re-parented",
+         [&](PhysicsScene& t) -> GameObject& {
+             t.world.create("near");
+             return under(t, Vec3(5, 0, 0));
+         },
+         [&](GameObject& z) {
+             z.transform().setParent(&z.world().find("near")->transform(), false);
+         }},
+        {"radius",
+         [&](PhysicsScene& t) -> GameObject& { return sphere(t, Vec3(1.5f, 0, 0), 0.1f); },
+         [](GameObject& z) { z.get<SphereCollider>()->radius = 1.2f; }},
+        {"box size",
+         [&](PhysicsScene& t) -> GameObject& {
+             GameObject& g = t.fixture("zone", Vec3(1.5f, 0, 0), true);
+             g.get<BoxCollider>()->size = Vec3(0.2f);
+             return g;
+         },
+         [](GameObject& z) { z.get<BoxCollider>()->size = Vec3(2.5f); }},
+        {"capsule height",
+         [&](PhysicsScene& t) -> GameObject& {
+             GameObject& g = t.fixture<CapsuleCollider>("zone", Vec3(0, 3, 0), true);
+             g.get<CapsuleCollider>()->radius = 0.3f;
+             g.get<CapsuleCollider>()->height = 1.0f;
+             return g;
+         },
+         [](GameObject& z) { z.get<CapsuleCollider>()->height = 6.0f; }},
+        {"center", [&](PhysicsScene& t) -> GameObject& { return sphere(t, Vec3(5, 0, 0), 0.5f); },
+         [](GameObject& z) { z.get<SphereCollider>()->center = Vec3(-4.5f, 0, 0); }},
+        {"layer",
+         [&](PhysicsScene& t) -> GameObject& {
+             t.physics.setLayersMeet(0, 4, false);
+             GameObject& g = sphere(t, Vec3(0.5f, 0, 0), 0.5f);
+             g.setLayer(4);
+             return g;
+         },
+         [](GameObject& z) { z.setLayer(5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene t;
+        t.creature("walker", Vec3(0.0f));
+        GameObject& zone = c.make(t);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.step(), Lines{});
+        c.change(zone);
+        EXPECT_EQ(t.step(), (Lines{"walker enter zone", "zone enter walker", "walker stay zone",
+                                   "zone stay walker"}));
+    }
+    // A resting trigger turned solid: its stays end and the walker is pushed out at once.
+    PhysicsScene t;
+    GameObject& walker = t.creature("walker", Vec3(0.0f));
+    GameObject& wall = t.fixture("wall", Vec3(0.9f, 0.0f, 0.0f), true);
+    t.step();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t.step(), (Lines{"walker stay wall", "wall stay walker"}));
+    wall.get<BoxCollider>()->isTrigger = false;
+    const Lines after = t.step();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "walker contact wall"), 1) << after.size();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "walker stay wall"), 0);
+    EXPECT_NEAR(walker.transform().position().x, -0.1f, 2e-3f);
 }
 
 TEST_F(PhysicsTest, SolidTurnedTriggerKeepsNoContactFromBefore) {

@@ -75,7 +75,12 @@ TEST(CanvasFit, ScalesSoTheReferenceAndTheBannerStripFitAndCoversTheWindow) {
         {{1280.0f, 720.0f}, 720.0f / 810.0f, {1440.0f, 810.0f}},  // 16:9: a little wider
         {{1920.0f, 810.0f}, 1.0f, {1920.0f, 810.0f}},             // wider: more room left and right
         {{1280.0f, 1024.0f}, 1.0f, {1280.0f, 1024.0f}},  // taller: more room top and bottom
-        {{640.0f, 720.0f}, 0.5f, {1280.0f, 1440.0f}},    // narrow window: half size
+        // Upright windows fit the reference turned upright (720 across, 1280 and the strip
+        // down), so that the UI is as big as on a landscape window of the same short side.
+        {{720.0f, 1280.0f}, 1280.0f / 1370.0f, {770.63f, 1370.0f}},
+        {{1080.0f, 1920.0f}, 1920.0f / 1370.0f, {770.63f, 1370.0f}},
+        {{720.0f, 1370.0f}, 1.0f, {720.0f, 1370.0f}},
+        {{640.0f, 720.0f}, 720.0f / 1370.0f, {1217.78f, 1370.0f}},  // nearly square
     };
     for (const FitCase& c : cases) {
         Input in;
@@ -111,6 +116,41 @@ TEST_F(AnchorLayout, ChildrenOfTheCanvasStayAboveTheBannerStripUnlessTheyCoverTh
     EXPECT_EQ(s.box().max, Vec2(1920.0f, 810.0f));
     canvas.get<Canvas>()->reserveBannerStrip = false;  // the host's overlay, which draws the banner
     EXPECT_EQ(b.box().max, Vec2(1010.0f, 810.0f));
+}
+
+TEST_F(AnchorLayout, AnUprightPlacementTakesOverOnUprightWindowsOnly) {
+    GameObject& group = world.create("Group", &canvas.transform());
+    group.add<UiRect>().stretch();
+    GameObject& g = world.create("Button", &group.transform());
+    auto& r = g.add<UiRect>();
+    UiRect::place(r, Vec2(1.0f, 0.5f), Vec2(-100.0f, 0.0f), Vec2(100.0f));
+    r.upright = UiPlacement{Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.5f), Vec2(200.0f, 80.0f),
+                            Vec2(0.0f, -60.0f)};
+    input.setScreenSize(Vec2(1280.0f, 810.0f));
+    EXPECT_EQ(r.box().center(), Vec2(1180.0f, 360.0f));  // landscape: the fields
+    input.setScreenSize(Vec2(720.0f, 1370.0f));
+    EXPECT_EQ(r.box().center(), Vec2(360.0f, 1220.0f));  // upright, above the strip
+    EXPECT_EQ(r.box().size(), Vec2(200.0f, 80.0f));
+    input.setScreenSize(Vec2(1370.0f, 1370.0f));  // square: still the landscape layout
+    EXPECT_EQ(r.box().size(), Vec2(100.0f));
+}
+
+TEST_F(AnchorLayout, AFullWindowElementCoversTheStripThroughStretchedGroupsOnly) {
+    input.setScreenSize(Vec2(1280.0f, 810.0f));
+    GameObject& group = world.create("Group", &canvas.transform());
+    group.add<UiRect>().stretch();
+    GameObject& panel = world.create("Panel", &canvas.transform());
+    UiRect::place(panel.add<UiRect>(), Vec2(0.5f), Vec2(0.0f), Vec2(400.0f));
+    for (GameObject* parent : {&group, &panel}) {
+        GameObject& shade = world.create("Shade", &parent->transform());
+        auto& s = shade.add<UiRect>();
+        s.stretch();
+        s.fullWindow = true;
+        const UiBox want = parent == &group ? UiBox{Vec2(0.0f), Vec2(1280.0f, 810.0f)}
+                                            : parent->get<UiRect>()->box();
+        EXPECT_EQ(s.box().min, want.min) << parent->name();
+        EXPECT_EQ(s.box().max, want.max) << parent->name();
+    }
 }
 
 TEST(CanvasFit, ZeroSizedWindowMapsToTheOrigin) {

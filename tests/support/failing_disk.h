@@ -55,6 +55,11 @@ class FailingDisk {
         std::lock_guard lock(control_->mutex);
         control_->failingKeys.insert(std::move(key));
     }
+    /// From now on commits that write `key` go through again.
+    void allowKey(const std::string& key) {
+        std::lock_guard lock(control_->mutex);
+        control_->failingKeys.erase(key);
+    }
     /// Lets every held write reach the disk and waits for its outcome.
     void settle() {
         release();

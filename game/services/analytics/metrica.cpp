@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/common/gold.h"
+#include "game/common/save_watch.h"
 #include "game/common/settings_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -73,12 +74,22 @@ void Metrica::MetricaSender(const std::string& eventName, const AnalyticsParams&
 
 void Metrica::level_start(int level_number, const std::string& level_name, int /*level_count*/) {
     gameTimer = 0.0f;
+    if (recount_) {
+        lvl_count = gold::saturatingAdd(lvl_count, -1);
+        recount_ = false;
+    }
     // The counter holds at the largest integer rather than wrap to a negative count, which would
     // lock every stage.
-    if (auto* settings = world().service<platform::SettingsStore>())
-        gold::countRound(*settings, lvl_count);
-    else
+    if (auto* settings = world().service<platform::SettingsStore>()) {
+        const gold::Change counted = gold::countRound(*settings, lvl_count);
+        game::SaveWatch::whenSettled(world(), counted.outcome,
+                                     [self = ref<Metrica>(), count = lvl_count](bool saved) {
+                                         if (Metrica* m = self.get(); m && !saved)
+                                             m->countNotSaved(count);
+                                     });
+    } else {
         lvl_count = gold::saturatingAdd(lvl_count, 1);
+    }
     AnalyticsParams dict;
     dict.emplace_back("level_number", integer(level_number));
     dict.emplace_back("level_name", text(level_name));
@@ -87,6 +98,22 @@ void Metrica::level_start(int level_number, const std::string& level_name, int /
     dict.emplace_back("level_type", text("normal"));
     dict.emplace_back("game_mode", text("classic"));
     MetricaSender("level_start", dict, true);
+}
+
+void Metrica::countNotSaved(int count) {
+    // The round did start, and its events keep the number they were sent with. But the store, whose
+    // count the payout, the arena's difficulty rows, the end panel's circles and the stage unlock
+    // read, still holds the number before it; counting on from the running copy would make it
+    // jump past this one. The next round takes the refused number again instead: a repeat in the
+    // analytics, told here, rather than a round number that the stored progress never had.
+    if (count != lvl_count) {
+        platform::log::warn("Metrica", "round count {} was not saved; a later count overtook it",
+                            count);
+        return;
+    }
+    platform::log::warn("Metrica", "round count {} was not saved; the next round counts it again",
+                        count);
+    recount_ = true;
 }
 
 void Metrica::level_finish(int level_number, const std::string& level_name, int /*level_count*/,

@@ -30,7 +30,9 @@ class Metrica : public platform::Component {
     float timerLoad = 0.0f;       // start-up timer, seconds; kTimerSpent once fired
 
     /// A round starts: advances the round counter, stores it and restarts the round timer.
-    /// `level_count` is accepted for the callers' sake and not sent.
+    /// `level_count` is accepted for the callers' sake and not sent. When the store later refuses
+    /// the count, the next round is counted under the same number again (with a warning), so that
+    /// the stored counter never skips a round number.
     void level_start(int level_number, const std::string& level_name, int level_count);
     /// A round ends; `progress` is the caller's score, the time is whole seconds of the round.
     void level_finish(int level_number, const std::string& level_name, int level_count,
@@ -71,6 +73,11 @@ class Metrica : public platform::Component {
     void update() override;
 
   private:
+    /// The store refused the count `count`: the next round counts it again, unless a later round
+    /// has been counted meanwhile.
+    void countNotSaved(int count);
     void videoEvent(const char* eventName, const std::string& ad_type, const std::string& placement,
                     const std::string& result, bool connection);
+
+    bool recount_ = false;  // the last count was refused by the store: count it again
 };
