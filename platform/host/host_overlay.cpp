@@ -23,12 +23,17 @@ const Vec2 kCardSize{640.0f, 400.0f};
 const Vec2 kPageSize{900.0f, 560.0f};
 const Vec2 kDialogSize{560.0f, 300.0f};
 const Vec2 kToastSize{520.0f, 56.0f};
+// Upright windows are narrower than these: the banner, the page and the video's lines narrow too.
+const Vec2 kBannerSizeUpright{680.0f, Canvas::kBannerStrip};
+const Vec2 kPageSizeUpright{680.0f, 860.0f};
+const Vec2 kVideoLineUpright{680.0f, 100.0f};
 // Toast centre below the top edge. The lower part of the screen holds the buttons of the end
 // panel and the popups; at the top, the middle lies between the corner controls, under the
 // notice strip and above the messages of the round.
 const float kToastDrop = 128.0f;
-// Upright, the top of the window holds more of the game's controls: the toast sits lower.
-const float kToastDropUpright = 300.0f;
+// Upright, the top of the window holds more of the game's controls and the message line: the
+// toast sits lower, above the end panel.
+const float kToastDropUpright = 370.0f;
 const float kCloseSize = 56.0f;
 const Vec2 kButtonSize{200.0f, 64.0f};
 
@@ -46,6 +51,13 @@ GameObject& stretched(World& w, const char* name, GameObject& parent, Vec4 colou
     g.add<UiRect>().stretch();
     g.add<UiImage>(colour);  // takes presses: nothing under a host screen reacts
     return g;
+}
+
+/// On upright windows `g` lies where it does, `size` big; returns that placement.
+UiPlacement& uprightSize(GameObject& g, Vec2 size) {
+    UiRect& r = *g.get<UiRect>();
+    r.upright = UiPlacement{r.anchorMin, r.anchorMax, r.pivot, size, r.position};
+    return *r.upright;
 }
 
 UiText& label(World& w, GameObject& parent, const char* name, std::string text, float size,
@@ -99,8 +111,10 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions, int languag
         GameObject& g =
             rect(w, "Banner", root, Vec2(0.5f, 1.0f), Vec2(0.0f), kBannerSize, Vec2(0.5f, 1.0f));
         g.add<UiImage>(kBannerColour);
-        label(w, g, "Text", say("广告 · Ad banner"), 26.0f, kWhite, Vec2(0.5f), Vec2(0.0f),
-              kBannerSize);
+        uprightSize(g, kBannerSizeUpright);
+        UiText& text = label(w, g, "Text", say("广告 · Ad banner"), 26.0f, kWhite, Vec2(0.5f),
+                             Vec2(0.0f), kBannerSize);
+        uprightSize(text.gameObject(), kBannerSizeUpright);
         o.banner = g.ref();
     }
     {  // placed by each request
@@ -122,21 +136,21 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions, int languag
     }
     {
         GameObject& g = stretched(w, "Video", root, kVideoShade);
-        o.videoTitle = label(w, g, "Title", "", 40.0f, kWhite, Vec2(0.5f, 0.4f), Vec2(0.0f),
-                             Vec2(900.0f, 60.0f))
-                           .ref<UiText>();
-        o.videoCountdown = label(w, g, "Countdown", "", 30.0f, kWhite, Vec2(0.5f, 0.55f),
-                                 Vec2(0.0f), Vec2(900.0f, 60.0f))
-                               .ref<UiText>();
+        UiText& title = label(w, g, "Title", "", 40.0f, kWhite, Vec2(0.5f, 0.4f), Vec2(0.0f),
+                              Vec2(900.0f, 60.0f));
+        uprightSize(title.gameObject(), kVideoLineUpright);
+        o.videoTitle = title.ref<UiText>();
+        UiText& countdown = label(w, g, "Countdown", "", 30.0f, kWhite, Vec2(0.5f, 0.55f),
+                                  Vec2(0.0f), Vec2(900.0f, 60.0f));
+        uprightSize(countdown.gameObject(), kVideoLineUpright);
+        o.videoCountdown = countdown.ref<UiText>();
         o.videoClose = closeButton(w, g, actions.closeVideo).ref<UiButton>();
         o.video = g.ref();
     }
     {  // never takes presses: the game goes on under a toast
         GameObject& g =
             rect(w, "Toast", root, Vec2(0.5f, 0.0f), Vec2(0.0f, kToastDrop), kToastSize);
-        auto& r = *g.get<UiRect>();
-        r.upright = UiPlacement{r.anchorMin, r.anchorMax, r.pivot, kToastSize,
-                                Vec2(0.0f, kToastDropUpright)};
+        uprightSize(g, kToastSize).position = Vec2(0.0f, kToastDropUpright);
         UiImage& bg = g.add<UiImage>(kToastColour);
         bg.cornerRadius = kToastSize.y * 0.5f;
         bg.raycastTarget = false;
@@ -148,11 +162,14 @@ HostOverlay HostOverlay::build(World& w, HostOverlayActions actions, int languag
         GameObject& g = stretched(w, "Page", root, kShade);
         GameObject& panel = rect(w, "Panel", g, Vec2(0.5f), Vec2(0.0f), kPageSize);
         panel.add<UiImage>(kCard).cornerRadius = 16.0f;
-        o.pageTitle = label(w, panel, "Title", "", 36.0f, kInk, Vec2(0.5f, 0.12f), Vec2(0.0f),
-                            Vec2(760.0f, 60.0f))
-                          .ref<UiText>();
+        uprightSize(panel, kPageSizeUpright);
+        UiText& title = label(w, panel, "Title", "", 36.0f, kInk, Vec2(0.5f, 0.12f), Vec2(0.0f),
+                              Vec2(760.0f, 60.0f));
+        uprightSize(title.gameObject(), Vec2(kPageSizeUpright.x - 140.0f, 100.0f));
+        o.pageTitle = title.ref<UiText>();
         UiText& body = label(w, panel, "Body", "", 24.0f, kInk, Vec2(0.5f, 0.55f), Vec2(0.0f),
                              Vec2(800.0f, 380.0f));
+        uprightSize(body.gameObject(), kPageSizeUpright - Vec2(60.0f, 260.0f));
         body.align = TextAlign::Left;
         o.pageBody = body.ref<UiText>();
         o.pageClose = closeButton(w, panel, actions.closePage).ref<UiButton>();

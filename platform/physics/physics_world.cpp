@@ -314,14 +314,6 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    /// The parts of an object that the step reads: its state and pose, and its components.
-    static void prefetchObject(const GameObject* o) {
-        if (!o) return;
-        const auto* t = reinterpret_cast<const char*>(&o->transform());
-        __builtin_prefetch(t - 16);  // its state, just before the pose
-        __builtin_prefetch(&o->components());
-    }
-
     bool alive(const PairSide& s) const { return s.slot < hot.size() && hot[s.slot].id == s.id; }
 
     std::uint32_t bodyIdOf(Body& b) {
@@ -672,16 +664,25 @@ struct PhysicsWorld::Impl {
     /// Delivers a step's reports in order. The objects and components of the reports a few places
     /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
     void deliverAll(const std::vector<Report>& batch) {
-        // Three stages: the objects, then their lists of components, then the components.
+        // Four stages: the entries' packed records, the objects, then their lists of components,
+        // then the components.
+        constexpr std::size_t kHotAhead = 40;
         constexpr std::size_t kObjectsAhead = 24;
         constexpr std::size_t kListsAhead = 16;
         constexpr std::size_t kComponentsAhead = 8;
         auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
         for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i + kHotAhead < batch.size()) {
+                const Report& r = batch[i + kHotAhead];
+                for (const PairSide* s : {&r.a, &r.b})
+                    if (s->slot < hot.size()) __builtin_prefetch(&hot[s->slot]);
+            }
             if (i + kObjectsAhead < batch.size()) {
                 const Report& r = batch[i + kObjectsAhead];
                 for (const PairSide* s : {&r.a, &r.b})
-                    if (s->slot < hot.size()) prefetchObject(hot[s->slot].object);
+                    if (s->slot < hot.size())
+                        if (const GameObject* o = hot[s->slot].object)
+                            prefetchForReports(*o, r.kind == ReportKind::TriggerStay);
             }
             // A stay report reads the object's receivers, kept in the object itself.
             if (i + kListsAhead < batch.size()) {
@@ -832,6 +833,19 @@ const GameObject::StayReceivers& PhysicsWorld::stayReceivers(GameObject& o) {
 
 bool PhysicsWorld::stayReceiversStale(const GameObject& o) {
     return o.stayReceivers_.stale;
+}
+
+void PhysicsWorld::prefetchForReports(const GameObject& o, bool stay) {
+    // Its active state, and either the stay receivers it keeps or its list of components. A stay
+    // report needs no list, and the receivers may straddle two cache lines.
+    __builtin_prefetch(&o.activeInHierarchy_);
+    if (stay) {
+        const auto* r = reinterpret_cast<const char*>(&o.stayReceivers_);
+        __builtin_prefetch(r);
+        __builtin_prefetch(r + sizeof(o.stayReceivers_) - 1);
+    } else {
+        __builtin_prefetch(&o.components_);
+    }
 }
 
 void PhysicsWorld::notify(Component& c, int kind, Collider& other) {

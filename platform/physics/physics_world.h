@@ -108,6 +108,8 @@ class PhysicsWorld : public System {
     static void notify(Component& c, int kind, Collider& other);
     static const GameObject::StayReceivers& stayReceivers(GameObject& o);
     static bool stayReceiversStale(const GameObject& o);
+    /// Fetches into the cache what delivering a report to `o` reads of the object itself.
+    static void prefetchForReports(const GameObject& o, bool stay);
 
     std::unique_ptr<Impl> impl_;
 };

@@ -18,6 +18,7 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/notice_strip.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_input_field.h"
@@ -180,6 +181,42 @@ TEST_F(ScreenLayout, TheHostsToastLiesInTheWindowAboveTheBannerAndOnNoControl) {
             EXPECT_FALSE(overlap(toast, e.box)) << where << "the toast covers " << e.path;
         }
     });
+}
+
+TEST_F(ScreenLayout, EveryScreenOfTheHostAndTheSavingNoteLieInTheWindow) {
+    for (const Vec2 window : kWindows)
+        for (const gnhw market : {gnhw::CN, gnhw::EN}) {
+            const auto engine = stage(market, {"Menu", "none"}, window);
+            ASSERT_TRUE(engine);
+            const std::string where = std::to_string(int(window.x)) + "x" +
+                                      std::to_string(int(window.y)) +
+                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const platform::HostOverlay overlay =
+                platform::HostOverlay::build(engine->world(), {}, market == gnhw::CN ? 1 : 2);
+            const Vec2 size = engine->input().canvasSize();
+            // With them, the engine's note that progress is not saved, which shows over them.
+            GameObject& note = platform::NoticeStrip::show(engine->world(), "note").gameObject();
+            for (const auto& screen : {overlay.banner, overlay.interstitial, overlay.video,
+                                       overlay.page, overlay.dialog, note.ref()}) {
+                GameObject* root = screen.get();
+                ASSERT_NE(root, nullptr);
+                root->setActive(true);
+                std::vector<GameObject*> open{root};
+                while (!open.empty()) {
+                    GameObject* g = open.back();
+                    open.pop_back();
+                    for (platform::Transform* c : g->transform().children())
+                        open.push_back(&c->gameObject());
+                    const auto* rect = g->get<platform::UiRect>();
+                    if (!rect) continue;  // the note's root is its canvas alone
+                    const UiBox b = rect->box();
+                    EXPECT_TRUE(b.min.x >= -kSlack && b.min.y >= -kSlack &&
+                                b.max.x <= size.x + kSlack && b.max.y <= size.y + kSlack)
+                        << where << pathOf(*g) << " leaves the window";
+                }
+                root->setActive(false);
+            }
+        }
 }
 
 /// Screen point of a world point, in canvas units.
