@@ -15,7 +15,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
-fuzz_targets=(fuzz_host_notices fuzz_nickname fuzz_settings_values fuzz_pictures fuzz_replay_file)
+fuzz_targets=(fuzz_host_notices fuzz_nickname fuzz_settings_values fuzz_pictures fuzz_replay_file
+  fuzz_loopback_answers)
 
 build_asan() {
   scripts/setup.sh build-asan -DARENA_SANITIZE=ON -DARENA_BENCHMARKS=OFF
