@@ -1,5 +1,6 @@
 #include "platform/render/mesh_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -113,6 +114,55 @@ void sphereZone(Builder& b, int segments, float radius, float lift, float from, 
 }
 
 }  // namespace
+
+float roundRadius(Mesh mesh, const Mat4& model) {
+    const float x = glm::length(Vec3(model[0])), y = glm::length(Vec3(model[1])),
+                z = glm::length(Vec3(model[2]));
+    switch (mesh) {
+        case Mesh::Sphere:
+        case Mesh::Capsule:  // its caps are half spheres, stretched along y with the whole
+            return 0.5f * std::max({x, y, z});
+        case Mesh::Cylinder:
+        case Mesh::Cone:
+        case Mesh::Disc:
+            return 0.5f * std::max(x, z);
+        case Mesh::Ring:
+            return std::max(x, z);
+        case Mesh::Box:
+        case Mesh::Plane:
+            break;
+    }
+    return 0.0f;
+}
+
+float outlineDepth(Mesh mesh, MeshDetail detail) {
+    const float around = kTau / float(detail.segments);  // one segment's turn
+    switch (mesh) {
+        case Mesh::Sphere:
+        case Mesh::Capsule: {
+            // The two far corners of a quad next to the equator are apart by `around` in longitude
+            // and one ring in latitude; the middle of their chord is the deepest point.
+            const float cosChord = std::cos(kTau / 2.0f / float(detail.rings)) * std::cos(around);
+            return 1.0f - std::sqrt(0.5f * (1.0f + cosChord));
+        }
+        case Mesh::Cylinder:
+        case Mesh::Cone:
+        case Mesh::Disc:
+        case Mesh::Ring:
+            return 1.0f - std::cos(around * 0.5f);
+        case Mesh::Box:
+        case Mesh::Plane:
+            break;
+    }
+    return 0.0f;
+}
+
+int detailFor(Mesh mesh, float radiusPixels) {
+    for (int level = 0; level < kMeshDetailCount; ++level)
+        if (radiusPixels * outlineDepth(mesh, kMeshDetails[level]) <= kOutlineTolerancePixels)
+            return level;
+    return kMeshDetailCount - 1;
+}
 
 bool hasFlatFaces(Mesh mesh) {
     return mesh == Mesh::Box || mesh == Mesh::Plane || mesh == Mesh::Disc;

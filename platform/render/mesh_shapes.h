@@ -4,6 +4,7 @@
 // on screen, which the renderer takes as the front face.
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -22,8 +23,30 @@ struct MeshDetail {
     int rings = 14;
 };
 
+/// The levels of detail of the round meshes, coarse to fine. Rings step at most as far from pole
+/// to pole as segments step around, so an outline seen from the side is as true as from above.
+inline constexpr MeshDetail kMeshDetails[] = {{8, 4}, {12, 6}, {16, 8}, {24, 12}, {32, 16}};
+inline constexpr int kMeshDetailCount = int(std::size(kMeshDetails));
+
+/// How far, in pixels, the outline of a round mesh may fall inside its true curve.
+inline constexpr float kOutlineTolerancePixels = 1.0f;
+
 /// The mesh of one primitive, in the sizes listed with `Mesh`.
 MeshData buildMesh(Mesh mesh, MeshDetail detail = {});
+
+/// Radius, in world units, of the round part of `mesh` drawn with `model`: the curve its segments
+/// stand for. 0 for meshes without one (boxes, planes), which look the same at every level.
+float roundRadius(Mesh mesh, const Mat4& model);
+
+/// How far inside the true curve, as a share of its radius, the deepest edge of the mesh's round
+/// part lies: an outline runs along edges, so it can fall short of the curve by this much. For
+/// spheres it is the diagonal of a quad next to the equator, for the others a side of the rim.
+float outlineDepth(Mesh mesh, MeshDetail detail);
+
+/// The coarsest level of detail (an index into kMeshDetails) whose outline stays within
+/// kOutlineTolerancePixels of the curve when its radius is `radiusPixels` on screen; the finest
+/// when none does.
+int detailFor(Mesh mesh, float radiusPixels);
 
 /// Whether every triangle of the mesh has one normal at its three corners (boxes, planes,
 /// discs): lit per vertex, such a triangle has one colour, which needs no interpolation.
