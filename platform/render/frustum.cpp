@@ -75,6 +75,48 @@ bool coversView(const Mat4& viewProj, const Mat4& model, Mesh mesh, int segments
     return true;
 }
 
+float lowestAbove(const Vec4& plane, const Mat4& model, Mesh mesh) {
+    // In the mesh's own space the height above the plane is dot(p, d) + base: the lowest point
+    // of each part follows from d alone.
+    const Vec3 n(plane);
+    const Vec3 d = glm::transpose(glm::mat3(model)) * n;
+    const float base = glm::dot(n, Vec3(model[3])) + plane.w;
+    auto point = [&](Vec3 p) { return glm::dot(p, d); };
+    // A circle of `radius` at height y, round the y axis.
+    auto circle = [&](float y, float radius) {
+        return y * d.y - radius * glm::length(Vec2(d.x, d.z));
+    };
+    float lowest = 0.0f;
+    switch (mesh) {
+        case Mesh::Box:
+            lowest = -0.5f * (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+            break;
+        case Mesh::Plane:
+            lowest = -0.5f * (std::fabs(d.x) + std::fabs(d.z));
+            break;
+        case Mesh::Sphere:
+            lowest = -0.5f * glm::length(d);
+            break;
+        case Mesh::Capsule:  // a half sphere round each end of its middle line
+            lowest = std::min(point({0.0f, -0.5f, 0.0f}), point({0.0f, 0.5f, 0.0f})) -
+                     0.5f * glm::length(d);
+            break;
+        case Mesh::Cylinder:
+            lowest = std::min(circle(-1.0f, 0.5f), circle(1.0f, 0.5f));
+            break;
+        case Mesh::Cone:
+            lowest = std::min(circle(-0.5f, 0.5f), point({0.0f, 0.5f, 0.0f}));
+            break;
+        case Mesh::Disc:
+            lowest = circle(0.0f, 0.5f);
+            break;
+        case Mesh::Ring:
+            lowest = std::min(circle(0.0f, 1.0f), circle(1.0f, 1.0f));
+            break;
+    }
+    return base + lowest;
+}
+
 float scaledRadius(const Mat4& model, float radius) {
     const float x = glm::length(Vec3(model[0])), y = glm::length(Vec3(model[1])),
                 z = glm::length(Vec3(model[2]));

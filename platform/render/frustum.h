@@ -32,4 +32,9 @@ float scaledRadius(const Mat4& model, float radius);
 /// other mesh, and whenever in doubt.
 bool coversView(const Mat4& viewProj, const Mat4& model, Mesh mesh, int segments);
 
+/// How far the lowest point of `mesh` drawn with `model` lies above `plane` (points p with
+/// dot(p, xyz) + w = 0, xyz of unit length), of the true shape rather than of its triangles:
+/// negative when the mesh reaches under the plane.
+float lowestAbove(const Vec4& plane, const Mat4& model, Mesh mesh);
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 // on screen, which the renderer takes as the front face.
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -16,14 +17,39 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
-/// How finely round meshes are cut: steps around the y axis, and from pole to pole.
+/// How finely round meshes are cut: steps around the y axis, and from pole to pole; spheres are
+/// cut from an icosahedron instead, each of its edges in `frequency` parts.
 struct MeshDetail {
     int segments = 24;
     int rings = 14;
+    int frequency = 4;
 };
+
+/// The levels of detail of the round meshes, coarse to fine. Rings step at most as far from pole
+/// to pole as segments step around, so an outline seen from the side is as true as from above.
+inline constexpr MeshDetail kMeshDetails[] = {
+    {8, 4, 1}, {12, 6, 2}, {16, 8, 3}, {24, 12, 4}, {32, 16, 6}};
+inline constexpr int kMeshDetailCount = int(std::size(kMeshDetails));
+
+/// How far, in pixels, the outline of a round mesh may fall inside its true curve.
+inline constexpr float kOutlineTolerancePixels = 1.0f;
 
 /// The mesh of one primitive, in the sizes listed with `Mesh`.
 MeshData buildMesh(Mesh mesh, MeshDetail detail = {});
+
+/// Radius, in world units, of the round part of `mesh` drawn with `model`: the curve its segments
+/// stand for. 0 for meshes without one (boxes, planes), which look the same at every level.
+float roundRadius(Mesh mesh, const Mat4& model);
+
+/// How far inside the true curve, as a share of its radius, the outline of the mesh's round part
+/// may fall. For spheres and capsules, seen from any side, it is how far their faces come inside
+/// the true shape; for the others, seen from above, a side of the rim.
+float outlineDepth(Mesh mesh, MeshDetail detail);
+
+/// The coarsest level of detail (an index into kMeshDetails) whose outline stays within
+/// kOutlineTolerancePixels of the curve when its radius is `radiusPixels` on screen; the finest
+/// when none does.
+int detailFor(Mesh mesh, float radiusPixels);
 
 /// Whether every triangle of the mesh has one normal at its three corners (boxes, planes,
 /// discs): lit per vertex, such a triangle has one colour, which needs no interpolation.

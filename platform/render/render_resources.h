@@ -17,9 +17,6 @@
 
 namespace platform {
 
-/// The three levels of detail of the primitive meshes, coarse to fine.
-inline constexpr MeshDetail kMeshDetails[3] = {{8, 6}, {16, 10}, {32, 18}};
-
 /// Vertex attributes 2 to 10 carry one mesh instance (see `MeshInstance`).
 inline constexpr GLuint kFirstInstanceAttribute = 2;
 inline constexpr GLuint kLastInstanceAttribute = 10;
@@ -53,6 +50,7 @@ struct MeshProgram {
     gl::Program program;
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
+    GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
 };
 
 /// What a screen quad's program does beyond a flat colour; the bits combine.
@@ -63,12 +61,25 @@ enum QuadFeature : unsigned {
     kQuadRadial = 8,   // filled clockwise from the top up to a share of the turn
 };
 
+/// Vertex attributes 1 to 5 carry one screen quad (see `QuadInstance`).
+inline constexpr GLuint kQuadLastAttribute = 5;
+
+/// One screen quad, as the instanced quad stage reads it. Each quad carries its own colour and
+/// shape rather than taking them from uniforms: the software rasteriser copies a program's
+/// uniforms into the frame for every draw that changed them, tens of kilobytes each time.
+struct QuadInstance {
+    float rect[4];  // left, top, width, height in pixels
+    float part[4];  // the part drawn, as shares of the rectangle: left, top, right, bottom
+    float uv[4];    // the part of the texture drawn: left, top, right, bottom
+    float color[4];
+    float shape[4];  // corner radius and rim width in pixels, opacity inside the rim, fill share
+};
+
 /// Quads of the screen UI, in pixels.
 struct QuadProgram {
     gl::Program program;
-    GLint rect = -1, part = -1, screen = -1;
-    GLint uv = -1, texture = -1, color = -1, size = -1, radius = -1;
-    GLint fillAmount = -1, ringWidth = -1, innerAlpha = -1;
+    GLint screen = -1;
+    Vec2 screenSet{-1.0f};  // the value `screen` holds, so that it is set only on a change
 };
 
 struct GpuMesh {
@@ -87,18 +98,21 @@ struct SpriteTexture {
 
 struct Renderer::Resources {
     explicit Resources(const std::string& fontPath) : text(fontPath) {}
-    MeshProgram mesh;     // lit or flat colour, smooth across a triangle
-    MeshProgram faceted;  // one colour a triangle, for meshes with flat faces only
-    MeshProgram shadow;   // blob shadows: a disc fading out from its centre
+    MeshProgram mesh;            // lit or flat colour, smooth across a triangle
+    MeshProgram faceted;         // one colour a triangle, for meshes with flat faces only
+    MeshProgram meshClipped;     // `mesh`, dropping pixels under the ground's plane
+    MeshProgram facetedClipped;  // `faceted`, dropping pixels under the ground's plane
+    MeshProgram shadow;          // blob shadows: a disc fading out from its centre
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, 16> quads;
     LabelProgram label;
-    /// Each primitive at three levels of detail, coarse to fine, picked by size on screen.
-    std::array<std::array<GpuMesh, 3>, 8> meshes;
-    GpuMesh quad;
-    GpuMesh labelQuad;          // the quad, with the label instance attributes on
+    /// Each primitive at every level of detail (kMeshDetails), picked by size on screen.
+    std::array<std::array<GpuMesh, kMeshDetailCount>, 8> meshes;
+    GpuMesh labelQuad;          // the unit quad, with the label instance attributes on
+    GpuMesh screenQuad;         // the unit quad, with the screen quad instance attributes on
     gl::Buffer instances;       // refilled every frame
     gl::Buffer labelInstances;  // refilled every frame
+    gl::Buffer quadInstances;   // refilled every frame
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;
     std::uint64_t frame = 0;
@@ -107,7 +121,7 @@ struct Renderer::Resources {
         return meshes[static_cast<std::size_t>(m)][static_cast<std::size_t>(detail)];
     }
     /// The program for a quad with these QuadFeature bits; null when it does not build.
-    const QuadProgram* quadProgram(unsigned features);
+    QuadProgram* quadProgram(unsigned features);
     /// The GL texture of a sprite's pixels, uploaded again when they changed; 0 without pixels.
     GLuint spriteTexture(const SpritePtr& sprite);
     void dropUnusedSprites();

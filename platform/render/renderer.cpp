@@ -12,10 +12,13 @@ namespace platform {
 namespace {
 
 // Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
-// rasteriser pays for every instruction and every interpolated value per pixel. Built three
-// times: meshes pass their colour through, interpolated; with FACETED it is not interpolated
+// rasteriser pays for every instruction and every interpolated value per pixel. Built in
+// variants: meshes pass their colour through, interpolated; with FACETED it is not interpolated
 // (boxes, planes and discs, whose corners of a triangle share one normal and so one colour);
-// with BLOB_SHADOW the disc fades out from its centre.
+// with BLOB_SHADOW the disc fades out from its centre; with CLIP_BELOW pixels under the ground's
+// plane are dropped, for meshes that reach into the ground when the ground itself is not drawn
+// (see drawWorld). The light is also worked out on the CPU for that ground (litColor): the two
+// must agree.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -41,6 +44,10 @@ out vec4 vColor;
 #ifdef BLOB_SHADOW
 out vec2 vLocal;
 #endif
+#ifdef CLIP_BELOW
+uniform vec4 uClipPlane;  // world points p with dot(p, xyz) + w < 0 lie under the ground
+out float vAbove;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
@@ -50,7 +57,11 @@ void main() {
 #ifdef BLOB_SHADOW
     vLocal = aPosition.xz;
 #endif
-    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+    vec4 world = model * vec4(aPosition, 1.0);
+#ifdef CLIP_BELOW
+    vAbove = dot(world.xyz, uClipPlane.xyz) + uClipPlane.w;
+#endif
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -63,8 +74,14 @@ in vec4 vColor;
 #ifdef BLOB_SHADOW
 in vec2 vLocal;
 #endif
+#ifdef CLIP_BELOW
+in float vAbove;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef CLIP_BELOW
+    if (vAbove < 0.0) discard;
+#endif
 #ifdef BLOB_SHADOW
     float r = length(vLocal) * 2.0;
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.3, 1.0, r)));
@@ -74,21 +91,31 @@ void main() {
 }
 )";
 
-// `uPart` is the part of the rectangle drawn (left, top, right, bottom, as shares of it): a
-// horizontal or vertical fill draws a shorter quad instead of throwing pixels away.
+// Screen quads, many per call: each instance is a rectangle in pixels with its colour and shape.
+// `iPart` is the part of the rectangle drawn (left, top, right, bottom, as shares of it): a
+// horizontal or vertical fill draws a shorter quad instead of throwing pixels away. What does not
+// vary across a quad goes to the fragment stage flat, which costs the rasteriser no interpolation.
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aCorner;
-uniform vec4 uRect;
-uniform vec4 uPart;
+layout(location = 1) in vec4 iRect;
+layout(location = 2) in vec4 iPart;
+layout(location = 3) in vec4 iUv;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec4 iShape;
 uniform vec2 uScreen;
-uniform vec4 uUv;
 out vec2 vLocal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec2 vSize;
+flat out vec4 vShape;
 void main() {
-    vec2 corner = mix(uPart.xy, uPart.zw, aCorner);
+    vec2 corner = mix(iPart.xy, iPart.zw, aCorner);
     vLocal = corner;
-    vUv = mix(uUv.xy, uUv.zw, corner);
-    vec2 p = uRect.xy + corner * uRect.zw;
+    vUv = mix(iUv.xy, iUv.zw, corner);
+    vColor = iColor;
+    vSize = iRect.zw;
+    vShape = iShape;
+    vec2 p = iRect.xy + corner * iRect.zw;
     gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -133,21 +160,16 @@ in vec2 vLocal;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-uniform vec4 uColor;
+flat in vec4 vColor;
 #ifdef ROUNDED
-uniform vec2 uSize;
-uniform float uRadius;
+flat in vec2 vSize;
 #endif
-#ifdef RING
-uniform float uRingWidth;
-uniform float uInnerAlpha;
-#endif
-#ifdef RADIAL
-uniform float uFillAmount;
+#if defined(ROUNDED) || defined(RADIAL)
+flat in vec4 vShape;  // corner radius, rim width, opacity inside the rim, fill share
 #endif
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor;
+    vec4 c = vColor;
 #ifdef TEXTURE
     c *= texture(uTexture, vUv);
 #endif
@@ -156,15 +178,16 @@ void main() {
     vec2 d = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
     float a = atan(d.x, d.y);
     if (a < 0.0) a += 6.2831853;
-    if (a > uFillAmount * 6.2831853) discard;
+    if (a > vShape.w * 6.2831853) discard;
 #endif
 #ifdef ROUNDED
-    vec2 p = (vLocal - 0.5) * uSize;
-    vec2 q = abs(p) - (uSize * 0.5 - vec2(uRadius));
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+    float radius = vShape.x;
+    vec2 p = (vLocal - 0.5) * vSize;
+    vec2 q = abs(p) - (vSize * 0.5 - vec2(radius));
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     c.a *= clamp(0.5 - dist, 0.0, 1.0);
 #ifdef RING
-    c.a *= mix(uInnerAlpha, 1.0, clamp(dist + uRingWidth + 0.5, 0.0, 1.0));
+    c.a *= mix(vShape.z, 1.0, clamp(dist + vShape.y + 0.5, 0.0, 1.0));
 #endif
 #endif
     fragColor = c;
@@ -182,6 +205,7 @@ MeshProgram buildMeshProgram(const char* define) {
     p.sunColor = glGetUniformLocation(id, "uSunColor");
     p.skyAmbient = glGetUniformLocation(id, "uSkyAmbient");
     p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
+    p.clipPlane = glGetUniformLocation(id, "uClipPlane");
     return p;
 }
 
@@ -195,19 +219,9 @@ QuadProgram buildQuadProgram(unsigned features) {
     p.program = gl::buildProgram(kUiVertex, (defines + kQuadFragment).c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
-    p.rect = glGetUniformLocation(id, "uRect");
-    p.part = glGetUniformLocation(id, "uPart");
     p.screen = glGetUniformLocation(id, "uScreen");
-    p.uv = glGetUniformLocation(id, "uUv");
-    p.texture = glGetUniformLocation(id, "uTexture");
-    p.color = glGetUniformLocation(id, "uColor");
-    p.size = glGetUniformLocation(id, "uSize");
-    p.radius = glGetUniformLocation(id, "uRadius");
-    p.fillAmount = glGetUniformLocation(id, "uFillAmount");
-    p.ringWidth = glGetUniformLocation(id, "uRingWidth");
-    p.innerAlpha = glGetUniformLocation(id, "uInnerAlpha");
     glUseProgram(id);
-    glUniform1i(p.texture, 0);
+    glUniform1i(glGetUniformLocation(id, "uTexture"), 0);
     return p;
 }
 
@@ -264,11 +278,11 @@ GpuMesh unitQuad() {
     return m;
 }
 
-/// The unit quad with the per-instance attributes of labels switched on (pointers per batch).
-GpuMesh labelQuad() {
+/// The unit quad with per-instance attributes 1 to `last` switched on (pointers per batch).
+GpuMesh instancedQuad(GLuint last) {
     GpuMesh m = unitQuad();
     glBindVertexArray(m.vao.id());
-    for (GLuint loc = 1; loc <= kLabelLastAttribute; ++loc) {
+    for (GLuint loc = 1; loc <= last; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }
@@ -296,7 +310,7 @@ GLuint Renderer::Resources::spriteTexture(const SpritePtr& sprite) {
     return entry.texture.id();
 }
 
-const QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
+QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
     std::optional<QuadProgram>& slot = quads[features & (quads.size() - 1)];
     if (!slot) {
         slot = buildQuadProgram(features);
@@ -325,21 +339,25 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     Resources& res = *r->res_;
     res.mesh = buildMeshProgram("");
     res.faceted = buildMeshProgram("#define FACETED\n");
+    res.meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
+    res.facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
     res.shadow = buildMeshProgram("#define BLOB_SHADOW\n");
     res.label = buildLabelProgram();
     // The two quads every screen draws; the other kinds are built when first drawn.
-    if (!res.mesh.program || !res.faceted.program || !res.shadow.program || !res.label.program ||
+    if (!res.mesh.program || !res.faceted.program || !res.meshClipped.program ||
+        !res.facetedClipped.program || !res.shadow.program || !res.label.program ||
         !res.quadProgram(kQuadTexture) || !res.quadProgram(kQuadRounded)) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
     }
     for (std::size_t i = 0; i < res.meshes.size(); ++i)
-        for (std::size_t d = 0; d < 3; ++d)
+        for (std::size_t d = 0; d < std::size_t(kMeshDetailCount); ++d)
             res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
-    res.quad = unitQuad();
-    res.labelQuad = labelQuad();
+    res.labelQuad = instancedQuad(kLabelLastAttribute);
+    res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.labelInstances = gl::makeBuffer();
+    res.quadInstances = gl::makeBuffer();
     return r;
 }
 

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/draw_batcher.h"
 #include "platform/render/render_resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"
@@ -55,48 +59,99 @@ struct QuadStyle {
     float fillAmount = 1.0f;
 };
 
-/// One quad with one draw call; false when there was nothing to draw.
-bool drawQuad(Renderer::Resources& res, Vec2 screen, Vec2 min, Vec2 size, const QuadStyle& s) {
-    if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return false;
-    const float amount = s.fill == FillMethod::None ? 1.0f : std::clamp(s.fillAmount, 0.0f, 1.0f);
-    Vec4 part{0.0f, 0.0f, 1.0f, 1.0f};                           // left, top, right, bottom
-    if (s.fill == FillMethod::Horizontal) part.z = amount;       // from the left
-    if (s.fill == FillMethod::Vertical) part.y = 1.0f - amount;  // from the bottom
-    if (part.z <= part.x || part.w <= part.y || amount <= 0.0f) return false;
-    unsigned features = 0;
-    if (s.texture) features |= kQuadTexture;
-    if (s.radius > 0.0f) features |= kQuadRounded;
-    if (s.radius > 0.0f && s.ringWidth > 0.0f) features |= kQuadRing;
-    if (s.fill == FillMethod::Radial360 && amount < 1.0f) features |= kQuadRadial;
-    const QuadProgram* p = res.quadProgram(features);
-    if (!p) return false;
-    glUseProgram(p->program.id());
-    glUniform2f(p->screen, screen.x, screen.y);
-    glUniform4f(p->rect, min.x, min.y, size.x, size.y);
-    glUniform4fv(p->part, 1, glm::value_ptr(part));
-    glUniform4fv(p->color, 1, glm::value_ptr(s.color));
-    if (features & kQuadTexture) {
-        glUniform4fv(p->uv, 1, glm::value_ptr(s.uv));
-        glBindTexture(GL_TEXTURE_2D, s.texture);
-    }
-    if (features & kQuadRounded) {
-        glUniform2f(p->size, size.x, size.y);
-        glUniform1f(p->radius, std::min(s.radius, std::min(size.x, size.y) * 0.5f));
-    }
-    if (features & kQuadRing) {
-        glUniform1f(p->ringWidth, s.ringWidth);
-        glUniform1f(p->innerAlpha, s.innerAlpha);
-    }
-    if (features & kQuadRadial) glUniform1f(p->fillAmount, amount);
-    // A flat opaque rectangle covers what is under it: no need to read it back to blend.
-    if (features == 0 && s.color.w >= 1.0f)
-        glDisable(GL_BLEND);
-    else
-        glEnable(GL_BLEND);
-    glBindVertexArray(res.quad.vao.id());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    return true;
+/// The GL state a quad draws with: its program's features, its texture and whether it blends.
+std::uint64_t quadState(unsigned features, GLuint texture, bool blend) {
+    return (std::uint64_t(texture) << 32) | (std::uint64_t(blend) << 8) | features;
 }
+
+/// The frame's screen quads, drawn together at the end of the pass in runs of one GL state.
+/// Few runs matter on the software rasteriser: every change of program, texture or blending
+/// copies the whole fragment state into the frame.
+struct QuadList {
+    std::vector<QuadInstance> quads;  // in drawing order
+    DrawBatcher batcher;
+
+    /// Adds a quad; false when there is nothing to draw.
+    bool add(Vec2 min, Vec2 size, const QuadStyle& s) {
+        if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return false;
+        const float amount =
+            s.fill == FillMethod::None ? 1.0f : std::clamp(s.fillAmount, 0.0f, 1.0f);
+        Vec4 part{0.0f, 0.0f, 1.0f, 1.0f};                           // left, top, right, bottom
+        if (s.fill == FillMethod::Horizontal) part.z = amount;       // from the left
+        if (s.fill == FillMethod::Vertical) part.y = 1.0f - amount;  // from the bottom
+        if (part.z <= part.x || part.w <= part.y || amount <= 0.0f) return false;
+        unsigned features = 0;
+        if (s.texture) features |= kQuadTexture;
+        if (s.radius > 0.0f) features |= kQuadRounded;
+        if (s.radius > 0.0f && s.ringWidth > 0.0f) features |= kQuadRing;
+        if (s.fill == FillMethod::Radial360 && amount < 1.0f) features |= kQuadRadial;
+        // A flat opaque rectangle covers what is under it: no need to read it back to blend.
+        const bool blend = features != 0 || s.color.w < 1.0f;
+        QuadInstance q;
+        const Vec4 rect{min.x, min.y, size.x, size.y};
+        const Vec4 shape{std::min(s.radius, std::min(size.x, size.y) * 0.5f), s.ringWidth,
+                         s.innerAlpha, amount};
+        std::copy_n(glm::value_ptr(rect), 4, q.rect);
+        std::copy_n(glm::value_ptr(part), 4, q.part);
+        std::copy_n(glm::value_ptr(s.uv), 4, q.uv);
+        std::copy_n(glm::value_ptr(s.color), 4, q.color);
+        std::copy_n(glm::value_ptr(shape), 4, q.shape);
+        quads.push_back(q);
+        batcher.add(quadState(features, s.texture, blend), min + Vec2(part.x, part.y) * size,
+                    min + Vec2(part.z, part.w) * size);
+        return true;
+    }
+
+    /// Draws every run with one call each; returns the number of calls.
+    int draw(Renderer::Resources& res, Vec2 screen) const {
+        if (quads.empty()) return 0;
+        std::vector<QuadInstance> ordered;
+        ordered.reserve(quads.size());
+        for (const DrawBatcher::Run& r : batcher.runs())
+            for (std::size_t d : r.draws)
+                ordered.push_back(quads[d]);
+        glBindVertexArray(res.screenQuad.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, res.quadInstances.id());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ordered.size() * sizeof(QuadInstance)),
+                     ordered.data(), GL_STREAM_DRAW);
+        constexpr GLsizei stride = sizeof(QuadInstance);
+        int calls = 0;
+        std::size_t first = 0;
+        for (const DrawBatcher::Run& r : batcher.runs()) {
+            const std::size_t count = r.draws.size();
+            const std::size_t base = first * sizeof(QuadInstance);
+            first += count;
+            const unsigned features = unsigned(r.state & 0xffu);
+            QuadProgram* p = res.quadProgram(features);
+            if (!p) continue;
+            glUseProgram(p->program.id());
+            if (p->screenSet != screen) {
+                glUniform2f(p->screen, screen.x, screen.y);
+                p->screenSet = screen;
+            }
+            if (features & kQuadTexture) glBindTexture(GL_TEXTURE_2D, GLuint(r.state >> 32));
+            if ((r.state >> 8) & 1u)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            auto at = [base](std::size_t field) {
+                return reinterpret_cast<const void*>(base + field);
+            };
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(QuadInstance, rect)));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(QuadInstance, part)));
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, uv)));
+            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(QuadInstance, color)));
+            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(QuadInstance, shape)));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
+            ++calls;
+        }
+        return calls;
+    }
+};
 
 Vec4 buttonTint(const UiButton& b) {
     if (!b.interactable) return b.disabledTint;
@@ -124,11 +179,9 @@ struct Renderer::Canvas2d {
     Resources& res;
     RenderStats& stats;
     double time;
-    Vec2 screen;
+    QuadList& list;
 
-    void quad(Vec2 min, Vec2 size, const QuadStyle& s) {
-        stats.drawCalls += drawQuad(res, screen, min, size, s);
-    }
+    void quad(Vec2 min, Vec2 size, const QuadStyle& s) { list.add(min, size, s); }
 
     /// Draws `text` inside the pixel box; returns the drawn line's right edge (for the caret).
     float text(const std::string& s, float pixelSize, Vec4 color, TextAlign align, bool outline,
@@ -217,7 +270,8 @@ void Renderer::drawUi(World& world, Vec2 size) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
 
-    Canvas2d draw{res, stats_, world.time().unscaledTime, size};
+    QuadList quads;
+    Canvas2d draw{res, stats_, world.time().unscaledTime, quads};
     Vec2 mappedReference{0.0f};
     CanvasMapping map;
     for (GameObject* g : order) {
@@ -246,6 +300,7 @@ void Renderer::drawUi(World& world, Vec2 size) {
             draw.field(*f, min, extent, map.scale);
         if (const Joystick* j = g->get<Joystick>(); j && j->enabled()) draw.joystick(*j, map);
     }
+    stats_.drawCalls += quads.draw(res, size);
 }
 
 }  // namespace platform

@@ -30,28 +30,45 @@ constexpr float kShadowSpread = 1.25f;       // shadow diameter over the rendere
 constexpr float kShadowFadeHeight = 6.0f;    // fully faded at this height above the ground
 constexpr float kLabelRasterPixels = 48.0f;  // raster size of world label lines
 
-constexpr float kCoarseBelowPixels = 28.0f;  // meshes smaller than this on screen are cut coarsely
-constexpr float kFineAbovePixels = 140.0f;   // and larger than this finely
+// Blob shadows are discs of 16 segments: their fade hides the outline well before the rim.
+constexpr int kShadowDetail = 2;
+static_assert(kMeshDetails[kShadowDetail].segments == 16);
+
+// Deeper than this into the ground, world units, a mesh is cut at the ground's plane; a mesh
+// that only touches it needs no cut.
+constexpr float kUnderGround = 1e-3f;
 
 struct Item {
     const MeshRenderer* renderer;
     Mat4 model;
     float distance;
+    float radius;  // of the bounding sphere, world units
     int detail;
+    bool clip;  // drawn by a program that drops what lies under the ground
 };
 
 /// A run of instances of one mesh, drawn with one call.
 struct Batch {
     Mesh mesh;
     int detail;
+    bool clip;
     std::size_t first;
     std::size_t count;
 };
 
-/// Level of detail from the height on screen, in pixels, of a mesh `size` units across.
-int detailFor(float size, float distance, float pixelsPerUnitAtOne) {
-    const float pixels = distance > 1e-3f ? size * pixelsPerUnitAtOne / distance : 1e9f;
-    return pixels < kCoarseBelowPixels ? 0 : (pixels > kFineAbovePixels ? 2 : 1);
+/// The colour the mesh programs give a surface with `normal`: for the ground, whose colour the
+/// clear stands in for. The same sums as in the vertex stage (see kMeshVertex).
+Vec3 litColor(Vec3 color, Vec3 normal, bool lit) {
+    const Vec3 ambient = glm::mix(kGroundAmbient, kSkyAmbient, normal.y * 0.5f + 0.5f);
+    const Vec3 light = ambient + kSunColor * std::max(glm::dot(normal, kSunDirection), 0.0f);
+    return color * (lit ? light : Vec3(1.0f));
+}
+
+/// Level of detail from the radius on screen of the mesh's round part.
+int detailOnScreen(Mesh mesh, const Mat4& model, float distance, float pixelsPerUnitAtOne) {
+    const float radius = roundRadius(mesh, model);
+    if (radius <= 0.0f) return 0;  // the same at every level: one batch for all
+    return detailFor(mesh, distance > 1e-3f ? radius * pixelsPerUnitAtOne / distance : 1e9f);
 }
 
 bool visibleTo(const Camera& cam, const GameObject& g) {
@@ -61,7 +78,7 @@ bool visibleTo(const Camera& cam, const GameObject& g) {
 /// Appends an instance, joining the last batch when it is of the same mesh. False for a model
 /// flattened to nothing, which draws nothing.
 bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Mesh mesh, int detail,
-                 const Mat4& model, const Vec4& color, bool lit) {
+                 bool clip, const Mat4& model, const Vec4& color, bool lit) {
     const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) return false;
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
@@ -70,8 +87,9 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
     std::copy_n(glm::value_ptr(normal), 9, i.normal);
     std::copy_n(glm::value_ptr(color), 4, i.color);
     i.lit = lit ? 1.0f : 0.0f;
-    if (batches.empty() || batches.back().mesh != mesh || batches.back().detail != detail)
-        batches.push_back(Batch{mesh, detail, out.size(), 0});
+    if (batches.empty() || batches.back().mesh != mesh || batches.back().detail != detail ||
+        batches.back().clip != clip)
+        batches.push_back(Batch{mesh, detail, clip, out.size(), 0});
     ++batches.back().count;
     out.push_back(i);
     return true;
@@ -82,9 +100,16 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
 void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
                  std::size_t offset, bool meshPrograms, RenderStats& stats) {
     constexpr GLsizei stride = sizeof(MeshInstance);
+    GLuint current = 0;
     for (const Batch& b : batches) {
-        if (meshPrograms)
-            glUseProgram((hasFlatFaces(b.mesh) ? res.faceted : res.mesh).program.id());
+        const bool flat = hasFlatFaces(b.mesh);
+        const MeshProgram& chosen = b.clip ? (flat ? res.facetedClipped : res.meshClipped)
+                                           : (flat ? res.faceted : res.mesh);
+        const GLuint program = chosen.program.id();
+        if (meshPrograms && program != current) {
+            glUseProgram(program);
+            current = program;
+        }
         const GpuMesh& m = res.meshOf(b.mesh, b.detail);
         glBindVertexArray(m.vao.id());
         glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
@@ -147,25 +172,45 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         const Mat4& model = t.localToWorld();
         const Vec3 at(model[3]);
         const float distance = glm::distance(eye, at);
-        Item item{m, model, distance, 0};
+        Item item{m, model, distance, 0.0f, 0, false};
         // A caster just outside the view may still throw its shadow into it: shadows are culled
         // on their own below.
         if (m->blobShadow) shadows.push_back(item);
         const float across = scaledRadius(model, 1.0f);  // the largest axis scale
-        if (!frustum.mayContain(at, across * boundingRadius(m->mesh))) {
+        item.radius = across * boundingRadius(m->mesh);
+        if (!frustum.mayContain(at, item.radius)) {
             ++stats_.culled;
             continue;
         }
-        item.detail = detailFor(across, distance, pixelsPerUnit);
+        item.detail = detailOnScreen(m->mesh, model, distance, pixelsPerUnit);
         (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
     }
-    // The software rasteriser pays for a colour clear pixel by pixel; where an opaque ground
-    // fills the view, none of it would be seen.
-    const bool covered = std::any_of(opaque.begin(), opaque.end(), [&](const Item& i) {
+    // Where an opaque ground fills the view it is not drawn: the clear paints it in its colour,
+    // which costs the software rasteriser a fraction of filling the screen with a triangle and
+    // testing and writing depth for every pixel. What its depth hid goes another way: meshes wholly
+    // under its plane are dropped, and those that reach into it are cut at the plane.
+    const auto ground = std::find_if(opaque.begin(), opaque.end(), [&](const Item& i) {
         return coversView(viewProj, i.model, i.renderer->mesh,
                           kMeshDetails[std::size_t(i.detail)].segments);
     });
-    glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Vec4 clipPlane(0.0f);
+    if (ground != opaque.end()) {
+        const Vec3 up =
+            glm::normalize(glm::transpose(glm::inverse(glm::mat3(ground->model))) * kUp);
+        clipPlane = Vec4(up, -glm::dot(up, Vec3(ground->model[3])));
+        const Vec3 color = litColor(Vec3(ground->renderer->color), up, ground->renderer->lit);
+        glClearColor(color.x, color.y, color.z, 1.0f);
+        opaque.erase(ground);
+        auto above = [&](const Item& i) { return glm::dot(up, Vec3(i.model[3])) + clipPlane.w; };
+        for (std::vector<Item>* items : {&opaque, &seeThrough}) {
+            for (Item& i : *items)
+                i.clip = above(i) < i.radius &&
+                         lowestAbove(clipPlane, i.model, i.renderer->mesh) < -kUnderGround;
+            stats_.culled +=
+                int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
+        }
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -173,10 +218,14 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     });
 
     // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then by
-    // mesh), blob shadows, then see-through meshes in their blending order.
+    // program, then by mesh), blob shadows, then see-through meshes in their blending order.
+    // Each change of program costs the software rasteriser a copy of the whole fragment state.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        const bool flatA = hasFlatFaces(a.renderer->mesh), flatB = hasFlatFaces(b.renderer->mesh);
+        if (flatA != flatB) return flatA;
+        if (a.clip != b.clip) return b.clip;
         if (a.renderer->mesh != b.renderer->mesh) return a.renderer->mesh < b.renderer->mesh;
         return a.detail < b.detail;
     });
@@ -184,8 +233,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     instances.reserve(opaque.size() + shadows.size() + seeThrough.size());
     std::vector<Batch> opaqueBatches, shadowBatches, seeThroughBatches;
     for (const Item& i : opaque)
-        stats_.meshes += addInstance(instances, opaqueBatches, i.renderer->mesh, i.detail, i.model,
-                                     i.renderer->color, i.renderer->lit);
+        stats_.meshes += addInstance(instances, opaqueBatches, i.renderer->mesh, i.detail, i.clip,
+                                     i.model, i.renderer->color, i.renderer->lit);
     const std::size_t shadowStart = instances.size();
     std::vector<MeshInstance> shadowInstances;
     for (const Item& i : shadows) {
@@ -198,23 +247,25 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         if (!frustum.mayContain(Vec3(at.x, kShadowLift, at.z), width * 0.5f)) continue;
         const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(at.x, kShadowLift, at.z)),
                                       Vec3(width, 1.0f, width));
-        stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, 1, model,
-                                      kShadowColor * Vec4(1, 1, 1, fade), false);
+        stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, kShadowDetail,
+                                      false, model, kShadowColor * Vec4(1, 1, 1, fade), false);
     }
     instances.insert(instances.end(), shadowInstances.begin(), shadowInstances.end());
     const std::size_t seeThroughStart = instances.size();
     std::vector<MeshInstance> seeThroughInstances;
     for (const Item& i : seeThrough)
         stats_.meshes += addInstance(seeThroughInstances, seeThroughBatches, i.renderer->mesh,
-                                     i.detail, i.model, i.renderer->color, i.renderer->lit);
+                                     i.detail, i.clip, i.model, i.renderer->color, i.renderer->lit);
     instances.insert(instances.end(), seeThroughInstances.begin(), seeThroughInstances.end());
 
     glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)),
                  instances.data(), GL_STREAM_DRAW);
 
-    for (const MeshProgram* p : {&res.shadow, &res.faceted, &res.mesh}) {
+    for (const MeshProgram* p :
+         {&res.shadow, &res.faceted, &res.mesh, &res.facetedClipped, &res.meshClipped}) {
         glUseProgram(p->program.id());
+        if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p->sunDirection, 1, glm::value_ptr(kSunDirection));
         glUniform3fv(p->sunColor, 1, glm::value_ptr(kSunColor));

@@ -1,6 +1,11 @@
 // Culling must never drop what the camera sees: the bounding spheres hold their meshes, and the
-// frustum keeps every sphere that reaches into the view.
+// frustum keeps every sphere that reaches into the view; a mesh cut at the ground's plane is one
+// that reaches under it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
 
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_shapes.h"
@@ -12,7 +17,7 @@ TEST(Frustum, BoundingSpheresHoldEveryVertexSnugly) {
                            Mesh::Cone, Mesh::Plane,  Mesh::Disc,    Mesh::Ring};
     for (Mesh mesh : meshes) {
         float farthest = 0.0f;
-        for (MeshDetail detail : {MeshDetail{8, 6}, MeshDetail{16, 10}, MeshDetail{32, 18}}) {
+        for (const MeshDetail& detail : kMeshDetails) {
             const MeshData data = buildMesh(mesh, detail);
             for (std::size_t i = 0; i + 5 < data.vertices.size(); i += 6)
                 farthest =
@@ -107,4 +112,46 @@ TEST(Frustum, CoversViewOnlyWhenTheShapeFillsEveryCorner) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(coversView(*c.view, c.model, c.mesh, c.segments), c.covers) << c.what;
+}
+
+// The ground's plane cuts only meshes that reach under it: the lowest point must be the true
+// shape's, never above it (what it hid would show through) and not far below it either.
+TEST(Frustum, LowestAboveIsTheLowestPointOfTheTrueShape) {
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const Mesh meshes[] = {Mesh::Box,  Mesh::Sphere, Mesh::Capsule, Mesh::Cylinder,
+                           Mesh::Cone, Mesh::Plane,  Mesh::Disc,    Mesh::Ring};
+    const MeshDetail finest = kMeshDetails[kMeshDetailCount - 1];
+    for (Mesh mesh : meshes) {
+        const MeshData data = buildMesh(mesh, finest);
+        for (int trial = 0; trial < 50; ++trial) {
+            const Vec3 scale(0.2f + 2.0f * std::fabs(unit(gen)), 0.2f + 2.0f * std::fabs(unit(gen)),
+                             0.2f + 2.0f * std::fabs(unit(gen)));
+            const Mat4 model = glm::scale(
+                glm::rotate(
+                    glm::translate(Mat4(1.0f), Vec3(unit(gen), unit(gen), unit(gen)) * 3.0f),
+                    3.0f * unit(gen), glm::normalize(Vec3(unit(gen), unit(gen), unit(gen)))),
+                scale);
+            const Vec3 n = glm::normalize(Vec3(unit(gen), 2.0f + unit(gen), unit(gen)));
+            const Vec4 plane(n, unit(gen));
+            float lowestVertex = std::numeric_limits<float>::max();
+            for (std::size_t i = 0; i + 5 < data.vertices.size(); i += 6) {
+                const Vec3 p(model * Vec4(data.vertices[i], data.vertices[i + 1],
+                                          data.vertices[i + 2], 1.0f));
+                lowestVertex = std::min(lowestVertex, glm::dot(p, n) + plane.w);
+            }
+            const float lowest = lowestAbove(plane, model, mesh);
+            // The finest polygons run at most 1 % of the radius inside their circles.
+            const float slack = 0.011f * std::max({scale.x, scale.y, scale.z});
+            EXPECT_LE(lowest, lowestVertex + 1e-4f) << int(mesh) << " trial " << trial;
+            EXPECT_GE(lowest, lowestVertex - slack) << int(mesh) << " trial " << trial;
+        }
+    }
+    // Standing on the ground, half sunk into it, and wholly above it.
+    const Vec4 ground(0.0f, 1.0f, 0.0f, 0.0f);
+    auto at = [](Vec3 p, Vec3 s) { return glm::scale(glm::translate(Mat4(1.0f), p), s); };
+    EXPECT_NEAR(lowestAbove(ground, at(Vec3(0, 1, 0), Vec3(0.4f, 1, 0.4f)), Mesh::Cylinder), 0.0f,
+                1e-5f);
+    EXPECT_NEAR(lowestAbove(ground, at(Vec3(5, 0, 2), Vec3(2.0f)), Mesh::Sphere), -1.0f, 1e-5f);
+    EXPECT_NEAR(lowestAbove(ground, at(Vec3(0, 3, 0), Vec3(1.0f)), Mesh::Capsule), 2.0f, 1e-5f);
 }
