@@ -60,7 +60,7 @@ const Vec3 kCameraAngles{40.0f, 0.0f, 0.0f};
 constexpr float kCameraFov = 40.0f;
 // Upright, the picture is framed as a landscape screen turned upright would frame it: it spans
 // most of the window's width instead of the middle half.
-constexpr float kCameraUprightWidth = 1.15f;
+constexpr float kCameraUprightWidth = 1.25f;
 constexpr float kPictureRadius = 11.0f;
 
 GameObject& prop(World& w, const std::string& name, GameObject& parent, Mesh mesh, Vec4 colour,

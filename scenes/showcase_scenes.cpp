@@ -74,8 +74,9 @@ constexpr float kRingRadius = 4.5f;
 constexpr float kStageRadius = 8.0f;
 const Vec3 kCameraPosition{0.0f, 6.0f, -13.0f};
 const Vec3 kCameraAngles{22.0f, 0.0f, 0.0f};
-// Upright, the ring of creatures spans most of the window's width instead of its middle third.
-constexpr float kCameraUprightWidth = 0.8f;
+// Upright, the stage is framed as the landscape view turned upright: the ring of creatures spans
+// most of the window's width instead of its middle third.
+constexpr float kCameraUprightWidth = 1.0f;
 const Vec4 kEye{0.08f, 0.08f, 0.08f, 1.0f};
 const Vec4 kBackFace{1.0f, 1.0f, 1.0f, 0.3f};
 

@@ -1,6 +1,6 @@
-// The layout of every screen at nine window shapes: the 16:9 reference, a wide phone (19.5:9), a
-// 21:9 monitor, a 4:3 tablet, a short wide window, an old 800 × 600 desktop window and three
-// upright ones (19.5:9 and 16:9 phones, a 5:3 window). Every
+// The layout of every screen at ten window shapes: the 16:9 reference, a wide phone (19.5:9), a
+// 21:9 monitor, a 4:3 tablet, a short wide window, an old 800 × 600 desktop window and four
+// upright ones (19.5:9 and 16:9 phones, a 5:3 window, a nearly square one). Every
 // button, entry field and panel lies inside the window and above the banner strip, no two controls
 // overlap, and the 3D controls of the merge board and the menu's stage picture stay clear of the
 // screen UI; the merge board's table shows whole. On the merge board no panel straddles the
@@ -34,7 +34,8 @@ using platform::Vec3;
 
 const Vec2 kWindows[] = {{1280.0f, 720.0f},  {2340.0f, 1080.0f}, {2560.0f, 1080.0f},
                          {1024.0f, 768.0f},  {1280.0f, 590.0f},  {800.0f, 600.0f},
-                         {1080.0f, 2340.0f}, {720.0f, 1280.0f},  {600.0f, 1000.0f}};
+                         {1080.0f, 2340.0f}, {720.0f, 1280.0f},  {600.0f, 1000.0f},
+                         {900.0f, 1000.0f}};
 constexpr float kSlack = 0.5f;  // reference units of rounding
 
 struct Element {
@@ -383,6 +384,11 @@ namespace {
 bool uprightWindow(Vec2 window) {
     return window.x < window.y;
 }
+/// A phone held upright (5:3 and taller), where the framing for the width is complete; between
+/// the square and these the view moves on from the landscape one without a jump.
+bool tallWindow(Vec2 window) {
+    return window.y >= 1.6f * window.x;
+}
 
 /// Width of the box around these canvas points.
 float spanOf(const std::vector<Vec2>& points) {
@@ -430,7 +436,7 @@ TEST_F(ScreenLayout, UprightStagesSpanTheWindowAndEveryCellTakesThePressOnItsCen
                 EXPECT_EQ(hit->object, cell)
                     << where << "cell " << n << " hit " << hit->object->name();
             }
-            if (uprightWindow(window)) {
+            if (tallWindow(window)) {
                 // Front corners near the sides, the back edge not far narrower, and every cell's
                 // tile at least 4.5 % of the width deep (a landscape framing gives 0.89, 0.60 and
                 // 3.4 %).
@@ -449,7 +455,7 @@ TEST_F(ScreenLayout, UprightStagesSpanTheWindowAndEveryCellTakesThePressOnItsCen
             const std::vector<Vec2> rim{onCanvas(*engine, c - Vec3(r, 0, 0)),
                                         onCanvas(*engine, c + Vec3(r, 0, 0))};
             // A landscape framing leaves it under half the width.
-            if (uprightWindow(window)) {
+            if (tallWindow(window)) {
                 EXPECT_GT(spanOf(rim), 0.65f * engine->input().canvasSize().x)
                     << where << "stage picture " << spanOf(rim);
             }
@@ -480,8 +486,8 @@ float shortestReach(platform::Engine& engine) {
 }  // namespace
 
 // A player holding the phone upright sees bots coming from every side about as early as one on a
-// 16:9 landscape window: not less, and not the far more that a landscape framing kept sideways
-// would show (that reaches 1.4 times as far upright).
+// 16:9 landscape window: not less (on any upright window), and not the far more that a landscape
+// framing kept sideways would show (that reaches 1.4 times as far upright).
 TEST_F(ScreenLayout, TheRoundSeesAboutAsFarUprightAsOnALandscapeWindow) {
     const auto reference = stage(gnhw::EN, {"Game0", "none"}, {1280.0f, 720.0f});
     ASSERT_TRUE(reference);
@@ -492,6 +498,8 @@ TEST_F(ScreenLayout, TheRoundSeesAboutAsFarUprightAsOnALandscapeWindow) {
         ASSERT_TRUE(engine);
         const float upright = shortestReach(*engine);
         EXPECT_GT(upright, 0.95f * landscape) << window.x << "x" << window.y;
-        EXPECT_LT(upright, 1.15f * landscape) << window.x << "x" << window.y;
+        if (tallWindow(window)) {
+            EXPECT_LT(upright, 1.15f * landscape) << window.x << "x" << window.y;
+        }
     }
 }
