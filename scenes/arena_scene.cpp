@@ -59,6 +59,11 @@ constexpr bool kShowLevelSkills = true;
 const Vec3 kCameraOffset{0.0f, 55.0f, -38.0f};
 constexpr float kCameraView = 16.0f;
 constexpr float kCameraSpeed = 4.0f;
+// Upright, the view narrows sideways until it reaches about as far to the sides as a 16:9 window
+// reaches towards its bottom edge (its shortest reach, the camera being tilted), and reaches
+// further ahead and behind: the player sees a bot coming from any side as early as on a landscape
+// window, without the whole arena at once.
+constexpr float kCameraUprightWidth = 1.1f;
 // Strong enough to read as the zone's edge, not as a path, from the near top-down camera.
 const Vec4 kZoneColor{1.0f, 0.2f, 0.15f, 0.6f};
 constexpr float kGoldenAngle = 2.39996323f;
@@ -257,6 +262,7 @@ CameraMovement& buildCamera(World& w, const Stage& stage) {
     cam.transform().setRotation(lookRotation(-kCameraOffset));
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = kCameraView;
+    camera.uprightWidth = kCameraUprightWidth;
     camera.clearColor = stage.sky;
     auto& follow = cam.add<CameraMovement>();
     follow.speed = kCameraSpeed;

@@ -58,6 +58,9 @@ const Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Vec3 kCameraPosition{0.0f, 20.0f, -30.0f};  // the whole stage clears the controls
 const Vec3 kCameraAngles{40.0f, 0.0f, 0.0f};
 constexpr float kCameraFov = 40.0f;
+// Upright, the picture is framed as a landscape screen turned upright would frame it: it spans
+// most of the window's width instead of the middle half.
+constexpr float kCameraUprightWidth = 1.25f;
 constexpr float kPictureRadius = 11.0f;
 
 GameObject& prop(World& w, const std::string& name, GameObject& parent, Mesh mesh, Vec4 colour,
@@ -113,6 +116,7 @@ void buildMenuScene(World& w) {
     camera.transform().setEulerAngles(kCameraAngles);
     auto& cam = camera.add<platform::Camera>();
     cam.fieldOfView = kCameraFov;
+    cam.uprightWidth = kCameraUprightWidth;
     cam.fitAboveBanner = true;  // the stage lies under the screen UI, clear of the banner
     cam.clearColor = kSky;
 

@@ -19,6 +19,7 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
+#include "platform/scene/upright_camera_pose.h"
 #include "platform/scene/world_label.h"
 #include "platform/ui/ui_world_pin.h"
 #include "scenes/arena_templates.h"
@@ -48,6 +49,13 @@ constexpr float kCameraFov = 45.0f;
 // The narrowest window shape (width over height above the banner) that shows the whole table at
 // `kCameraFov`; narrower windows widen the view so that the table's front corners stay in.
 constexpr float kCameraKeptAspect = 2.3f;
+// Upright, the table is looked at from higher and more steeply: it still spans the window's width
+// (its front corners at about 95 % of it), and its cells, less foreshortened, are larger targets.
+// The view keeps its width on every upright shape.
+const Vec3 kUprightCameraPosition{0.0f, 24.38f, -9.19f};
+const Vec3 kUprightCameraAngles{70.0f, 0.0f, 0.0f};
+constexpr float kUprightCameraFov = 61.6f;
+constexpr float kUprightCameraKeptAspect = 1.0f;
 
 const Vec3 kTableSize{27.0f, 0.4f, 12.5f};
 const Vec3 kTableCentre{0.0f, -0.25f, -0.3f};
@@ -174,6 +182,11 @@ void buildMergeScene(World& w) {
     cam.keptAspect = kCameraKeptAspect;
     cam.fitAboveBanner = true;  // the stage lies under the screen UI, clear of the banner
     cam.clearColor = kSky;
+    auto& upright = camera.add<UprightCameraPose>();
+    upright.position = kUprightCameraPosition;
+    upright.eulerAngles = kUprightCameraAngles;
+    upright.fieldOfView = kUprightCameraFov;
+    upright.keptAspect = kUprightCameraKeptAspect;
 
     // Only the templates: with `menu` set the round logic stays off, so the cells (tagged
     // "Respawn") are never taken for spawn points.

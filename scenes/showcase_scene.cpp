@@ -31,6 +31,8 @@ using namespace platform;
 const Vec3 kCameraPosition{0.0f, 6.5f, -11.0f};
 const Vec3 kCameraTarget{0.0f, 0.6f, 0.0f};
 constexpr float kFieldOfView = 50.0f;
+// Upright, the turntable is framed as the landscape view turned upright, not left in the middle.
+constexpr float kUprightWidth = 1.0f;
 const Vec4 kSky{0.45f, 0.7f, 0.95f, 1.0f};
 const Vec4 kGrass{0.36f, 0.62f, 0.28f, 1.0f};
 constexpr float kGroundDiameter = 80.0f;
@@ -118,6 +120,7 @@ void buildWorld(World& w) {
     cam.transform().setRotation(lookRotation(kCameraTarget - kCameraPosition));
     auto& c = cam.add<Camera>();
     c.fieldOfView = kFieldOfView;
+    c.uprightWidth = kUprightWidth;
     c.clearColor = kSky;
 
     GameObject& ground = primitive(w, nullptr, Mesh::Disc, kGrass, Vec3(0.0f),

@@ -74,6 +74,9 @@ constexpr float kRingRadius = 4.5f;
 constexpr float kStageRadius = 8.0f;
 const Vec3 kCameraPosition{0.0f, 6.0f, -13.0f};
 const Vec3 kCameraAngles{22.0f, 0.0f, 0.0f};
+// Upright, the stage is framed as the landscape view turned upright: the ring of creatures spans
+// most of the window's width instead of its middle third.
+constexpr float kCameraUprightWidth = 1.0f;
 const Vec4 kEye{0.08f, 0.08f, 0.08f, 1.0f};
 const Vec4 kBackFace{1.0f, 1.0f, 1.0f, 0.3f};
 
@@ -112,7 +115,9 @@ void buildShowcaseScene(World& w, int number) {
     GameObject& camera = w.create("Main Camera");
     camera.transform().setPosition(kCameraPosition);
     camera.transform().setEulerAngles(kCameraAngles);
-    camera.add<platform::Camera>().clearColor = show.sky;
+    auto& cam = camera.add<platform::Camera>();
+    cam.clearColor = show.sky;
+    cam.uprightWidth = kCameraUprightWidth;
 
     GameObject& ground = w.create("Ground");
     ground.transform().setLocalScale(Vec3(kStageRadius));

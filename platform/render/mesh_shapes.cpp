@@ -1,7 +1,9 @@
 #include "platform/render/mesh_shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace platform {
 
@@ -113,6 +115,66 @@ void sphereZone(Builder& b, int segments, float radius, float lift, float from, 
     }
 }
 
+/// A sphere of `radius` from an icosahedron whose edges are cut in `frequency` parts, pushed out
+/// onto the sphere: its triangles are all about one size, so it is as round as a sphere of
+/// segments and rings with a third of the triangles.
+void geodesicSphere(Builder& b, int frequency, float radius) {
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    const Vec3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                              {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                              {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                              {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                              {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                              {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    // Points on the edges shared by two faces are made once.
+    std::map<std::array<long, 3>, std::uint16_t> made;
+    auto at = [&](Vec3 p) {
+        const Vec3 n = glm::normalize(p);
+        const std::array<long, 3> key{std::lround(n.x * 1e5f), std::lround(n.y * 1e5f),
+                                      std::lround(n.z * 1e5f)};
+        const auto found = made.find(key);
+        if (found != made.end()) return found->second;
+        return made.emplace(key, b.vertex(n * radius, n)).first->second;
+    };
+    const int f = std::max(frequency, 1);
+    for (const auto& face : faces) {
+        const Vec3 a = corners[face[0]], u = (corners[face[1]] - a) / float(f),
+                   v = (corners[face[2]] - a) / float(f);
+        auto grid = [&](int i, int j) { return at(a + u * float(i) + v * float(j)); };
+        for (int i = 0; i < f; ++i)
+            for (int j = 0; i + j < f; ++j) {
+                b.triangle(grid(i, j), grid(i + 1, j), grid(i, j + 1));
+                if (i + j + 1 < f) b.triangle(grid(i + 1, j), grid(i + 1, j + 1), grid(i, j + 1));
+            }
+    }
+}
+
+/// How far the mesh's faces come inside the shape of radius 0.5 round the line from `a` to `b`
+/// (a sphere when they meet), as a share of that radius. The mesh holds that shape shrunk by
+/// this much, and so does its outline from every side.
+float insetDepth(const MeshData& m, Vec3 a, Vec3 b) {
+    auto at = [&](std::uint16_t i) {
+        return Vec3(m.vertices[i * 6u], m.vertices[i * 6u + 1], m.vertices[i * 6u + 2]);
+    };
+    float deepest = 0.0f;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 p = at(m.indices[t]), q = at(m.indices[t + 1]), r = at(m.indices[t + 2]);
+        const Vec3 cross = glm::cross(q - p, r - p);
+        if (glm::length(cross) < 1e-9f) continue;
+        const Vec3 n = glm::normalize(cross);
+        const float reach = glm::dot(n, p) - std::max(glm::dot(n, a), glm::dot(n, b));
+        deepest = std::max(deepest, 1.0f - reach / 0.5f);
+    }
+    return deepest;
+}
+
+float measuredDepth(Mesh mesh, MeshDetail detail) {
+    const MeshData m = buildMesh(mesh, detail);
+    return mesh == Mesh::Capsule ? insetDepth(m, Vec3(0, -0.5f, 0), Vec3(0, 0.5f, 0))
+                                 : insetDepth(m, Vec3(0.0f), Vec3(0.0f));
+}
+
 }  // namespace
 
 float roundRadius(Mesh mesh, const Mat4& model) {
@@ -140,10 +202,22 @@ float outlineDepth(Mesh mesh, MeshDetail detail) {
     switch (mesh) {
         case Mesh::Sphere:
         case Mesh::Capsule: {
-            // The two far corners of a quad next to the equator are apart by `around` in longitude
-            // and one ring in latitude; the middle of their chord is the deepest point.
-            const float cosChord = std::cos(kTau / 2.0f / float(detail.rings)) * std::cos(around);
-            return 1.0f - std::sqrt(0.5f * (1.0f + cosChord));
+            // Measured on the mesh, once for each level the renderer uses.
+            static const auto levels = [] {
+                std::array<std::array<float, kMeshDetailCount>, 2> out{};
+                for (int l = 0; l < kMeshDetailCount; ++l) {
+                    out[0][std::size_t(l)] = measuredDepth(Mesh::Sphere, kMeshDetails[l]);
+                    out[1][std::size_t(l)] = measuredDepth(Mesh::Capsule, kMeshDetails[l]);
+                }
+                return out;
+            }();
+            for (int l = 0; l < kMeshDetailCount; ++l) {
+                const MeshDetail& k = kMeshDetails[l];
+                if (k.segments == detail.segments && k.rings == detail.rings &&
+                    k.frequency == detail.frequency)
+                    return levels[mesh == Mesh::Capsule][std::size_t(l)];
+            }
+            return measuredDepth(mesh, detail);
         }
         case Mesh::Cylinder:
         case Mesh::Cone:
@@ -178,7 +252,7 @@ MeshData buildMesh(Mesh mesh, MeshDetail detail) {
             box(b);
             break;
         case Mesh::Sphere:
-            sphereZone(b, seg, 0.5f, 0.0f, 0.0f, kTau / 2.0f, rings);
+            geodesicSphere(b, detail.frequency, 0.5f);
             break;
         case Mesh::Capsule:
             sphereZone(b, seg, 0.5f, 0.5f, 0.0f, half, rings / 2);

@@ -17,15 +17,18 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
-/// How finely round meshes are cut: steps around the y axis, and from pole to pole.
+/// How finely round meshes are cut: steps around the y axis, and from pole to pole; spheres are
+/// cut from an icosahedron instead, each of its edges in `frequency` parts.
 struct MeshDetail {
     int segments = 24;
     int rings = 14;
+    int frequency = 4;
 };
 
 /// The levels of detail of the round meshes, coarse to fine. Rings step at most as far from pole
 /// to pole as segments step around, so an outline seen from the side is as true as from above.
-inline constexpr MeshDetail kMeshDetails[] = {{8, 4}, {12, 6}, {16, 8}, {24, 12}, {32, 16}};
+inline constexpr MeshDetail kMeshDetails[] = {
+    {8, 4, 1}, {12, 6, 2}, {16, 8, 3}, {24, 12, 4}, {32, 16, 6}};
 inline constexpr int kMeshDetailCount = int(std::size(kMeshDetails));
 
 /// How far, in pixels, the outline of a round mesh may fall inside its true curve.
@@ -38,9 +41,9 @@ MeshData buildMesh(Mesh mesh, MeshDetail detail = {});
 /// stand for. 0 for meshes without one (boxes, planes), which look the same at every level.
 float roundRadius(Mesh mesh, const Mat4& model);
 
-/// How far inside the true curve, as a share of its radius, the deepest edge of the mesh's round
-/// part lies: an outline runs along edges, so it can fall short of the curve by this much. For
-/// spheres it is the diagonal of a quad next to the equator, for the others a side of the rim.
+/// How far inside the true curve, as a share of its radius, the outline of the mesh's round part
+/// may fall. For spheres and capsules, seen from any side, it is how far their faces come inside
+/// the true shape; for the others, seen from above, a side of the rim.
 float outlineDepth(Mesh mesh, MeshDetail detail);
 
 /// The coarsest level of detail (an index into kMeshDetails) whose outline stays within

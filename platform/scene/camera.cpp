@@ -39,8 +39,17 @@ Mat4 Camera::viewMatrix() const {
 }
 
 float Camera::verticalFov(float aspect) const {
-    if (keptAspect <= 0.0f || aspect <= 0.0f || aspect >= keptAspect) return fieldOfView;
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f) * keptAspect / aspect;
+    if (aspect <= 0.0f) return fieldOfView;
+    // The vertical view's tangent in units of the tangent of half `fieldOfView`.
+    float scale = 1.0f;
+    if (keptAspect > 0.0f && aspect < keptAspect) scale = keptAspect / aspect;
+    if (uprightWidth > 0.0f && aspect < 1.0f) {
+        // The horizontal view on a square screen, where both rules meet.
+        const float square = std::max(1.0f, keptAspect);
+        scale = std::max(std::min(uprightWidth, square), square * aspect) / aspect;
+    }
+    if (scale == 1.0f) return fieldOfView;
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f) * scale;
     return glm::degrees(2.0f * std::atan(tanHalf));
 }
 
@@ -55,10 +64,14 @@ struct Lens {
     float left, right, bottom, top;
 };
 
-Lens lensFor(const Camera& c, Vec2 size) {
+float fittedHeight(const Camera& c, Vec2 size) {
     const float inset = c.fitAboveBanner ? Canvas::kBannerStrip * Canvas::scaleFor(size) : 0.0f;
-    const float height = std::max(1.0f, size.y - inset);
-    const float aspect = size.x > 0.0f ? size.x / height : 1.0f;
+    return std::max(1.0f, size.y - inset);
+}
+
+Lens lensFor(const Camera& c, Vec2 size) {
+    const float height = fittedHeight(c, size);
+    const float aspect = c.fittedAspect(size);
     const float t = std::tan(glm::radians(c.verticalFov(aspect)) * 0.5f);
     // The fitted view spans the window above the strip; the strip continues it downwards.
     const float bottom = size.y > 0.0f ? t - 2.0f * t * size.y / height : -t;
@@ -66,6 +79,10 @@ Lens lensFor(const Camera& c, Vec2 size) {
 }
 
 }  // namespace
+
+float Camera::fittedAspect(Vec2 size) const {
+    return size.x > 0.0f ? size.x / fittedHeight(*this, size) : 1.0f;
+}
 
 Mat4 Camera::projectionMatrix(Vec2 size) const {
     const Lens l = lensFor(*this, size);

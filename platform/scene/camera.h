@@ -16,6 +16,12 @@ class Camera : public Component {
     /// stays what it is at this aspect: a stage laid out for a landscape screen stays whole on a
     /// squarer or upright one. 0 keeps the vertical view on every screen.
     float keptAspect = 16.0f / 9.0f;
+    /// On upright screens (narrower than square) the horizontal view shrinks towards this many
+    /// times the tangent of half `fieldOfView` (the vertical view of a landscape screen), so that
+    /// a tall screen shows its stage about as large as a landscape one turned upright would. It
+    /// shrinks no further than the view it had on a square screen; 0 keeps the horizontal view
+    /// that `keptAspect` gives. Landscape screens are not affected.
+    float uprightWidth = 0.0f;
     /// Fits the view into the window above the screen UI's banner strip (a stage under the UI,
     /// as in the menus); the strip still shows the world below it.
     bool fitAboveBanner = false;
@@ -41,6 +47,9 @@ class Camera : public Component {
     Mat4 projectionMatrix(Vec2 size) const;
     /// The vertical field of view, in degrees, drawn on a screen of this aspect.
     float verticalFov(float aspect) const;
+    /// Width over height of the part of a screen of `size` pixels that the view is fitted to
+    /// (above the banner strip when `fitAboveBanner` is set).
+    float fittedAspect(Vec2 size) const;
 
   protected:
     void onEnable() override;

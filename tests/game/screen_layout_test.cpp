@@ -1,6 +1,6 @@
-// The layout of every screen at nine window shapes: the 16:9 reference, a wide phone (19.5:9), a
-// 21:9 monitor, a 4:3 tablet, a short wide window, an old 800 × 600 desktop window and three
-// upright ones (19.5:9 and 16:9 phones, a 5:3 window). Every
+// The layout of every screen at ten window shapes: the 16:9 reference, a wide phone (19.5:9), a
+// 21:9 monitor, a 4:3 tablet, a short wide window, an old 800 × 600 desktop window and four
+// upright ones (19.5:9 and 16:9 phones, a 5:3 window, a nearly square one). Every
 // button, entry field and panel lies inside the window and above the banner strip, no two controls
 // overlap, and the 3D controls of the merge board and the menu's stage picture stay clear of the
 // screen UI; the merge board's table shows whole. On the merge board no panel straddles the
@@ -34,7 +34,8 @@ using platform::Vec3;
 
 const Vec2 kWindows[] = {{1280.0f, 720.0f},  {2340.0f, 1080.0f}, {2560.0f, 1080.0f},
                          {1024.0f, 768.0f},  {1280.0f, 590.0f},  {800.0f, 600.0f},
-                         {1080.0f, 2340.0f}, {720.0f, 1280.0f},  {600.0f, 1000.0f}};
+                         {1080.0f, 2340.0f}, {720.0f, 1280.0f},  {600.0f, 1000.0f},
+                         {900.0f, 1000.0f}};
 constexpr float kSlack = 0.5f;  // reference units of rounding
 
 struct Element {
@@ -377,3 +378,128 @@ TEST_F(ScreenLayout, NoPanelOfTheMergeBoardStraddlesTheTablesEdgeAndTheStatsLieO
 }
 
 }  // namespace
+
+namespace {
+
+bool uprightWindow(Vec2 window) {
+    return window.x < window.y;
+}
+/// A phone held upright (5:3 and taller), where the framing for the width is complete; between
+/// the square and these the view moves on from the landscape one without a jump.
+bool tallWindow(Vec2 window) {
+    return window.y >= 1.6f * window.x;
+}
+
+/// Width of the box around these canvas points.
+float spanOf(const std::vector<Vec2>& points) {
+    float low = 1e30f, high = -1e30f;
+    for (const Vec2 p : points) {
+        low = std::min(low, p.x);
+        high = std::max(high, p.x);
+    }
+    return high - low;
+}
+
+}  // namespace
+
+// Upright, the menu's picture and the merge board's table are framed for the window's width (a
+// landscape framing leaves them in its middle, and the cells small targets); at every shape a
+// press on a cell's centre on screen is a press on that cell.
+TEST_F(ScreenLayout, UprightStagesSpanTheWindowAndEveryCellTakesThePressOnItsCentre) {
+    for (const Vec2 window : kWindows) {
+        const std::string where =
+            std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) + ": ";
+        {
+            const auto engine = stage(gnhw::EN, {"Merge", "none"}, window);
+            ASSERT_TRUE(engine);
+            const Vec2 size = engine->input().canvasSize();
+            const std::vector<Vec2> table = tableOnCanvas(*engine);
+            ASSERT_EQ(table.size(), 4u);
+            const float back = std::abs(table[3].x - table[2].x);  // corners (-1, 1) and (1, 1)
+            const float front = std::abs(table[1].x - table[0].x);
+            float least = 1e30f;
+            for (int n = 1; n <= 20; ++n) {
+                const GameObject* cell = engine->world().find(std::to_string(n));
+                ASSERT_NE(cell, nullptr);
+                const Vec3 c = cell->transform().position();
+                const Vec2 centre = onCanvas(*engine, c);
+                // The cell's tile on screen: the height of its box from front to back edge.
+                const float deep = std::abs(onCanvas(*engine, c + Vec3(0, 0, 1)).y -
+                                            onCanvas(*engine, c - Vec3(0, 0, 1)).y);
+                least = std::min(least, deep);
+                const Vec3 screen = platform::Camera::main(engine->world())
+                                        ->worldToScreen(c, engine->input().screenSize());
+                const auto hit = engine->physics().screenRaycast(
+                    *platform::Camera::main(engine->world()), Vec2(screen.x, screen.y),
+                    engine->input().screenSize(), 1000.0f, 1u << cell->layer());
+                ASSERT_TRUE(hit) << where << "cell " << n << " at " << centre.x << ", " << centre.y;
+                EXPECT_EQ(hit->object, cell)
+                    << where << "cell " << n << " hit " << hit->object->name();
+            }
+            if (tallWindow(window)) {
+                // Front corners near the sides, the back edge not far narrower, and every cell's
+                // tile at least 4.5 % of the width deep (a landscape framing gives 0.89, 0.60 and
+                // 3.4 %).
+                EXPECT_GT(front, 0.92f * size.x) << where << "table front " << front;
+                EXPECT_GT(back, 0.75f * size.x) << where << "table back " << back;
+                EXPECT_GT(least, 0.045f * size.x) << where << "cells " << least << " deep";
+            }
+        }
+        {
+            const auto engine = stage(gnhw::EN, {"Menu", "none"}, window);
+            ASSERT_TRUE(engine);
+            const GameObject* ground = engine->world().find("Ground");
+            ASSERT_NE(ground, nullptr);
+            const float r = ground->transform().lossyScale().x * 0.5f;
+            const Vec3 c = ground->transform().position();
+            const std::vector<Vec2> rim{onCanvas(*engine, c - Vec3(r, 0, 0)),
+                                        onCanvas(*engine, c + Vec3(r, 0, 0))};
+            // A landscape framing leaves it under half the width.
+            if (tallWindow(window)) {
+                EXPECT_GT(spanOf(rim), 0.65f * engine->input().canvasSize().x)
+                    << where << "stage picture " << spanOf(rim);
+            }
+        }
+    }
+}
+
+namespace {
+
+/// How far the round's camera sees on the ground from the point in the middle of the window,
+/// towards the window's nearest edge (the camera is tilted, so the bottom edge is the nearest).
+float shortestReach(platform::Engine& engine) {
+    const auto* cam = platform::Camera::main(engine.world());
+    const Vec2 size = engine.input().screenSize();
+    const auto ground = [&](Vec2 screen) {
+        Vec3 origin, direction;
+        cam->screenRay(screen, size, origin, direction);
+        return origin + direction * (-origin.y / direction.y);  // the plane y = 0
+    };
+    const Vec3 middle = ground(size * 0.5f);
+    float least = 1e30f;
+    for (const Vec2 edge : {Vec2(0.0f, size.y * 0.5f), Vec2(size.x, size.y * 0.5f),
+                            Vec2(size.x * 0.5f, 0.0f), Vec2(size.x * 0.5f, size.y)})
+        least = std::min(least, glm::distance(ground(edge), middle));
+    return least;
+}
+
+}  // namespace
+
+// A player holding the phone upright sees bots coming from every side about as early as one on a
+// 16:9 landscape window: not less (on any upright window), and not the far more that a landscape
+// framing kept sideways would show (that reaches 1.4 times as far upright).
+TEST_F(ScreenLayout, TheRoundSeesAboutAsFarUprightAsOnALandscapeWindow) {
+    const auto reference = stage(gnhw::EN, {"Game0", "none"}, {1280.0f, 720.0f});
+    ASSERT_TRUE(reference);
+    const float landscape = shortestReach(*reference);
+    for (const Vec2 window : kWindows) {
+        if (!uprightWindow(window)) continue;
+        const auto engine = stage(gnhw::EN, {"Game0", "none"}, window);
+        ASSERT_TRUE(engine);
+        const float upright = shortestReach(*engine);
+        EXPECT_GT(upright, 0.95f * landscape) << window.x << "x" << window.y;
+        if (tallWindow(window)) {
+            EXPECT_LT(upright, 1.15f * landscape) << window.x << "x" << window.y;
+        }
+    }
+}

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/mesh_shapes.h"
@@ -60,9 +63,15 @@ TEST(MeshShapes, FitTheirDocumentedSizes) {
                 lo = glm::min(lo, position(m, std::uint16_t(i)));
                 hi = glm::max(hi, position(m, std::uint16_t(i)));
             }
+            // Never outside the bounds; a sphere cut from an icosahedron need not reach them on
+            // every axis, but falls short by no more than its outline depth.
+            const float shortBy =
+                s.mesh == Mesh::Sphere ? 0.5f * outlineDepth(Mesh::Sphere, d) : 0.0f;
             for (int axis = 0; axis < 3; ++axis) {
-                EXPECT_NEAR(lo[axis], s.min[axis], 1e-4f) << s.name << " axis " << axis;
-                EXPECT_NEAR(hi[axis], s.max[axis], 1e-4f) << s.name << " axis " << axis;
+                EXPECT_GE(lo[axis], s.min[axis] - 1e-4f) << s.name << " axis " << axis;
+                EXPECT_LE(lo[axis], s.min[axis] + shortBy + 1e-4f) << s.name << " axis " << axis;
+                EXPECT_LE(hi[axis], s.max[axis] + 1e-4f) << s.name << " axis " << axis;
+                EXPECT_GE(hi[axis], s.max[axis] - shortBy - 1e-4f) << s.name << " axis " << axis;
             }
         }
 }
@@ -134,30 +143,84 @@ float deepestEdge(const MeshData& m, Inside inside) {
 }
 
 // The level chosen for a size on screen rests on outlineDepth: it must be what the built meshes
-// have, or outlines of some levels fall further inside than the tolerance allows.
-TEST(MeshShapes, OutlineDepthIsTheDeepestEdgeOfTheBuiltMesh) {
-    auto sphere = [](Vec3 p) { return 0.5f - glm::length(p); };
-    auto capsule = [](Vec3 p) {
-        return 0.5f - glm::length(p - Vec3(0.0f, std::clamp(p.y, -0.5f, 0.5f), 0.0f));
-    };
-    // Seen from above, the rim of a disc or of a cylinder's cap.
+// have, or outlines of some levels fall further inside than the tolerance allows. Seen from
+// above, the outline of a disc or of a cylinder is the rim.
+TEST(MeshShapes, OutlineDepthIsTheDeepestRimOfTheBuiltMesh) {
     auto rim = [](Vec3 p) {
         const float r = glm::length(Vec3(p.x, 0.0f, p.z));
         return r > 0.45f ? 0.5f - r : 0.0f;
     };
-    for (const MeshDetail& d : kMeshDetails) {
-        EXPECT_NEAR(deepestEdge(buildMesh(Mesh::Sphere, d), sphere), outlineDepth(Mesh::Sphere, d),
-                    1e-3f)
-            << d.segments << " segments";
-        EXPECT_NEAR(deepestEdge(buildMesh(Mesh::Capsule, d), capsule),
-                    outlineDepth(Mesh::Capsule, d), 1e-3f)
-            << d.segments << " segments";
-        EXPECT_NEAR(deepestEdge(buildMesh(Mesh::Disc, d), rim), outlineDepth(Mesh::Disc, d), 1e-3f)
-            << d.segments << " segments";
-        EXPECT_NEAR(deepestEdge(buildMesh(Mesh::Cylinder, d), rim), outlineDepth(Mesh::Cylinder, d),
-                    1e-3f)
-            << d.segments << " segments";
-    }
+    for (const MeshDetail& d : kMeshDetails)
+        for (Mesh mesh : {Mesh::Disc, Mesh::Cylinder})
+            EXPECT_NEAR(deepestEdge(buildMesh(mesh, d), rim), outlineDepth(mesh, d), 1e-3f)
+                << int(mesh) << " at " << d.segments << " segments";
+}
+
+/// The point of the segment from `a` to `b` nearest to `p`.
+Vec3 nearestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float len = glm::dot(ab, ab);
+    return len > 0.0f ? a + ab * std::clamp(glm::dot(p - a, ab) / len, 0.0f, 1.0f) : a;
+}
+
+// What a player sees: seen from any side, the outline of a sphere or a capsule (the edges between
+// faces turned towards the eye and away from it) comes no further inside the true outline than
+// outlineDepth says, and it does come close to that depth from some side.
+TEST(MeshShapes, RoundOutlinesFromEverySideStayWithinTheirDepth) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    struct Round {
+        Mesh mesh;
+        Vec3 a, b;  // the line the true shape is 0.5 round
+    };
+    for (const Round& r : {Round{Mesh::Sphere, Vec3(0.0f), Vec3(0.0f)},
+                           Round{Mesh::Capsule, Vec3(0, -0.5f, 0), Vec3(0, 0.5f, 0)}})
+        for (const MeshDetail& d : kMeshDetails) {
+            const MeshData m = buildMesh(r.mesh, d);
+            // The faces on each side of every edge.
+            std::map<std::pair<Vec3, Vec3>, std::vector<Vec3>,
+                     bool (*)(const std::pair<Vec3, Vec3>&, const std::pair<Vec3, Vec3>&)>
+                edges([](const std::pair<Vec3, Vec3>& x, const std::pair<Vec3, Vec3>& y) {
+                    auto key = [](const std::pair<Vec3, Vec3>& e) {
+                        return std::make_tuple(e.first.x, e.first.y, e.first.z, e.second.x,
+                                               e.second.y, e.second.z);
+                    };
+                    return key(x) < key(y);
+                });
+            auto rounded = [](Vec3 v) { return glm::round(v * 1e4f) / 1e4f; };
+            for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+                const Vec3 c[3] = {position(m, m.indices[t]), position(m, m.indices[t + 1]),
+                                   position(m, m.indices[t + 2])};
+                const Vec3 n = glm::cross(c[1] - c[0], c[2] - c[0]);
+                if (glm::length(n) < 1e-9f) continue;
+                for (int e = 0; e < 3; ++e) {
+                    Vec3 i = rounded(c[e]), j = rounded(c[(e + 1) % 3]);
+                    if (std::make_tuple(j.x, j.y, j.z) < std::make_tuple(i.x, i.y, i.z))
+                        std::swap(i, j);
+                    edges[{i, j}].push_back(glm::normalize(n));
+                }
+            }
+            float deepest = 0.0f;
+            for (int view = 0; view < 60; ++view) {
+                const Vec3 eye = glm::normalize(Vec3(unit(gen), unit(gen), unit(gen)));
+                auto flat = [&](Vec3 p) { return p - eye * glm::dot(p, eye); };
+                for (const auto& [ends, normals] : edges) {
+                    if (normals.size() != 2) continue;  // the seam of a band: no face on one side
+                    if ((glm::dot(normals[0], eye) > 0.0f) == (glm::dot(normals[1], eye) > 0.0f))
+                        continue;
+                    for (float s = 0.0f; s <= 1.0f; s += 0.125f) {
+                        const Vec3 p = flat(ends.first + (ends.second - ends.first) * s);
+                        const float out =
+                            glm::length(p - nearestOnSegment(p, flat(r.a), flat(r.b)));
+                        deepest = std::max(deepest, (0.5f - out) / 0.5f);
+                    }
+                }
+            }
+            const float depth = outlineDepth(r.mesh, d);
+            EXPECT_LE(deepest, depth + 1e-4f) << int(r.mesh) << " at " << d.segments;
+            EXPECT_GE(deepest, depth * 0.5f)
+                << int(r.mesh) << " at " << d.segments << ": the depth is far from what is seen";
+        }
 }
 
 TEST(MeshShapes, DetailIsTheCoarsestWhoseOutlineStaysWithinTolerance) {
