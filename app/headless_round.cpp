@@ -1,6 +1,7 @@
 #include "app/headless_round.h"
 
 #include "app/headless_host.h"
+#include "app/screen_stager.h"
 
 #include <fmt/format.h>
 
@@ -119,7 +120,12 @@ bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& 
             std::make_unique<RoundRecorder>(engine.world(), &engine.input(), &engine.bridge(),
                                             [&store](Replay&& r) { store->add(std::move(r)); });
     }
-    if (!engine.world().loadSceneNow(options.scene)) return false;
+    // A scene of the game opens as in a window: after the start-up has made the ad and language
+    // managers (the market's screens and bot names) and the menu has named the player.
+    platform::World& world = engine.world();
+    if (isPlayedScene(options.scene) ? !openScene(world, options.scene)
+                                     : !world.loadSceneNow(options.scene))
+        return false;
     const bool ok = playHeadlessRound(engine, options, result);
     recorder.reset();  // a round still running is recorded as left
     return ok;

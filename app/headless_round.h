@@ -44,7 +44,8 @@ struct HeadlessRoundResult {
     std::string leftFor;
 };
 
-/// Runs the round in a fresh engine; false when the scene is unknown or holds no round.
+/// Runs the round in a fresh engine, its scene opened as a player meets it (`openScene`: after
+/// the start-up and the main menu); false when the scene is unknown or holds no round.
 bool runHeadlessRound(const HeadlessRoundOptions& options, HeadlessRoundResult& result);
 
 /// Plays the round of the arena scene that `engine` has loaded, then leaves the end screen as

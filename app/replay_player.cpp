@@ -151,10 +151,18 @@ std::string formatReplayResult(const ReplayResult& r) {
     return formatRoundResult(h);
 }
 
-int playReplayHeadless(const Replay& replay, std::string& report, std::string& problem) {
+platform::EngineOptions replayEngineOptions(const Replay& replay) {
     platform::EngineOptions options;
     options.seed = replay.start.seed;
-    platform::Engine engine(options);
+    // The host's language, as the desktop host of the round answered it (1 Chinese, 2 English).
+    const bool domestic = (replay.start.survivors & kSurvivorAds) &&
+                          static_cast<gnhw>(replay.start.market) != gnhw::EN;
+    options.host.languageType = domestic ? 1 : 2;
+    return options;
+}
+
+int playReplayHeadless(const Replay& replay, std::string& report, std::string& problem) {
+    platform::Engine engine(replayEngineOptions(replay));
     ReplayPlayer player(engine, replay);
     std::string error;
     if (!player.start(error)) {

@@ -55,6 +55,10 @@ class ReplayPlayer : public platform::InputTap, public platform::NoticeTap {
     double startTime_ = 0.0;
 };
 
+/// A fresh engine for playing `replay`: its seed, settings in memory, and a host that answers in
+/// the language of the round's market. A replay changes nothing of the player's.
+platform::EngineOptions replayEngineOptions(const Replay& replay);
+
 /// The round line of a recorded or played round, as a headless round prints it.
 std::string formatReplayResult(const ReplayResult& r);
 

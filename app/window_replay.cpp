@@ -23,16 +23,10 @@ constexpr int kBarOrder = 1000;
 // Frames played per drawn frame at most, so that a slow machine at x8 still draws.
 constexpr int kMaxFramesPerDraw = 64;
 
-platform::EngineOptions replayEngine(const Replay& r) {
-    platform::EngineOptions o;
-    o.seed = r.start.seed;
-    return o;  // settings in memory, the recording host: a replay changes nothing of the player's
-}
-
 }  // namespace
 
 WindowReplay::WindowReplay(const Replay& replay)
-    : replay_(replay), engine_(replayEngine(replay_)), player_(engine_, replay_) {}
+    : replay_(replay), engine_(replayEngineOptions(replay_)), player_(engine_, replay_) {}
 
 bool WindowReplay::start(std::string& error) {
     buildBar();

@@ -11,10 +11,12 @@
 
 #include "app/headless_round.h"
 #include "app/replay_player.h"
+#include "app/screen_stager.h"
 #include "app/simulator.h"
 #include "app/window_replay.h"
 #include "game/common/replay_desk.h"
 #include "game/common/replay_store.h"
+#include "game/common/settings_keys.h"
 #include "game/services/ads/ad_manager.h"
 #include "scenes/arena_templates.h"
 #include "tests/support/temp_dir.h"
@@ -130,6 +132,59 @@ TEST(Replay, RoundsPlayedThroughTheMenusPlayBackInBothMarketsAndTheFolderKeepsTh
     EXPECT_EQ(load(folder.path(1)).start.seed, 1000u + ReplayStore::kKept + 1);
     EXPECT_EQ(load(folder.path(ReplayStore::kKept)).start.seed, 1002u);
     EXPECT_FALSE(std::filesystem::exists(folder.path(ReplayStore::kKept + 1)));
+}
+
+TEST(Replay, AHeadlessRoundPlaysInItsMarketsLanguageAndItsReplayShowsTheSameNames) {
+    const struct {
+        gnhw market;
+        const char* levelCaption;
+        bool latinNames;  // overseas names are plain letters and digits, domestic ones Chinese
+    } cases[] = {{gnhw::CN, "等级", false}, {gnhw::EN, "LV", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levelCaption);
+        TempDir dir;
+        HeadlessRoundOptions options;
+        options.seconds = 10.0;
+        options.engine.seed = 7;
+        options.autoplay = true;
+        options.replayFolder = dir.path().string();
+        options.engine.prepareWorld = [m = c.market](platform::World& w) {
+            ADManager::run(w).marketOverride = m;
+        };
+        HeadlessRoundResult original;
+        ASSERT_TRUE(runHeadlessRound(options, original));
+        const Replay replay = load(ReplayStore(dir.path().string()).path(1));
+        EXPECT_TRUE(replay.start.survivors & kSurvivorAds);
+        EXPECT_EQ(replay.start.market, static_cast<std::uint8_t>(c.market));
+
+        platform::Engine engine(replayEngineOptions(replay));
+        ReplayPlayer player(engine, replay);
+        std::string error;
+        ASSERT_TRUE(player.start(error)) << error;
+        while (player.step()) {
+        }
+        EXPECT_EQ(player.mismatch(), "");
+
+        std::string caption;
+        std::vector<std::string> names;
+        for (const VisibleText& t : visibleTexts(engine.world())) {
+            if (t.path == "Canvas/UI/lvlCaption") caption = t.text;
+            if (t.path == "CharacterUI/t_nickname") names.push_back(t.text);
+        }
+        EXPECT_EQ(caption, c.levelCaption);
+        ASSERT_GE(names.size(), 2u);  // the player and at least one bot still in the arena
+        // The player's name is the one the menu gave in the round, as stored in the recording.
+        const auto stored =
+            std::find_if(replay.start.settings.begin(), replay.start.settings.end(),
+                         [](const ReplayValue& v) { return v.key == keys::kNickname; });
+        ASSERT_NE(stored, replay.start.settings.end());
+        EXPECT_NE(std::find(names.begin(), names.end(), stored->text), names.end());
+        for (const std::string& name : names) {
+            const bool latin =
+                std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; });
+            EXPECT_EQ(latin, c.latinNames) << name;
+        }
+    }
 }
 
 TEST(Replay, EveryCutAndEveryFlippedByteIsRefusedInOneLine) {

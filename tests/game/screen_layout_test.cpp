@@ -487,7 +487,7 @@ float shortestReach(platform::Engine& engine) {
 
 // A player holding the phone upright sees bots coming from every side about as early as one on a
 // 16:9 landscape window: not less (on any upright window), and not the far more that a landscape
-// framing kept sideways would show (that reaches 1.4 times as far upright).
+// framing kept sideways would show (that reaches 1.6 times as far upright).
 TEST_F(ScreenLayout, TheRoundSeesAboutAsFarUprightAsOnALandscapeWindow) {
     const auto reference = stage(gnhw::EN, {"Game0", "none"}, {1280.0f, 720.0f});
     ASSERT_TRUE(reference);
