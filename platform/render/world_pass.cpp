@@ -166,23 +166,37 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         size.y / (2.0f * std::tan(glm::radians(cam->verticalFov(size.x / size.y)) * 0.5f));
     std::vector<Item> opaque, seeThrough, shadows;
     std::vector<MeshRenderer*> scannedMeshes;
-    for (const MeshRenderer* m : live(world, list ? &list->meshes() : nullptr, scannedMeshes)) {
-        if (!visibleTo(*cam, m->gameObject())) continue;
+    const std::vector<MeshRenderer*>& meshes =
+        live(world, list ? &list->meshes() : nullptr, scannedMeshes);
+    // A camera that sees every layer need not read each object's layer.
+    const bool everyLayer = cam->cullingMask == 0xFFFFFFFFu;
+    // The walk is bound by fetching renderers and poses scattered over the heap, most of them
+    // far off screen: fetch a few renderers ahead, and the poses of the next ones, while the
+    // current one is tested.
+    constexpr std::size_t kFetchRenderer = 16, kFetchPose = 8;
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        if (k + kFetchRenderer < meshes.size()) __builtin_prefetch(meshes[k + kFetchRenderer]);
+        if (k + kFetchPose < meshes.size()) {
+            const char* pose = reinterpret_cast<const char*>(&meshes[k + kFetchPose]->transform());
+            for (std::size_t line = 0; line < sizeof(Transform); line += 64)
+                __builtin_prefetch(pose + line);
+        }
+        const MeshRenderer* m = meshes[k];
+        if (!everyLayer && !visibleTo(*cam, m->gameObject())) continue;
         const Transform& t = m->transform();
         const Mat4& model = t.localToWorld();
         const Vec3 at(model[3]);
         const float distance = glm::distance(eye, at);
-        Item item{m, model, distance, 0.0f, 0, false};
         // A caster just outside the view may still throw its shadow into it: shadows are culled
         // on their own below.
-        if (m->blobShadow) shadows.push_back(item);
-        const float across = scaledRadius(model, 1.0f);  // the largest axis scale
-        item.radius = across * boundingRadius(m->mesh);
-        if (!frustum.mayContain(at, item.radius)) {
+        if (m->blobShadow) shadows.push_back(Item{m, model, distance, 0.0f, 0, false});
+        const float radius = scaledRadius(model, 1.0f) * boundingRadius(m->mesh);
+        if (!frustum.mayContain(at, radius)) {
             ++stats_.culled;
             continue;
         }
-        item.detail = detailOnScreen(m->mesh, model, distance, pixelsPerUnit);
+        const int detail = detailOnScreen(m->mesh, model, distance, pixelsPerUnit);
+        const Item item{m, model, distance, radius, detail, false};
         (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
     }
     // Where an opaque ground fills the view it is not drawn: the clear paints it in its colour,
