@@ -19,14 +19,6 @@ namespace {
 constexpr const char* kTag = "Download";
 constexpr const char* kProtocols = "http,https";
 
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-    for (std::size_t i = 0; prefix[i]; ++i)
-        if (i >= s.size() ||
-            std::tolower(static_cast<unsigned char>(s[i])) != static_cast<unsigned char>(prefix[i]))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool isWebAddress(const std::string& url) {

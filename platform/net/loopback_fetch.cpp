@@ -40,14 +40,6 @@ std::optional<std::uint32_t> loopbackIp(const std::string& host) {
     return ip;
 }
 
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-    for (std::size_t i = 0; prefix[i]; ++i)
-        if (i >= s.size() ||
-            std::tolower(static_cast<unsigned char>(s[i])) != static_cast<unsigned char>(prefix[i]))
-            return false;
-    return true;
-}
-
 /// Whether `s` begins with a scheme and its colon ("http:", "file:").
 bool hasScheme(const std::string& s) {
     const std::size_t colon = s.find(':');
@@ -104,6 +96,14 @@ std::string withoutDotSegments(const std::string& path) {
 }
 
 }  // namespace
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    for (std::size_t i = 0; prefix[i]; ++i)
+        if (i >= s.size() ||
+            std::tolower(static_cast<unsigned char>(s[i])) != static_cast<unsigned char>(prefix[i]))
+            return false;
+    return true;
+}
 
 std::optional<LoopbackAddress> loopbackAddress(const std::string& url, std::string& refusal) {
     refusal.clear();

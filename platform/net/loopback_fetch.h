@@ -21,6 +21,9 @@ struct LoopbackAddress {
     std::string target;  // path and query, "/ad/1.png?x=2"; never empty, no fragment
 };
 
+/// Whether `s` begins with the lower-case `prefix`, in any case (schemes are case-insensitive).
+bool startsWithNoCase(const std::string& s, const char* prefix);
+
 /// `url` as a loopback address; nothing when it is not plain http to a numeric 127.x.y.z host.
 /// When it is, but may not be fetched (user info, a bad port, control characters), nothing
 /// comes back and `refusal` says why.
