@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders every screen of the game (each scene, and each scene with one of its popups open) in both
-# markets at four window shapes under a virtual display, then one contact sheet per market.
+# markets at five window shapes (one upright) under a virtual display, then one contact sheet per
+# market.
 # Usage: scripts/screens.sh [OUT_DIR] [BUILD_DIR]   (defaults: screens, build)
 # Writes OUT_DIR/<market>/<width>x<height>/<scene>-<popup>.png and OUT_DIR/sheet-<market>.png.
 set -euo pipefail
@@ -17,7 +18,7 @@ for tool in xvfb-run montage; do
 done
 [ -x "$arena" ] || { echo "screens: build $arena first (scripts/setup.sh)" >&2; exit 1; }
 
-sizes=(1280x720 2340x1080 1024x768 1280x590)
+sizes=(1280x720 2340x1080 1024x768 1280x590 720x1280)
 scenes=(Startup Menu Merge Game0 Game1 Showcase1 Showcase2 Showcase3 Showcase4)
 arena_popups=(StartPopup KillPopup1 KillPopup2 Skills Pause CoinOffer End Win)
 
@@ -61,7 +62,7 @@ for market in cn en; do
       [ -f "$f" ] && tiles+=(-label "$scene $popup $size" "$f")
     done
   done
-  montage "${tiles[@]}" -tile 4x -geometry 480x270+6+6 -background '#202428' -fill white \
+  montage "${tiles[@]}" -tile 5x -geometry 480x270+6+6 -background '#202428' -fill white \
     -font DejaVu-Sans -pointsize 14 "$out/sheet-$market.png"
   echo "screens: $out/sheet-$market.png"
 done
