@@ -59,7 +59,8 @@ for market in cn en; do
     popup="${screen##*:}"
     for size in "${sizes[@]}"; do
       f="$out/$market/$size/$scene-$popup.png"
-      [ -f "$f" ] && tiles+=(-label "$scene $popup $size" "$f")
+      # Read each shot at tile size: the full-size shots together exceed ImageMagick's memory limits.
+      [ -f "$f" ] && tiles+=(-label "$scene $popup $size" "$f[480x270]")
     done
   done
   montage "${tiles[@]}" -tile 5x -geometry 480x270+6+6 -background '#202428' -fill white \
