@@ -35,6 +35,12 @@ class FailingDiskGame : public WholeGameDriver {
             settings().setInt(keys::skinCellKey(std::to_string(n)), n <= 2 ? 0 : OnCell::kEmpty);
         disk->settle();
     }
+    /// A fresh game with `startGold` and the two-creature board stored, at the main menu.
+    void openMenuWith(int startGold) {
+        make();
+        storeStart(startGold);
+        toMenu();
+    }
     /// Lets the held writes reach the disk and runs the frames in which the game learns of
     /// them (twice over: an answer may make a write of its own).
     void diskCatchesUp() {

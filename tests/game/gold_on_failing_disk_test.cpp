@@ -32,9 +32,7 @@ class GoldOnFailingDisk : public testing_game::FailingDiskGame {};
 TEST_F(GoldOnFailingDisk, ThePayoutIsToldWhenTheDiskRefusesItAndOnlyThen) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "kept");
-        make();
-        storeStart(300);
-        toMenu();
+        openMenuWith(300);
         press("PlayButton");
         engine->runFor(1.5f);
         ASSERT_EQ(world().sceneName(), "Game0");
@@ -59,9 +57,7 @@ TEST_F(GoldOnFailingDisk, ThePayoutIsToldWhenTheDiskRefusesItAndOnlyThen) {
 TEST_F(GoldOnFailingDisk, TheDoubledRewardIsAnnouncedOnlyOnceSaved) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "kept");
-        make();
-        storeStart(300);
-        toMenu();
+        openMenuWith(300);
         playRound();
         diskCatchesUp();
         const int afterRound = gold();
@@ -90,9 +86,7 @@ TEST_F(GoldOnFailingDisk, TheDoubledRewardIsAnnouncedOnlyOnceSaved) {
 TEST_F(GoldOnFailingDisk, TheBoardShowsTheStoredGoldAfterARewardRefusedElsewhere) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "kept");
-        make();
-        storeStart(300);
-        toMenu();
+        openMenuWith(300);
         playRound();
         diskCatchesUp();
         const int afterRound = gold();
@@ -129,9 +123,7 @@ TEST_F(GoldOnFailingDisk, APurchaseEndsWholeOrNotAtAll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        make();
-        storeStart(800);
-        toMenu();
+        openMenuWith(800);
         toMerge();
         disk->hold();
         if (!c.refusedKey.empty()) disk->failKey(c.refusedKey);
@@ -157,9 +149,7 @@ TEST_F(GoldOnFailingDisk, APurchaseEndsWholeOrNotAtAll) {
 TEST_F(GoldOnFailingDisk, APurchaseLeftBehindStillEndsWholeOrNotAtAll) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "gold refused" : "kept");
-        make();
-        storeStart(800);
-        toMenu();
+        openMenuWith(800);
         toMerge();
         disk->hold();
         if (refused) disk->failKey(std::string(keys::kGold));
@@ -178,9 +168,7 @@ TEST_F(GoldOnFailingDisk, APurchaseLeftBehindStillEndsWholeOrNotAtAll) {
 TEST_F(GoldOnFailingDisk, TheCoinRewardIsAnnouncedOnlyOnceSaved) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "kept");
-        make();
-        storeStart(100);
-        toMenu();
+        openMenuWith(100);
         toMerge();
         disk->hold();
         if (refused) disk->failKey(std::string(keys::kGold));
@@ -202,9 +190,7 @@ TEST_F(GoldOnFailingDisk, TheCoinRewardIsAnnouncedOnlyOnceSaved) {
 TEST_F(GoldOnFailingDisk, TheGoldCodeIsToldWhenTheDiskRefusesItAndOnlyThen) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "kept");
-        make();
-        storeStart(100);
-        toMenu();
+        openMenuWith(100);
         MenuManager& menu = *world().findComponent<MenuManager>();
         menu.codes = DebugCodes{"", "4821coin", "", ""};
         disk->hold();
