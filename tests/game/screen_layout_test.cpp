@@ -221,6 +221,40 @@ TEST_F(ScreenLayout, EveryScreenOfTheHostAndTheSavingNoteLieInTheWindow) {
         }
 }
 
+TEST_F(ScreenLayout, TheZoneWarningLiesClearOfTheHudsTextsAndIcons) {
+    // It shows mid-round, over the level ("LV 12") and the meters at the top, on every shape.
+    for (const Vec2 window : kWindows)
+        for (const gnhw market : {gnhw::CN, gnhw::EN}) {
+            const auto engine = stage(market, {"Game0", "none"}, window);
+            ASSERT_TRUE(engine);
+            GameObject* warning = nullptr;  // hidden until the player leaves the zone
+            for (const auto& o : engine->world().objects())
+                if (o->name() == "zoneWarning") warning = o.get();
+            ASSERT_NE(warning, nullptr);
+            warning->setActive(true);
+            engine->step();
+            const UiBox box = warning->get<platform::UiRect>()->box();
+            const std::string where = std::to_string(int(window.x)) + "x" +
+                                      std::to_string(int(window.y)) +
+                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const Vec2 size = engine->input().canvasSize();
+            EXPECT_TRUE(box.min.x >= -kSlack && box.max.x <= size.x + kSlack) << where;
+            const GameObject* hud = engine->world().find("UI");
+            ASSERT_NE(hud, nullptr);
+            for (const auto& o : engine->world().objects()) {
+                const GameObject& g = *o;
+                if (&g == warning || isAncestor(*warning, g) || !isAncestor(*hud, g) ||
+                    !g.activeInHierarchy())
+                    continue;
+                const auto* text = g.get<platform::UiText>();
+                const auto* image = g.get<platform::UiImage>();
+                if (!(text && text->enabled()) && !(image && image->enabled())) continue;
+                EXPECT_FALSE(overlap(box, g.get<platform::UiRect>()->box()))
+                    << where << "the zone warning covers " << pathOf(g);
+            }
+        }
+}
+
 TEST(ShowcaseLayout, TheHudsPanelsAndControlsLieInTheWindowAndApartAtEveryShape) {
     // The renderer's own turntable scene: a maintainer looks at it on every window shape too.
     for (const Vec2 window : kWindows) {
