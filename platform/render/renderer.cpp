@@ -343,8 +343,9 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
         return nullptr;
     }
     for (std::size_t i = 0; i < res.meshes.size(); ++i)
-        for (std::size_t d = 0; d < std::size_t(kMeshDetailCount); ++d)
-            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
+        for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d)
+            res.meshes[i][std::size_t(d)] =
+                upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();
