@@ -334,7 +334,6 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     res.meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
     res.facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
     res.shadow = buildMeshProgram("#define BLOB_SHADOW\n");
-
     // The two quads every screen draws; the other kinds are built when first drawn.
     if (!res.mesh.program || !res.faceted.program || !res.meshClipped.program ||
         !res.facetedClipped.program || !res.shadow.program || !res.quadProgram(kQuadTexture) ||

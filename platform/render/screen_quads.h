@@ -4,12 +4,11 @@
 // On the software rasteriser every change of program, texture or blending copies the whole
 // fragment state into the frame, tens of kilobytes each time. So every quad blends (an opaque
 // one the same as without), flat, rounded and rimmed shapes share one program, and texts and
-// labels share the atlas's run. Texturing stays a program of its own: a texture read for every
-// pixel of the large panels costs the rasteriser threads more than a state change.
+// labels share the atlas's run, small pictures the sprite atlas's. Texturing stays a program of
+// its own: a texture read for every pixel of the large panels costs the rasteriser threads more
+// than the state changes it saves.
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/core/math.h"

@@ -1,16 +1,12 @@
 // The screen UI part of a frame: every active canvas in drawing order, scaled from its reference
 // units to the drawable (the canvas covers the whole window; see Input::canvasScale).
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/render/draw_batcher.h"
 #include "platform/render/render_resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"
