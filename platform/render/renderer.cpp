@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/letterbox.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
 #include "platform/render/sprite_pixels.h"
@@ -352,9 +353,30 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
 }
 
 void Renderer::draw(World& world, Vec2 size) {
+    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    drawFrame(world, size);
+}
+
+void Renderer::drawLetterboxed(World& world, Vec2 size, Vec2 shape) {
+    const PixelRect shown = letterbox(shape, size);
+    if (shown.width == int(size.x) && shown.height == int(size.y)) {
+        draw(world, size);
+        return;
+    }
+    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame's own clears stay inside its rectangle, the bars black.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(shown.x, shown.y, shown.width, shown.height);
+    glViewport(shown.x, shown.y, shown.width, shown.height);
+    drawFrame(world, Vec2(float(shown.width), float(shown.height)));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::drawFrame(World& world, Vec2 size) {
     stats_ = RenderStats{};
     ++res_->frame;
-    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
     res_->frameQuads.clear();
     drawWorld(world, size);
     drawUi(world, size);
