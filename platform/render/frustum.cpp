@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -121,6 +122,27 @@ float scaledRadius(const Mat4& model, float radius) {
     const float x = glm::length(Vec3(model[0])), y = glm::length(Vec3(model[1])),
                 z = glm::length(Vec3(model[2]));
     return radius * std::max(x, std::max(y, z));
+}
+
+std::optional<ScreenRect> facingQuadOnScreen(const Mat4& viewProj, Vec3 centre, Vec3 halfRight,
+                                             Vec3 halfUp, Vec4 uv, Vec2 screen) {
+    const Vec4 c = viewProj * Vec4(centre, 1.0f);
+    if (c.w <= 0.0f || c.z < -c.w || c.z > c.w) return std::nullopt;
+    auto pixels = [&](Vec3 p) {
+        const Vec4 q = viewProj * Vec4(p, 1.0f);
+        return Vec2((q.x / q.w * 0.5f + 0.5f) * screen.x, (0.5f - q.y / q.w * 0.5f) * screen.y);
+    };
+    ScreenRect r{pixels(centre - halfRight + halfUp), pixels(centre + halfRight - halfUp), uv};
+    // A view that mirrors an axis puts the first corner on the other side.
+    if (r.min.x > r.max.x) {
+        std::swap(r.min.x, r.max.x);
+        std::swap(r.uv.x, r.uv.z);
+    }
+    if (r.min.y > r.max.y) {
+        std::swap(r.min.y, r.max.y);
+        std::swap(r.uv.y, r.uv.w);
+    }
+    return r;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // primitive meshes, so that meshes wholly outside the view are never sent to the GPU.
 
 #include <array>
+#include <optional>
 
 #include "platform/core/math.h"
 #include "platform/scene/mesh_renderer.h"
@@ -36,5 +37,17 @@ bool coversView(const Mat4& viewProj, const Mat4& model, Mesh mesh, int segments
 /// dot(p, xyz) + w = 0, xyz of unit length), of the true shape rather than of its triangles:
 /// negative when the mesh reaches under the plane.
 float lowestAbove(const Vec4& plane, const Mat4& model, Mesh mesh);
+
+/// A quad about `centre` spanning ±`halfRight` and ±`halfUp`, seen through `viewProj` in a view of
+/// `screen` pixels (y down), for a quad facing the camera: it lies at one depth, so its picture
+/// is an upright rectangle. `uv` holds the texture corners at `centre` − halfRight + halfUp
+/// and at the opposite corner. Empty when the quad lies behind the eye or outside the near
+/// and far planes, where drawing it would clip it away whole.
+struct ScreenRect {
+    Vec2 min, max;  // pixels
+    Vec4 uv;        // left, top, right, bottom: the texture corners at `min` and `max`
+};
+std::optional<ScreenRect> facingQuadOnScreen(const Mat4& viewProj, Vec3 centre, Vec3 halfRight,
+                                             Vec3 halfUp, Vec4 uv, Vec2 screen);
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/render/gl_objects.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_quads.h"
+#include "platform/render/shelf_packer.h"
 #include "platform/render/text_cache.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/ui/sprite.h"
@@ -29,57 +31,11 @@ struct MeshInstance {
     float lit;
 };
 
-/// Vertex attributes 1 to 5 carry one label (see `LabelInstance`).
-inline constexpr GLuint kLabelLastAttribute = 5;
-
-/// One drawn world label, as the instanced label stage reads it.
-struct LabelInstance {
-    float origin[3];
-    float right[3];  // the label's width along the camera's right axis
-    float up[3];     // its height along the camera's up axis
-    float uv[4];
-    float color[4];
-};
-
-struct LabelProgram {
-    gl::Program program;
-    GLint viewProj = -1, texture = -1;
-};
-
 struct MeshProgram {
     gl::Program program;
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
-};
-
-/// What a screen quad's program does beyond a flat colour; the bits combine.
-enum QuadFeature : unsigned {
-    kQuadTexture = 1,  // times a texture
-    kQuadRounded = 2,  // rounded corners, smoothed edge
-    kQuadRing = 4,     // a rim of the rounded shape, fainter inside (with kQuadRounded)
-    kQuadRadial = 8,   // filled clockwise from the top up to a share of the turn
-};
-
-/// Vertex attributes 1 to 5 carry one screen quad (see `QuadInstance`).
-inline constexpr GLuint kQuadLastAttribute = 5;
-
-/// One screen quad, as the instanced quad stage reads it. Each quad carries its own colour and
-/// shape rather than taking them from uniforms: the software rasteriser copies a program's
-/// uniforms into the frame for every draw that changed them, tens of kilobytes each time.
-struct QuadInstance {
-    float rect[4];  // left, top, width, height in pixels
-    float part[4];  // the part drawn, as shares of the rectangle: left, top, right, bottom
-    float uv[4];    // the part of the texture drawn: left, top, right, bottom
-    float color[4];
-    float shape[4];  // corner radius and rim width in pixels, opacity inside the rim, fill share
-};
-
-/// Quads of the screen UI, in pixels.
-struct QuadProgram {
-    gl::Program program;
-    GLint screen = -1;
-    Vec2 screenSet{-1.0f};  // the value `screen` holds, so that it is set only on a change
 };
 
 struct GpuMesh {
@@ -91,7 +47,9 @@ struct GpuMesh {
 
 struct SpriteTexture {
     std::weak_ptr<const Texture> source;
-    gl::Texture texture;
+    gl::Texture own;      // for a picture too large for the sprite atlas
+    GLuint texture = 0;   // `own`, or the atlas
+    Vec4 uv{0, 0, 1, 1};  // the picture's corners in `texture`: left, top, right, bottom
     std::uint64_t version = 0;
     std::uint64_t lastUsed = 0;
 };
@@ -104,17 +62,19 @@ struct Renderer::Resources {
     MeshProgram facetedClipped;  // `faceted`, dropping pixels under the ground's plane
     MeshProgram shadow;          // blob shadows: a disc fading out from its centre
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
-    std::array<std::optional<QuadProgram>, 16> quads;
-    LabelProgram label;
+    std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
+    ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last
     /// Each primitive at every level of detail (kMeshDetails), picked by size on screen.
     std::array<std::array<GpuMesh, kMeshDetailCount>, 8> meshes;
-    GpuMesh labelQuad;          // the unit quad, with the label instance attributes on
-    GpuMesh screenQuad;         // the unit quad, with the screen quad instance attributes on
-    gl::Buffer instances;       // refilled every frame
-    gl::Buffer labelInstances;  // refilled every frame
-    gl::Buffer quadInstances;   // refilled every frame
+    GpuMesh screenQuad;        // the unit quad, with the screen quad instance attributes on
+    gl::Buffer instances;      // refilled every frame
+    gl::Buffer quadInstances;  // refilled every frame
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;
+    // Small pictures share one texture, so that a screen of icons draws in one run: 1 MB.
+    gl::Texture spriteAtlas;
+    ShelfPacker spritePacker{512};
+    bool spriteAtlasFull = false;
     std::uint64_t frame = 0;
 
     const GpuMesh& meshOf(Mesh m, int detail) const {
@@ -122,8 +82,10 @@ struct Renderer::Resources {
     }
     /// The program for a quad with these QuadFeature bits; null when it does not build.
     QuadProgram* quadProgram(unsigned features);
-    /// The GL texture of a sprite's pixels, uploaded again when they changed; 0 without pixels.
-    GLuint spriteTexture(const SpritePtr& sprite);
+    /// Where a sprite's pixels are (uploaded again when they changed); null without pixels.
+    const SpriteTexture* spriteTexture(const SpritePtr& sprite);
+    /// Forgets sprites gone or unused for a while; a full atlas is emptied, to be packed again
+    /// from what the next frames draw.
     void dropUnusedSprites();
 };
 

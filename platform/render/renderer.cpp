@@ -7,10 +7,14 @@
 #include "platform/render/letterbox.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
+#include "platform/render/sprite_pixels.h"
 
 namespace platform {
 
 namespace {
+
+// The largest picture, pixels each way, that goes into the sprite atlas: icons and badges.
+constexpr int kSpriteAtlasLargest = 128;
 
 // Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
 // rasteriser pays for every instruction and every interpolated value per pixel. Built in
@@ -121,40 +125,12 @@ void main() {
 }
 )";
 
-// World labels, many per call: each instance is a quad facing the camera with its part of the
-// text atlas and its colour.
-const char* kLabelVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec3 iOrigin;
-layout(location = 2) in vec3 iRight;
-layout(location = 3) in vec3 iUp;
-layout(location = 4) in vec4 iUv;
-layout(location = 5) in vec4 iColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = mix(iUv.xy, iUv.zw, aCorner);
-    vColor = iColor;
-    vec3 p = iOrigin + iRight * (aCorner.x - 0.5) + iUp * (0.5 - aCorner.y);
-    gl_Position = uViewProj * vec4(p, 1.0);
-}
-)";
-
-const char* kLabelFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor * texture(uTexture, vUv);
-}
-)";
-
 // One program per combination of features (see QuadFeature): the software rasteriser runs every
-// line of a shader for every pixel, branches or not, so a quad pays only for what it shows.
+// line of a shader for every pixel, branches or not, so a quad pays only for what it reads. With
+// SHAPE, what a quad does not use is neutral: square corners have a radius below 0, and a quad
+// without a rim an opacity of 1 inside it.
 const char* kQuadFragment = R"(
-#if defined(ROUNDED) || defined(RADIAL)
+#if defined(SHAPE) || defined(RADIAL)
 in vec2 vLocal;
 #endif
 #ifdef TEXTURE
@@ -162,10 +138,10 @@ in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 flat in vec4 vColor;
-#ifdef ROUNDED
+#ifdef SHAPE
 flat in vec2 vSize;
 #endif
-#if defined(ROUNDED) || defined(RADIAL)
+#if defined(SHAPE) || defined(RADIAL)
 flat in vec4 vShape;  // corner radius, rim width, opacity inside the rim, fill share
 #endif
 out vec4 fragColor;
@@ -181,15 +157,13 @@ void main() {
     if (a < 0.0) a += 6.2831853;
     if (a > vShape.w * 6.2831853) discard;
 #endif
-#ifdef ROUNDED
+#ifdef SHAPE
     float radius = vShape.x;
     vec2 p = (vLocal - 0.5) * vSize;
     vec2 q = abs(p) - (vSize * 0.5 - vec2(radius));
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-    c.a *= clamp(0.5 - dist, 0.0, 1.0);
-#ifdef RING
-    c.a *= mix(vShape.z, 1.0, clamp(dist + vShape.y + 0.5, 0.0, 1.0));
-#endif
+    float edge = radius < 0.0 ? 1.0 : clamp(0.5 - dist, 0.0, 1.0);
+    c.a *= edge * mix(vShape.z, 1.0, clamp(dist + vShape.y + 0.5, 0.0, 1.0));
 #endif
     fragColor = c;
 }
@@ -213,8 +187,7 @@ MeshProgram buildMeshProgram(const char* define) {
 QuadProgram buildQuadProgram(unsigned features) {
     std::string defines;
     if (features & kQuadTexture) defines += "#define TEXTURE\n";
-    if (features & kQuadRounded) defines += "#define ROUNDED\n";
-    if (features & kQuadRing) defines += "#define RING\n";
+    if (features & kQuadShape) defines += "#define SHAPE\n";
     if (features & kQuadRadial) defines += "#define RADIAL\n";
     QuadProgram p;
     p.program = gl::buildProgram(kUiVertex, (defines + kQuadFragment).c_str());
@@ -223,15 +196,6 @@ QuadProgram buildQuadProgram(unsigned features) {
     p.screen = glGetUniformLocation(id, "uScreen");
     glUseProgram(id);
     glUniform1i(glGetUniformLocation(id, "uTexture"), 0);
-    return p;
-}
-
-LabelProgram buildLabelProgram() {
-    LabelProgram p;
-    p.program = gl::buildProgram(kLabelVertex, kLabelFragment);
-    if (!p.program) return p;
-    p.viewProj = glGetUniformLocation(p.program.id(), "uViewProj");
-    p.texture = glGetUniformLocation(p.program.id(), "uTexture");
     return p;
 }
 
@@ -293,22 +257,45 @@ GpuMesh instancedQuad(GLuint last) {
 
 }  // namespace
 
-GLuint Renderer::Resources::spriteTexture(const SpritePtr& sprite) {
-    if (!sprite || !sprite->texture) return 0;
+const SpriteTexture* Renderer::Resources::spriteTexture(const SpritePtr& sprite) {
+    if (!sprite || !sprite->texture) return nullptr;
     const std::shared_ptr<const Texture>& tex = sprite->texture;
     if (tex->width <= 0 || tex->height <= 0 ||
         tex->rgba.size() < std::size_t(tex->width) * tex->height * 4)
-        return 0;
+        return nullptr;
     SpriteTexture& entry = sprites[tex.get()];
+    entry.lastUsed = frame;
     // A new texture may reuse the address of a dropped one: the weak handle tells them apart.
     const bool stale = entry.source.lock() != tex;
-    if (stale || !entry.texture || entry.version != tex->version) {
-        entry.source = tex;
-        entry.texture = gl::uploadRgba(tex->width, tex->height, tex->rgba.data());
-        entry.version = tex->version;
+    if (!stale && entry.texture && entry.version == tex->version) return &entry;
+    entry.source = tex;
+    entry.version = tex->version;
+    entry.own = gl::Texture();
+    // In the atlas with a copy of its edges around it (see withEdgeCopies); a changed picture
+    // takes a new place, and the old one comes back when the atlas is emptied.
+    const bool small = tex->width <= kSpriteAtlasLargest && tex->height <= kSpriteAtlasLargest;
+    const auto at = small ? spritePacker.place(tex->width + 2, tex->height + 2) : std::nullopt;
+    if (!at) {
+        spriteAtlasFull = spriteAtlasFull || small;
+        entry.own = gl::uploadRgba(tex->width, tex->height, tex->rgba.data());
+        entry.texture = entry.own.id();
+        entry.uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        return &entry;
     }
-    entry.lastUsed = frame;
-    return entry.texture.id();
+    const int size = spritePacker.size();
+    if (!spriteAtlas) spriteAtlas = gl::uploadRgba(size, size, nullptr);
+    const std::vector<std::uint8_t> framed =
+        withEdgeCopies(tex->rgba.data(), tex->width, tex->height);
+    glBindTexture(GL_TEXTURE_2D, spriteAtlas.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, at->x, at->y, tex->width + 2, tex->height + 2, GL_RGBA,
+                    GL_UNSIGNED_BYTE, framed.data());
+    const float n = float(size);
+    const int x = at->x + 1, y = at->y + 1;
+    entry.texture = spriteAtlas.id();
+    entry.uv =
+        Vec4(float(x) / n, float(y) / n, float(x + tex->width) / n, float(y + tex->height) / n);
+    return &entry;
 }
 
 QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
@@ -322,6 +309,11 @@ QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
 
 void Renderer::Resources::dropUnusedSprites() {
     if (frame % 120 != 0) return;
+    if (spriteAtlasFull) {
+        std::erase_if(sprites, [&](const auto& e) { return e.second.texture == spriteAtlas.id(); });
+        spritePacker.clear();
+        spriteAtlasFull = false;
+    }
     for (auto it = sprites.begin(); it != sprites.end();)
         it = (it->second.source.expired() || frame - it->second.lastUsed > 600) ? sprites.erase(it)
                                                                                 : std::next(it);
@@ -343,11 +335,10 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     res.meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
     res.facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
     res.shadow = buildMeshProgram("#define BLOB_SHADOW\n");
-    res.label = buildLabelProgram();
     // The two quads every screen draws; the other kinds are built when first drawn.
     if (!res.mesh.program || !res.faceted.program || !res.meshClipped.program ||
-        !res.facetedClipped.program || !res.shadow.program || !res.label.program ||
-        !res.quadProgram(kQuadTexture) || !res.quadProgram(kQuadRounded)) {
+        !res.facetedClipped.program || !res.shadow.program || !res.quadProgram(kQuadTexture) ||
+        !res.quadProgram(kQuadShape)) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
     }
@@ -355,10 +346,8 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
         for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d)
             res.meshes[i][std::size_t(d)] =
                 upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
-    res.labelQuad = instancedQuad(kLabelLastAttribute);
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
-    res.labelInstances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();
     return r;
 }
@@ -388,8 +377,10 @@ void Renderer::drawLetterboxed(World& world, Vec2 size, Vec2 shape) {
 void Renderer::drawFrame(World& world, Vec2 size) {
     stats_ = RenderStats{};
     ++res_->frame;
+    res_->frameQuads.clear();
     drawWorld(world, size);
     drawUi(world, size);
+    stats_.drawCalls += res_->frameQuads.draw(*res_, size);
     res_->text.endFrame();
     res_->dropUnusedSprites();
 }

@@ -18,10 +18,12 @@ namespace {
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 256;
 constexpr std::uint64_t kKeepFrames = 180;  // about three seconds at 60 frames per second
-// 2 MB (two bytes a pixel): the texts of a screen with room to spare. Texts wider or taller than a
-// quarter of it (large titles) get their own texture rather than crowd out the rest.
+// 2 MB (two bytes a pixel): the texts of a screen with room to spare. Texts wider than half of it
+// or taller than a quarter (large titles) get their own texture rather than crowd out the rest;
+// a long line of small print still goes in, so that it draws in the atlas's run.
 constexpr int kAtlasSize = 1024;
-constexpr int kAtlasLargest = kAtlasSize / 4;
+constexpr int kAtlasWidest = kAtlasSize / 2;
+constexpr int kAtlasTallest = kAtlasSize / 4;
 constexpr int kAtlasGap = 1;  // transparent pixels around each image, so filtering never bleeds
 // The largest text picture, pixels each way: within what every GL ES 3 device takes.
 constexpr int kMaxSide = 4096;
@@ -107,7 +109,7 @@ void TextCache::clearAtlas() {
 }
 
 void TextCache::store(TextImage& image, const unsigned char* greyAlpha) {
-    const bool small = image.width <= kAtlasLargest && image.height <= kAtlasLargest;
+    const bool small = image.width <= kAtlasWidest && image.height <= kAtlasTallest;
     const auto at = small ? packer_.place(image.width + 2 * kAtlasGap, image.height + 2 * kAtlasGap)
                           : std::nullopt;
     if (!at) {

@@ -1,16 +1,12 @@
 // The screen UI part of a frame: every active canvas in drawing order, scaled from its reference
 // units to the drawable (the canvas covers the whole window; see Input::canvasScale).
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/render/draw_batcher.h"
 #include "platform/render/render_resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"
@@ -48,111 +44,6 @@ CanvasMapping mappingFor(Vec2 reference, Vec2 drawable) {
     return m;
 }
 
-struct QuadStyle {
-    Vec4 color{1.0f};
-    GLuint texture = 0;
-    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // the part of `texture` drawn: left, top, right, bottom
-    float radius = 0.0f;              // pixels
-    float ringWidth = 0.0f;           // pixels; above 0 draws a rim of the rounded shape
-    float innerAlpha = 0.0f;          // opacity inside the rim, as a share of the rim's
-    FillMethod fill = FillMethod::None;
-    float fillAmount = 1.0f;
-};
-
-/// The GL state a quad draws with: its program's features, its texture and whether it blends.
-std::uint64_t quadState(unsigned features, GLuint texture, bool blend) {
-    return (std::uint64_t(texture) << 32) | (std::uint64_t(blend) << 8) | features;
-}
-
-/// The frame's screen quads, drawn together at the end of the pass in runs of one GL state.
-/// Few runs matter on the software rasteriser: every change of program, texture or blending
-/// copies the whole fragment state into the frame.
-struct QuadList {
-    std::vector<QuadInstance> quads;  // in drawing order
-    DrawBatcher batcher;
-
-    /// Adds a quad; false when there is nothing to draw.
-    bool add(Vec2 min, Vec2 size, const QuadStyle& s) {
-        if (size.x <= 0.0f || size.y <= 0.0f || s.color.w <= 0.0f) return false;
-        const float amount =
-            s.fill == FillMethod::None ? 1.0f : std::clamp(s.fillAmount, 0.0f, 1.0f);
-        Vec4 part{0.0f, 0.0f, 1.0f, 1.0f};                           // left, top, right, bottom
-        if (s.fill == FillMethod::Horizontal) part.z = amount;       // from the left
-        if (s.fill == FillMethod::Vertical) part.y = 1.0f - amount;  // from the bottom
-        if (part.z <= part.x || part.w <= part.y || amount <= 0.0f) return false;
-        unsigned features = 0;
-        if (s.texture) features |= kQuadTexture;
-        if (s.radius > 0.0f) features |= kQuadRounded;
-        if (s.radius > 0.0f && s.ringWidth > 0.0f) features |= kQuadRing;
-        if (s.fill == FillMethod::Radial360 && amount < 1.0f) features |= kQuadRadial;
-        // A flat opaque rectangle covers what is under it: no need to read it back to blend.
-        const bool blend = features != 0 || s.color.w < 1.0f;
-        QuadInstance q;
-        const Vec4 rect{min.x, min.y, size.x, size.y};
-        const Vec4 shape{std::min(s.radius, std::min(size.x, size.y) * 0.5f), s.ringWidth,
-                         s.innerAlpha, amount};
-        std::copy_n(glm::value_ptr(rect), 4, q.rect);
-        std::copy_n(glm::value_ptr(part), 4, q.part);
-        std::copy_n(glm::value_ptr(s.uv), 4, q.uv);
-        std::copy_n(glm::value_ptr(s.color), 4, q.color);
-        std::copy_n(glm::value_ptr(shape), 4, q.shape);
-        quads.push_back(q);
-        batcher.add(quadState(features, s.texture, blend), min + Vec2(part.x, part.y) * size,
-                    min + Vec2(part.z, part.w) * size);
-        return true;
-    }
-
-    /// Draws every run with one call each; returns the number of calls.
-    int draw(Renderer::Resources& res, Vec2 screen) const {
-        if (quads.empty()) return 0;
-        std::vector<QuadInstance> ordered;
-        ordered.reserve(quads.size());
-        for (const DrawBatcher::Run& r : batcher.runs())
-            for (std::size_t d : r.draws)
-                ordered.push_back(quads[d]);
-        glBindVertexArray(res.screenQuad.vao.id());
-        glBindBuffer(GL_ARRAY_BUFFER, res.quadInstances.id());
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ordered.size() * sizeof(QuadInstance)),
-                     ordered.data(), GL_STREAM_DRAW);
-        constexpr GLsizei stride = sizeof(QuadInstance);
-        int calls = 0;
-        std::size_t first = 0;
-        for (const DrawBatcher::Run& r : batcher.runs()) {
-            const std::size_t count = r.draws.size();
-            const std::size_t base = first * sizeof(QuadInstance);
-            first += count;
-            const unsigned features = unsigned(r.state & 0xffu);
-            QuadProgram* p = res.quadProgram(features);
-            if (!p) continue;
-            glUseProgram(p->program.id());
-            if (p->screenSet != screen) {
-                glUniform2f(p->screen, screen.x, screen.y);
-                p->screenSet = screen;
-            }
-            if (features & kQuadTexture) glBindTexture(GL_TEXTURE_2D, GLuint(r.state >> 32));
-            if ((r.state >> 8) & 1u)
-                glEnable(GL_BLEND);
-            else
-                glDisable(GL_BLEND);
-            auto at = [base](std::size_t field) {
-                return reinterpret_cast<const void*>(base + field);
-            };
-            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(QuadInstance, rect)));
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(QuadInstance, part)));
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, uv)));
-            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(QuadInstance, color)));
-            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(QuadInstance, shape)));
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
-            ++calls;
-        }
-        return calls;
-    }
-};
-
 Vec4 buttonTint(const UiButton& b) {
     if (!b.interactable) return b.disabledTint;
     if (b.pressed()) return b.pressedTint;
@@ -179,7 +70,7 @@ struct Renderer::Canvas2d {
     Resources& res;
     RenderStats& stats;
     double time;
-    QuadList& list;
+    ScreenQuads& list;
 
     void quad(Vec2 min, Vec2 size, const QuadStyle& s) { list.add(min, size, s); }
 
@@ -211,7 +102,10 @@ struct Renderer::Canvas2d {
             if (!button->interactable && button->disabledSprite) sprite = button->disabledSprite;
             if (button->pressed() && button->pressedSprite) sprite = button->pressedSprite;
         }
-        style.texture = res.spriteTexture(sprite);
+        if (const SpriteTexture* picture = res.spriteTexture(sprite)) {
+            style.texture = picture->texture;
+            style.uv = picture->uv;
+        }
         style.radius = img.cornerRadius * scale;
         style.fill = img.fill;
         style.fillAmount = img.fillAmount;
@@ -264,13 +158,7 @@ void Renderer::drawUi(World& world, Vec2 size) {
     const std::vector<GameObject*> order = uiDrawOrder(world);
     if (order.empty() || size.x <= 0 || size.y <= 0) return;
     Resources& res = *res_;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-
-    QuadList quads;
+    ScreenQuads& quads = res.frameQuads;
     Canvas2d draw{res, stats_, world.time().unscaledTime, quads};
     Vec2 mappedReference{0.0f};
     CanvasMapping map;
@@ -300,7 +188,6 @@ void Renderer::drawUi(World& world, Vec2 size) {
             draw.field(*f, min, extent, map.scale);
         if (const Joystick* j = g->get<Joystick>(); j && j->enabled()) draw.joystick(*j, map);
     }
-    stats_.drawCalls += quads.draw(res, size);
 }
 
 }  // namespace platform

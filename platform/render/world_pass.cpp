@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -321,12 +322,10 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             return a.first->sortingOrder < b.first->sortingOrder;
         return a.second > b.second;
     });
-    // One instance per label in drawing order; a run of labels from one texture (the text atlas,
-    // mostly) is one call.
+    // Each label faces the camera, so its picture on screen is an upright rectangle: a screen
+    // quad, drawn with the screen UI's texts in the text atlas's run (see ScreenQuads).
     const Vec3 right = cam->transform().right();
     const Vec3 up = cam->transform().up();
-    std::vector<LabelInstance> labelInstances;
-    std::vector<GLuint> textures;  // of each instance
     for (const auto& [l, distance] : labels) {
         const TextImage* img =
             res.text.get(l->text, int(kLabelRasterPixels), TextAlign::Center, 0, true);
@@ -334,48 +333,20 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         const float height = l->size * float(img->height) / float(img->lineSkip);
         const float width = height * float(img->width) / float(img->height);
         const Vec3 origin(l->transform().localToWorld()[3]);
-        if (!frustum.mayContain(origin, 0.5f * std::sqrt(width * width + height * height))) {
+        const std::optional<ScreenRect> rect =
+            frustum.mayContain(origin, 0.5f * std::sqrt(width * width + height * height))
+                ? facingQuadOnScreen(viewProj, origin, right * (0.5f * width), up * (0.5f * height),
+                                     img->uv, size)
+                : std::nullopt;
+        if (!rect) {
             ++stats_.culled;
             continue;
         }
-        LabelInstance i;
-        std::copy_n(glm::value_ptr(origin), 3, i.origin);
-        std::copy_n(glm::value_ptr(right * width), 3, i.right);
-        std::copy_n(glm::value_ptr(up * height), 3, i.up);
-        std::copy_n(glm::value_ptr(img->uv), 4, i.uv);
-        std::copy_n(glm::value_ptr(l->color), 4, i.color);
-        labelInstances.push_back(i);
-        textures.push_back(img->texture);
-        ++stats_.labels;
-    }
-    if (labelInstances.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(res.label.program.id());
-    glUniformMatrix4fv(res.label.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(res.label.texture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(res.labelQuad.vao.id());
-    glBindBuffer(GL_ARRAY_BUFFER, res.labelInstances.id());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(labelInstances.size() * sizeof(LabelInstance)),
-                 labelInstances.data(), GL_STREAM_DRAW);
-    constexpr GLsizei stride = sizeof(LabelInstance);
-    for (std::size_t first = 0; first < labelInstances.size();) {
-        std::size_t end = first + 1;
-        while (end < labelInstances.size() && textures[end] == textures[first])
-            ++end;
-        const std::size_t base = first * sizeof(LabelInstance);
-        auto at = [base](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(LabelInstance, origin)));
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, right)));
-        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, up)));
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, uv)));
-        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(LabelInstance, color)));
-        glBindTexture(GL_TEXTURE_2D, textures[first]);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
-        ++stats_.drawCalls;
-        first = end;
+        QuadStyle style;
+        style.color = l->color;
+        style.texture = img->texture;
+        style.uv = rect->uv;
+        if (res.frameQuads.add(rect->min, rect->max - rect->min, style)) ++stats_.labels;
     }
 }
 

@@ -155,3 +155,76 @@ TEST(Frustum, LowestAboveIsTheLowestPointOfTheTrueShape) {
     EXPECT_NEAR(lowestAbove(ground, at(Vec3(5, 0, 2), Vec3(2.0f)), Mesh::Sphere), -1.0f, 1e-5f);
     EXPECT_NEAR(lowestAbove(ground, at(Vec3(0, 3, 0), Vec3(1.0f)), Mesh::Capsule), 2.0f, 1e-5f);
 }
+
+TEST(Frustum, FacingQuadIsTheRectangleItsCornersProjectTo) {
+    // From random eyes, some views mirrored in x as the game's camera is: every corner of a quad
+    // facing the eye lands on the rectangle, and the texture corner it carries is where the
+    // rectangle's texture coordinates put it.
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const Vec2 screen(1280.0f, 720.0f);
+    int mirrored = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const Vec3 eye(20.0f * unit(gen), 5.0f + 30.0f * std::fabs(unit(gen)), 20.0f * unit(gen));
+        const Vec3 target(4.0f * unit(gen), 0.0f, 4.0f * unit(gen));
+        const Mat4 view = glm::lookAt(eye, target, Vec3(0.0f, 1.0f, 0.0f));
+        const bool mirror = trial % 2 == 1;
+        mirrored += mirror;
+        const Mat4 viewProj =
+            glm::perspective(glm::radians(30.0f), screen.x / screen.y, 0.3f, 1000.0f) *
+            glm::scale(Mat4(1.0f), Vec3(mirror ? -1.0f : 1.0f, 1.0f, 1.0f)) * view;
+        const Vec3 right(view[0][0], view[1][0], view[2][0]);
+        const Vec3 up(view[0][1], view[1][1], view[2][1]);
+        const Vec3 centre = target + Vec3(3.0f * unit(gen), 2.0f * unit(gen), 3.0f * unit(gen));
+        const Vec3 halfRight = right * (0.5f + std::fabs(unit(gen)));
+        const Vec3 halfUp = up * (0.2f + 0.5f * std::fabs(unit(gen)));
+        const Vec4 uv(0.25f, 0.5f, 0.375f, 0.5625f);
+        const std::optional<ScreenRect> r =
+            facingQuadOnScreen(viewProj, centre, halfRight, halfUp, uv, screen);
+        ASSERT_TRUE(r) << "trial " << trial;
+        ASSERT_LT(r->min.x, r->max.x);
+        ASSERT_LT(r->min.y, r->max.y);
+        struct Corner {
+            Vec3 at;
+            Vec2 uv;
+        };
+        const Corner corners[] = {{centre - halfRight + halfUp, {uv.x, uv.y}},
+                                  {centre + halfRight + halfUp, {uv.z, uv.y}},
+                                  {centre - halfRight - halfUp, {uv.x, uv.w}},
+                                  {centre + halfRight - halfUp, {uv.z, uv.w}}};
+        for (const Corner& c : corners) {
+            const Vec4 clip = viewProj * Vec4(c.at, 1.0f);
+            const Vec2 px((clip.x / clip.w * 0.5f + 0.5f) * screen.x,
+                          (0.5f - clip.y / clip.w * 0.5f) * screen.y);
+            const float tolerance = 1e-3f * (r->max.x - r->min.x + 1.0f);
+            EXPECT_TRUE(std::fabs(px.x - r->min.x) < tolerance ||
+                        std::fabs(px.x - r->max.x) < tolerance)
+                << "trial " << trial << " x " << px.x;
+            EXPECT_TRUE(std::fabs(px.y - r->min.y) < tolerance ||
+                        std::fabs(px.y - r->max.y) < tolerance)
+                << "trial " << trial << " y " << px.y;
+            const Vec2 share = (px - r->min) / (r->max - r->min);
+            const Vec2 drawnUv = glm::mix(Vec2(r->uv.x, r->uv.y), Vec2(r->uv.z, r->uv.w), share);
+            EXPECT_NEAR(drawnUv.x, c.uv.x, 1e-3f) << "trial " << trial;
+            EXPECT_NEAR(drawnUv.y, c.uv.y, 1e-3f) << "trial " << trial;
+        }
+    }
+    EXPECT_EQ(mirrored, 100);
+}
+
+TEST(Frustum, FacingQuadOutsideTheDepthRangeIsNotDrawn) {
+    // Looking along +z from the origin, near 1, far 100.
+    const Mat4 viewProj = glm::perspective(glm::radians(90.0f), 1.0f, 1.0f, 100.0f) *
+                          glm::lookAt(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f));
+    struct Case {
+        float depth;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {-5.0f, false}, {0.5f, false}, {1.5f, true}, {99.0f, true}, {101.0f, false}};
+    for (const Case& c : cases) {
+        const auto r = facingQuadOnScreen(viewProj, Vec3(0.0f, 0.0f, c.depth), Vec3(0.1f, 0, 0),
+                                          Vec3(0, 0.1f, 0), Vec4(0, 0, 1, 1), Vec2(100.0f));
+        EXPECT_EQ(r.has_value(), c.drawn) << "depth " << c.depth;
+    }
+}
