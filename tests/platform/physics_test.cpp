@@ -790,6 +790,51 @@ TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
     EXPECT_NEAR(walker.transform().position().x, -0.1f, 2e-3f);
 }
 
+// A moving collider's own values are looked at only after they were assigned: each change must
+// still show in the very next step.
+TEST(PhysicsMovers, ChangesToABodysOwnVolumeShowInTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(SphereCollider& walker)> change;  // brings it into reach of the zone
+    };
+    const std::vector<Case> cases = {
+        {"radius", [](SphereCollider& w) { w.radius = 1.8f; }},
+        {"center", [](SphereCollider& w) { w.center = Vec3(1.5f, 0.0f, 0.0f); }},
+        {"copied from another",
+         [](SphereCollider& w) {
+             SphereCollider& big = w.gameObject().add<SphereCollider>();
+             big.setEnabled(false);
+             big.radius = 1.8f;
+             w.radius = big.radius;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene t;
+        GameObject& walker = t.creature("walker", Vec3(0.0f));
+        t.fixture<SphereCollider>("zone", Vec3(2.0f, 0.0f, 0.0f), true);
+        for (int i = 0; i < 3; ++i) {
+            walker.transform().setPosition(Vec3(0.0f, 0.0f, 0.01f * float(i)));  // on the move
+            EXPECT_EQ(t.step(), Lines{});
+        }
+        c.change(*walker.get<SphereCollider>());
+        EXPECT_EQ(t.step(), (Lines{"walker enter zone", "zone enter walker", "walker stay zone",
+                                   "zone stay walker"}));
+    }
+    // A body's solid turned trigger against a wall: no more contact, the pair starts as a trigger
+    // pair, and the body is no longer pushed.
+    PhysicsScene t;
+    GameObject& walker = t.creature("walker", Vec3(0.0f));
+    t.fixture("wall", Vec3(0.9f, 0.0f, 0.0f), false);
+    EXPECT_EQ(t.step(), (Lines{"walker contact wall", "wall contact walker"}));
+    EXPECT_EQ(t.step(), Lines{});
+    walker.get<SphereCollider>()->isTrigger = true;
+    walker.transform().setPosition(Vec3(0.2f, 0.0f, 0.0f));
+    EXPECT_EQ(t.step(), (Lines{"walker enter wall", "wall enter walker", "walker stay wall",
+                               "wall stay walker"}));
+    EXPECT_FLOAT_EQ(walker.transform().position().x, 0.2f);
+}
+
 TEST_F(PhysicsTest, SolidTurnedTriggerKeepsNoContactFromBefore) {
     GameObject& wall = fixture("wall", Vec3(0.0f), false);
     GameObject& walker = creature("walker", Vec3(0.9f, 0.0f, 0.0f));
