@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/host/desktop_host.h"
+#include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -123,7 +124,11 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
             }
             const auto limit = options.replay ? static_cast<std::uint64_t>(options.frames) : 0;
             replay->advance(real, limit);
-            renderer->draw(replay->world(), window->drawableSize());
+            // The round is played on the window it was recorded on: its screen UI is laid out,
+            // and its presses land, on that shape. Shown whole on this window, letterboxed.
+            const platform::Input* recorded = replay->world().service<platform::Input>();
+            renderer->drawLetterboxed(replay->world(), window->drawableSize(),
+                                      recorded ? recorded->screenSize() : window->drawableSize());
             ReplayPlayer& player = replay->player();
             const double at = std::chrono::duration<double>(now - loopStart).count();
             if (player.done() && replayOver < 0.0) replayOver = at;

@@ -1,6 +1,7 @@
 // The arena's screen UI at the 1280 × 720 reference size (y down, origin top left): meters and
 // diet icons top left, the level below them, the survivor counts top right, the message line in
-// the centre, the zone warning under the top edge, skill icons down the left side, the joystick.
+// the centre, the zone warning under the top edge (narrower upright), skill icons down the left
+// side, the joystick.
 #include <string>
 
 #include "game/arena/hud/info_text.h"
@@ -169,18 +170,30 @@ void buildInfoText(World& w, GameObject& ui) {
     info.t_info = t.ref();
 }
 
+/// Where `g` lies on an upright window: at `pos` of its parent's top centre, `size` big.
+void uprightAtTopCentre(GameObject& g, Vec2 pos, Vec2 size) {
+    g.get<UiRect>()->upright = UiPlacement{kTopCentre, kTopCentre, kTopCentre, size, pos};
+}
+
 void buildZoneWarning(World& w, GameObject& ui) {
-    GameObject& panel = uiNode(w, ui, "zoneWarning", kTopCentre, kTopCentre, Vec2(0.0f, 96.0f),
-                               Vec2(440.0f, 84.0f));
+    // Upright, the canvas is narrow enough for the full-width panel to reach the level number
+    // on the left ("LV 12"): it is narrower there, its caption still on one line.
+    const Vec2 panelPos{0.0f, 96.0f}, captionPos{0.0f, 8.0f}, barPos{0.0f, 50.0f};
+    GameObject& panel =
+        uiNode(w, ui, "zoneWarning", kTopCentre, kTopCentre, panelPos, Vec2(440.0f, 84.0f));
+    uprightAtTopCentre(panel, panelPos, Vec2(300.0f, 84.0f));
     image(panel, kWarningBack).cornerRadius = 10.0f;
-    GameObject& caption = uiNode(w, panel, "t_zoneWarning", kTopCentre, kTopCentre,
-                                 Vec2(0.0f, 8.0f), Vec2(420.0f, 34.0f));
+    GameObject& caption =
+        uiNode(w, panel, "t_zoneWarning", kTopCentre, kTopCentre, captionPos, Vec2(420.0f, 34.0f));
+    uprightAtTopCentre(caption, captionPos, Vec2(290.0f, 34.0f));
     text(caption, "BACK TO THE ZONE!", 28.0f, kTextColor, TextAlign::Center);
     // The countdown fill is a direct child of the panel: hiding its parent hides the warning.
-    const Vec2 barPos{0.0f, 50.0f}, barSize{400.0f, 20.0f};
+    const Vec2 barSize{400.0f, 20.0f}, uprightBarSize{280.0f, 20.0f};
     GameObject& back = uiNode(w, panel, "zoneBarBack", kTopCentre, kTopCentre, barPos, barSize);
+    uprightAtTopCentre(back, barPos, uprightBarSize);
     image(back, kBarBack);
     GameObject& fill = uiNode(w, panel, "i_dangeonzone", kTopCentre, kTopCentre, barPos, barSize);
+    uprightAtTopCentre(fill, barPos, uprightBarSize);
     UiImage& img = image(fill, kWarningFill);
     img.fill = FillMethod::Horizontal;
 }

@@ -184,7 +184,8 @@ void buildWorld(World& w) {
     zone.get<MeshRenderer>()->lit = false;
 
     GameObject& title = w.create("Title");
-    title.transform().setPosition(Vec3(0.0f, 3.2f, 0.0f));
+    // High enough to stay clear of the label of the piece at the back of the turntable.
+    title.transform().setPosition(Vec3(0.0f, 3.8f, 0.0f));
     auto& t = title.add<WorldLabel>();
     t.text = "Arena 竞技场";
     t.size = 0.9f;
@@ -230,6 +231,13 @@ void buildHud(World& w) {
 
     GameObject& name = uiElement(w, &canvasObject.transform(), "Nickname", Vec2(0.5f, 0.0f),
                                  Vec2(0.5f, 0.0f), Vec2(0.0f, 24.0f), Vec2(340.0f, 56.0f));
+    // Upright, the middle of the top row is taken by the level panel and its badge: the field
+    // takes a row of its own under them.
+    name.get<UiRect>()->upright = UiPlacement{.anchorMin = Vec2(0.5f, 0.0f),
+                                              .anchorMax = Vec2(0.5f, 0.0f),
+                                              .pivot = Vec2(0.5f, 0.0f),
+                                              .size = Vec2(340.0f, 56.0f),
+                                              .position = Vec2(0.0f, 136.0f)};
     name.add<UiImage>(Vec4(1.0f, 1.0f, 1.0f, 0.9f)).cornerRadius = 10.0f;
     auto& field = name.add<UiInputField>();
     field.placeholder = "Nickname 昵称";

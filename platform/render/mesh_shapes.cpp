@@ -205,13 +205,13 @@ float outlineDepth(Mesh mesh, MeshDetail detail) {
             // Measured on the mesh, once for each level the renderer uses.
             static const auto levels = [] {
                 std::array<std::array<float, kMeshDetailCount>, 2> out{};
-                for (int l = 0; l < kMeshDetailCount; ++l) {
+                for (int l = 0; l < detailLevels(Mesh::Sphere); ++l) {
                     out[0][std::size_t(l)] = measuredDepth(Mesh::Sphere, kMeshDetails[l]);
                     out[1][std::size_t(l)] = measuredDepth(Mesh::Capsule, kMeshDetails[l]);
                 }
                 return out;
             }();
-            for (int l = 0; l < kMeshDetailCount; ++l) {
+            for (int l = 0; l < detailLevels(mesh); ++l) {
                 const MeshDetail& k = kMeshDetails[l];
                 if (k.segments == detail.segments && k.rings == detail.rings &&
                     k.frequency == detail.frequency)
@@ -231,11 +231,18 @@ float outlineDepth(Mesh mesh, MeshDetail detail) {
     return 0.0f;
 }
 
+int detailLevels(Mesh mesh) {
+    constexpr int kRoundBodyLevels = 8;
+    static_assert(kMeshDetails[kRoundBodyLevels - 1].segments == 96);
+    return mesh == Mesh::Sphere || mesh == Mesh::Capsule ? kRoundBodyLevels : kMeshDetailCount;
+}
+
 int detailFor(Mesh mesh, float radiusPixels) {
-    for (int level = 0; level < kMeshDetailCount; ++level)
+    const int levels = detailLevels(mesh);
+    for (int level = 0; level < levels; ++level)
         if (radiusPixels * outlineDepth(mesh, kMeshDetails[level]) <= kOutlineTolerancePixels)
             return level;
-    return kMeshDetailCount - 1;
+    return levels - 1;
 }
 
 bool hasFlatFaces(Mesh mesh) {

@@ -27,8 +27,11 @@ struct MeshDetail {
 
 /// The levels of detail of the round meshes, coarse to fine. Rings step at most as far from pole
 /// to pole as segments step around, so an outline seen from the side is as true as from above.
+/// The finest levels are for walls and discs that reach far beyond the view, such as the zone's
+/// wall: a thousand pixels and more in radius, seen from close by.
 inline constexpr MeshDetail kMeshDetails[] = {
-    {8, 4, 1}, {12, 6, 2}, {16, 8, 3}, {24, 12, 4}, {32, 16, 6}};
+    {8, 4, 1},   {12, 6, 2},   {16, 8, 3},   {24, 12, 4},   {32, 16, 6},
+    {48, 24, 8}, {64, 32, 10}, {96, 48, 14}, {128, 64, 14}, {192, 96, 14}};
 inline constexpr int kMeshDetailCount = int(std::size(kMeshDetails));
 
 /// How far, in pixels, the outline of a round mesh may fall inside its true curve.
@@ -46,9 +49,14 @@ float roundRadius(Mesh mesh, const Mat4& model);
 /// the true shape; for the others, seen from above, a side of the rim.
 float outlineDepth(Mesh mesh, MeshDetail detail);
 
+/// How many of kMeshDetails, from the coarsest, a mesh uses. Spheres and capsules stop at 96
+/// segments: finer ones would be far larger on screen than any creature is ever drawn, and their
+/// triangles grow with the square of the segments.
+int detailLevels(Mesh mesh);
+
 /// The coarsest level of detail (an index into kMeshDetails) whose outline stays within
 /// kOutlineTolerancePixels of the curve when its radius is `radiusPixels` on screen; the finest
-/// when none does.
+/// of the mesh's levels when none does.
 int detailFor(Mesh mesh, float radiusPixels);
 
 /// Whether every triangle of the mesh has one normal at its three corners (boxes, planes,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/letterbox.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
 
@@ -351,8 +352,9 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
         return nullptr;
     }
     for (std::size_t i = 0; i < res.meshes.size(); ++i)
-        for (std::size_t d = 0; d < std::size_t(kMeshDetailCount); ++d)
-            res.meshes[i][d] = upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
+        for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d)
+            res.meshes[i][std::size_t(d)] =
+                upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
     res.labelQuad = instancedQuad(kLabelLastAttribute);
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
@@ -362,9 +364,30 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
 }
 
 void Renderer::draw(World& world, Vec2 size) {
+    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    drawFrame(world, size);
+}
+
+void Renderer::drawLetterboxed(World& world, Vec2 size, Vec2 shape) {
+    const PixelRect shown = letterbox(shape, size);
+    if (shown.width == int(size.x) && shown.height == int(size.y)) {
+        draw(world, size);
+        return;
+    }
+    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame's own clears stay inside its rectangle, the bars black.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(shown.x, shown.y, shown.width, shown.height);
+    glViewport(shown.x, shown.y, shown.width, shown.height);
+    drawFrame(world, Vec2(float(shown.width), float(shown.height)));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::drawFrame(World& world, Vec2 size) {
     stats_ = RenderStats{};
     ++res_->frame;
-    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
     drawWorld(world, size);
     drawUi(world, size);
     res_->text.endFrame();

@@ -35,6 +35,10 @@ class Renderer {
 
     /// One frame of `world` into a drawable of `size` pixels.
     void draw(World& world, Vec2 size);
+    /// One frame of `world` as a screen of `shape`'s aspect shows it, as large as it fits in a
+    /// drawable of `size` pixels, centred, with black bars along the sides it leaves (a replay
+    /// recorded on a window of another shape).
+    void drawLetterboxed(World& world, Vec2 size, Vec2 shape);
     /// A frame with nothing but the clear colour (the baseline of the render benchmark).
     void drawEmpty(Vec2 size, Vec4 color);
     const RenderStats& stats() const { return stats_; }
@@ -48,6 +52,8 @@ class Renderer {
 
   private:
     Renderer();
+    /// One frame into the part of the drawable that the current viewport covers, `size` pixels.
+    void drawFrame(World& world, Vec2 size);
     void drawWorld(World& world, Vec2 size);
     void drawUi(World& world, Vec2 size);
 

@@ -64,11 +64,14 @@ Vec3 litColor(Vec3 color, Vec3 normal, bool lit) {
     return color * (lit ? light : Vec3(1.0f));
 }
 
-/// Level of detail from the radius on screen of the mesh's round part.
-int detailOnScreen(Mesh mesh, const Mat4& model, float distance, float pixelsPerUnitAtOne) {
+/// Level of detail from the radius on screen of the mesh's round part, seen at `nearest`: the
+/// distance from the eye to the closest point of its bounds. A shape much larger than the view,
+/// such as the zone's wall, is seen far closer than its centre, and its outline must be as true
+/// there.
+int detailOnScreen(Mesh mesh, const Mat4& model, float nearest, float pixelsPerUnitAtOne) {
     const float radius = roundRadius(mesh, model);
     if (radius <= 0.0f) return 0;  // the same at every level: one batch for all
-    return detailFor(mesh, distance > 1e-3f ? radius * pixelsPerUnitAtOne / distance : 1e9f);
+    return detailFor(mesh, nearest > 1e-3f ? radius * pixelsPerUnitAtOne / nearest : 1e9f);
 }
 
 bool visibleTo(const Camera& cam, const GameObject& g) {
@@ -195,7 +198,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             ++stats_.culled;
             continue;
         }
-        const int detail = detailOnScreen(m->mesh, model, distance, pixelsPerUnit);
+        const int detail = detailOnScreen(m->mesh, model, distance - radius, pixelsPerUnit);
         const Item item{m, model, distance, radius, detail, false};
         (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
     }

@@ -5,7 +5,8 @@
 // overlap, and the 3D controls of the merge board and the menu's stage picture stay clear of the
 // screen UI; the merge board's table shows whole. On the merge board no panel straddles the
 // table's edge, and the stats lie on the table (upright, where it is small, wholly off it). The
-// desktop host's toast, which shows over any screen, covers none of its controls.
+// desktop host's toast, which shows over any screen, covers none of its controls. The renderer's
+// turntable scene keeps its small HUD whole and apart too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -218,6 +219,67 @@ TEST_F(ScreenLayout, EveryScreenOfTheHostAndTheSavingNoteLieInTheWindow) {
                 root->setActive(false);
             }
         }
+}
+
+TEST_F(ScreenLayout, TheZoneWarningLiesClearOfTheHudsTextsAndIcons) {
+    // It shows mid-round, over the level ("LV 12") and the meters at the top, on every shape.
+    for (const Vec2 window : kWindows)
+        for (const gnhw market : {gnhw::CN, gnhw::EN}) {
+            const auto engine = stage(market, {"Game0", "none"}, window);
+            ASSERT_TRUE(engine);
+            GameObject* warning = nullptr;  // hidden until the player leaves the zone
+            for (const auto& o : engine->world().objects())
+                if (o->name() == "zoneWarning") warning = o.get();
+            ASSERT_NE(warning, nullptr);
+            warning->setActive(true);
+            engine->step();
+            const UiBox box = warning->get<platform::UiRect>()->box();
+            const std::string where = std::to_string(int(window.x)) + "x" +
+                                      std::to_string(int(window.y)) +
+                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const Vec2 size = engine->input().canvasSize();
+            EXPECT_TRUE(box.min.x >= -kSlack && box.max.x <= size.x + kSlack) << where;
+            const GameObject* hud = engine->world().find("UI");
+            ASSERT_NE(hud, nullptr);
+            for (const auto& o : engine->world().objects()) {
+                const GameObject& g = *o;
+                if (&g == warning || isAncestor(*warning, g) || !isAncestor(*hud, g) ||
+                    !g.activeInHierarchy())
+                    continue;
+                const auto* text = g.get<platform::UiText>();
+                const auto* image = g.get<platform::UiImage>();
+                if (!(text && text->enabled()) && !(image && image->enabled())) continue;
+                EXPECT_FALSE(overlap(box, g.get<platform::UiRect>()->box()))
+                    << where << "the zone warning covers " << pathOf(g);
+            }
+        }
+}
+
+TEST(ShowcaseLayout, TheHudsPanelsAndControlsLieInTheWindowAndApartAtEveryShape) {
+    // The renderer's own turntable scene: a maintainer looks at it on every window shape too.
+    for (const Vec2 window : kWindows) {
+        platform::Engine engine;
+        engine.input().setScreenSize(window);
+        ASSERT_TRUE(engine.world().loadSceneNow("Showcase"));
+        engine.step();
+        const std::string where =
+            std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) + ": ";
+        const Vec2 size = engine.input().canvasSize();
+        const std::vector<Element> elements = elementsOf(engine.world());
+        ASSERT_GE(elements.size(), 5u) << where;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const Element& a = elements[i];
+            EXPECT_TRUE(a.box.min.x >= -kSlack && a.box.min.y >= -kSlack &&
+                        a.box.max.x <= size.x + kSlack &&
+                        a.box.max.y <= size.y - platform::Canvas::kBannerStrip + kSlack)
+                << where << a.path << " leaves the window";
+            for (std::size_t j = i + 1; j < elements.size(); ++j) {
+                const Element& b = elements[j];
+                if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+                EXPECT_FALSE(overlap(a.box, b.box)) << where << a.path << " overlaps " << b.path;
+            }
+        }
+    }
 }
 
 /// Screen point of a world point, in canvas units.

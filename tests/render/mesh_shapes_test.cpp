@@ -231,11 +231,11 @@ TEST(MeshShapes, DetailIsTheCoarsestWhoseOutlineStaysWithinTolerance) {
              {0.5f, 1.5f, 3.0f, 6.0f, 10.0f, 16.0f, 25.0f, 40.0f, 70.0f, 120.0f, 400.0f, 3000.0f}) {
             const int level = detailFor(mesh, radius);
             ASSERT_GE(level, 0);
-            ASSERT_LT(level, kMeshDetailCount);
+            ASSERT_LT(level, detailLevels(mesh));
             EXPECT_GE(level, previous) << "larger on screen, never coarser";
             previous = level;
             const float miss = radius * outlineDepth(mesh, kMeshDetails[level]);
-            if (level < kMeshDetailCount - 1) {
+            if (level < detailLevels(mesh) - 1) {
                 EXPECT_LE(miss, kOutlineTolerancePixels) << int(mesh) << " at " << radius;
             }
             if (level > 0) {
@@ -244,7 +244,7 @@ TEST(MeshShapes, DetailIsTheCoarsestWhoseOutlineStaysWithinTolerance) {
                     << int(mesh) << " at " << radius << ": a coarser level would do";
             }
         }
-        EXPECT_EQ(detailFor(mesh, 3000.0f), kMeshDetailCount - 1) << "the finest when none does";
+        EXPECT_EQ(detailFor(mesh, 30000.0f), detailLevels(mesh) - 1) << "the finest when none does";
     }
     EXPECT_EQ(detailFor(Mesh::Box, 3000.0f), 0) << "a box has no curve";
 }
