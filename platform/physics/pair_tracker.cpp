@@ -84,7 +84,14 @@ void PairTracker::sortByKey(const std::vector<Pair>& pairs) {
 
 void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::vector<Report>& out) {
     sortByKey(current);
-    next_.clear();
+    // In key order, the first of equal keys only.
+    next_.resize(keys_.size());
+    std::size_t n = 0;
+    for (const Key& k : keys_) {
+        const Pair& p = current[k.index];
+        if (n == 0 || !sameKey(next_[n - 1], p)) next_[n++] = p;
+    }
+    next_.resize(n);
     begun_.clear();
     stays_.clear();
 
@@ -101,38 +108,25 @@ void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::ve
         if (p.trigger) stays_.push_back({ReportKind::TriggerStay, p.a, p.b});
     };
 
-    // This step's pairs are read in key order through the sorted keys, the first of equal keys
-    // only, and copied in that order into the next list.
     std::size_t i = 0;
     std::size_t j = 0;
-    const std::size_t n = keys_.size();
-    auto nextCurrent = [&]() -> const Pair* {
-        for (; j < n; ++j) {
-            const Pair& p = current[keys_[j].index];
-            if (next_.empty() || !sameKey(next_.back(), p)) return &p;
-        }
-        return nullptr;
-    };
-    for (const Pair* c = nextCurrent(); i < previous_.size() || c; c = nextCurrent()) {
-        if (!c || (i < previous_.size() && keyLess(previous_[i], *c))) {
+    while (i < previous_.size() || j < next_.size()) {
+        if (j == next_.size() || (i < previous_.size() && keyLess(previous_[i], next_[j]))) {
             ended(previous_[i++]);
-            continue;
-        }
-        if (i == previous_.size() || keyLess(*c, previous_[i])) {
-            begun(*c);
+        } else if (i == previous_.size() || keyLess(next_[j], previous_[i])) {
+            begun(next_[j++]);
         } else {
             // The same two colliders. One switched off and on again since, or turned from trigger
             // to solid, starts a new pair.
-            if (samePair(previous_[i], *c)) {
-                goesOn(*c);
+            if (samePair(previous_[i], next_[j])) {
+                goesOn(next_[j]);
             } else {
                 ended(previous_[i]);
-                begun(*c);
+                begun(next_[j]);
             }
             ++i;
+            ++j;
         }
-        next_.push_back(*c);
-        ++j;
     }
     out.insert(out.end(), begun_.begin(), begun_.end());
     out.insert(out.end(), stays_.begin(), stays_.end());

@@ -201,9 +201,6 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;  // in `world` when solid, in `rayWorld` when a trigger
         bool trigger = false;
         bool rayStale = false;
-        // A design-time value of the collider was assigned since the last sync; until then the
-        // sync reads none of them, and the collider's own memory stays out of the cache.
-        bool fieldsChanged = true;
         std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
         std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
@@ -507,9 +504,7 @@ struct PhysicsWorld::Impl {
             refiled = true;
             if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
         }
-        const bool fields = e.fieldsChanged;
-        e.fieldsChanged = false;
-        if (fields && c.isTrigger.value() != e.trigger) {
+        if (c.isTrigger.value() != e.trigger) {
             refiled = true;
             dropFallbacks(slot);
             // A solid turned trigger leaves Bullet's pairs, and its contacts with them.
@@ -519,14 +514,13 @@ struct PhysicsWorld::Impl {
             if (was) insert(e);
         }
         if (refiled && e.shape) grid.setFilter(slot, gridFilter(e));
-        const Vec3 params = fields ? shapeParams(c) : e.params;
-        const Vec3 center = fields ? c.center.value() : e.center;
+        const Vec3 params = shapeParams(c);
         const bool resized = !e.shape || params != e.params || w.scale != e.pose.scale;
         if (!resized && w.position == e.pose.position && w.rotation == e.pose.rotation &&
-            center == e.center)
+            c.center.value() == e.center)
             return;
         e.pose = w;
-        e.center = center;
+        e.center = c.center;
         e.params = params;
         const Vec3 origin = w.position + w.rotation * (w.scale * e.center);
         const Quat& q = w.rotation;
@@ -568,9 +562,8 @@ struct PhysicsWorld::Impl {
                     __builtin_prefetch(p);
                     __builtin_prefetch(p + 63);
                 } else if (const Entry& next = entries[i + kAhead]; next.collider) {
-                    // The collider's own fields when they changed, and the object's layer and
-                    // local pose.
-                    if (next.fieldsChanged) __builtin_prefetch(&next.collider->center);
+                    // The collider's own fields, and the object's layer and local pose.
+                    __builtin_prefetch(&next.collider->center);
                     const auto* t = reinterpret_cast<const char*>(next.transform);
                     __builtin_prefetch(t - 32);
                     __builtin_prefetch(t + 32);
@@ -986,7 +979,6 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
-    impl_->entries[c.slot_].fieldsChanged = true;
     impl_->rests[c.slot_] = {};
 }
 

@@ -790,8 +790,7 @@ TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
     EXPECT_NEAR(walker.transform().position().x, -0.1f, 2e-3f);
 }
 
-// A moving collider's own values are looked at only after they were assigned: each change must
-// still show in the very next step.
+// Each change to a moving collider's own values shows in the very next step.
 TEST(PhysicsMovers, ChangesToABodysOwnVolumeShowInTheNextStep) {
     struct Case {
         const char* name;
