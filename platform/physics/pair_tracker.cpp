@@ -7,16 +7,20 @@ namespace platform::physics {
 namespace {
 
 bool keyLess(const Pair& x, const Pair& y) {
-    return x.a.serial != y.a.serial ? x.a.serial < y.a.serial : x.b.serial < y.b.serial;
+    return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
 }
 
 bool sameKey(const Pair& x, const Pair& y) {
-    return x.a.serial == y.a.serial && x.b.serial == y.b.serial;
+    return x.serialA == y.serialA && x.serialB == y.serialB;
+}
+
+bool sameSide(const PairSide& x, const PairSide& y) {
+    return x.slot == y.slot && x.generation == y.generation;
 }
 
 /// The same registrations of the same colliders, of the same kind.
 bool samePair(const Pair& x, const Pair& y) {
-    return x.a.id == y.a.id && x.b.id == y.b.id && x.trigger == y.trigger;
+    return sameSide(x.a, y.a) && sameSide(x.b, y.b) && x.trigger == y.trigger;
 }
 
 int bitsOf(std::uint64_t v) {
@@ -25,30 +29,39 @@ int bitsOf(std::uint64_t v) {
 
 }  // namespace
 
-void PairTracker::sortByKey(std::vector<Pair>& pairs) {
-    // Few pairs, or serials too large to pack into one key: a plain sort.
-    constexpr std::size_t kRadixFrom = 64;
+void PairTracker::sortByKey(const std::vector<Pair>& pairs) {
     std::uint64_t maxA = 0;
     std::uint64_t maxB = 0;
     for (const Pair& p : pairs) {
-        maxA = std::max(maxA, p.a.serial);
-        maxB = std::max(maxB, p.b.serial);
+        maxA = std::max(maxA, p.serialA);
+        maxB = std::max(maxB, p.serialB);
     }
     const int shift = bitsOf(maxB);
     const int bits = shift + bitsOf(maxA);
-    if (pairs.size() < kRadixFrom || bits > 64) {
-        std::sort(pairs.begin(), pairs.end(),
-                  [](const Pair& x, const Pair& y) { return keyLess(x, y); });
+    keys_.resize(pairs.size());
+    if (bits > 64) {
+        // Serials too large to pack into one key: compare the pairs themselves.
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            keys_[i] = {0, static_cast<std::uint32_t>(i)};
+        std::sort(keys_.begin(), keys_.end(), [&](const Key& x, const Key& y) {
+            return keyLess(pairs[x.index], pairs[y.index]);
+        });
         return;
     }
-    // Sorts (key, index) by the key, a few bits at a time from the lowest, then puts the pairs in
-    // that order: linear in the pairs, where a comparison sort is not.
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        keys_[i] = {(pairs[i].serialA << shift) | pairs[i].serialB, static_cast<std::uint32_t>(i)};
+    // Few pairs: a plain sort.
+    constexpr std::size_t kRadixFrom = 64;
+    if (pairs.size() < kRadixFrom) {
+        std::sort(keys_.begin(), keys_.end(), [](const Key& x, const Key& y) {
+            return x.key != y.key ? x.key < y.key : x.index < y.index;
+        });
+        return;
+    }
+    // Sorts by the key, a few bits at a time from the lowest: linear in the pairs, where a
+    // comparison sort is not.
     constexpr int kDigit = 11;
     constexpr std::size_t kBuckets = std::size_t(1) << kDigit;
-    keys_.resize(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        keys_[i] = {(pairs[i].a.serial << shift) | pairs[i].b.serial,
-                    static_cast<std::uint32_t>(i)};
     keysScratch_.resize(keys_.size());
     std::vector<std::uint32_t>& count = counts_;
     count.resize(kBuckets);
@@ -67,15 +80,18 @@ void PairTracker::sortByKey(std::vector<Pair>& pairs) {
             keysScratch_[count[(k.key >> low) & (kBuckets - 1)]++] = k;
         keys_.swap(keysScratch_);
     }
-    sorted_.resize(pairs.size());
-    for (std::size_t i = 0; i < keys_.size(); ++i)
-        sorted_[i] = pairs[keys_[i].index];
-    pairs.swap(sorted_);
 }
 
 void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::vector<Report>& out) {
     sortByKey(current);
-    current.erase(std::unique(current.begin(), current.end(), sameKey), current.end());
+    // In key order, the first of equal keys only.
+    next_.resize(keys_.size());
+    std::size_t n = 0;
+    for (const Key& k : keys_) {
+        const Pair& p = current[k.index];
+        if (n == 0 || !sameKey(next_[n - 1], p)) next_[n++] = p;
+    }
+    next_.resize(n);
     begun_.clear();
     stays_.clear();
 
@@ -94,19 +110,19 @@ void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::ve
 
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < previous_.size() || j < current.size()) {
-        if (j == current.size() || (i < previous_.size() && keyLess(previous_[i], current[j]))) {
+    while (i < previous_.size() || j < next_.size()) {
+        if (j == next_.size() || (i < previous_.size() && keyLess(previous_[i], next_[j]))) {
             ended(previous_[i++]);
-        } else if (i == previous_.size() || keyLess(current[j], previous_[i])) {
-            begun(current[j++]);
+        } else if (i == previous_.size() || keyLess(next_[j], previous_[i])) {
+            begun(next_[j++]);
         } else {
             // The same two colliders. One switched off and on again since, or turned from trigger
             // to solid, starts a new pair.
-            if (samePair(previous_[i], current[j])) {
-                goesOn(current[j]);
+            if (samePair(previous_[i], next_[j])) {
+                goesOn(next_[j]);
             } else {
                 ended(previous_[i]);
-                begun(current[j]);
+                begun(next_[j]);
             }
             ++i;
             ++j;
@@ -114,7 +130,7 @@ void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::ve
     }
     out.insert(out.end(), begun_.begin(), begun_.end());
     out.insert(out.end(), stays_.begin(), stays_.end());
-    previous_.swap(current);
+    previous_.swap(next_);
 }
 
 }  // namespace platform::physics

@@ -15,6 +15,7 @@
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/pair_tracker.h"
+#include "platform/physics/slot_table.h"
 #include "platform/physics/trigger_grid.h"
 #include "platform/scene/camera.h"
 
@@ -25,6 +26,7 @@ using physics::PairSide;
 using physics::PairTracker;
 using physics::Report;
 using physics::ReportKind;
+using physics::SlotTable;
 using physics::TriggerGrid;
 
 namespace {
@@ -236,7 +238,7 @@ struct PhysicsWorld::Impl {
     /// What delivering a report needs of an entry, by slot, packed tight: reports reach entries in
     /// no order the memory likes.
     struct Hot {
-        std::uint64_t id = 0;  // as the entry's
+        std::uint32_t generation = 0;  // of the slot's registration; 0 while the slot is free
         std::uint64_t serial = 0;
         Collider* collider = nullptr;
         GameObject* object = nullptr;
@@ -266,7 +268,7 @@ struct PhysicsWorld::Impl {
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fallback> fallbacks;  // by entry ids
     std::uint64_t steps = 0;
 
-    std::vector<std::uint32_t> freeSlots;
+    SlotTable slots;
     std::uint64_t nextId = 0;
     std::uint64_t nextSerial = 0;
     std::uint32_t nextBodyId = 0;
@@ -314,7 +316,9 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    bool alive(const PairSide& s) const { return s.slot < hot.size() && hot[s.slot].id == s.id; }
+    bool alive(const PairSide& s) const {
+        return s.slot < hot.size() && hot[s.slot].generation == s.generation;
+    }
 
     std::uint32_t bodyIdOf(Body& b) {
         std::uint32_t& id = PhysicsWorld::bodyIdOf(b);
@@ -326,7 +330,7 @@ struct PhysicsWorld::Impl {
         if (e.bodyDirty) return;
         e.bodyDirty = true;
         e.body.reset();  // never used stale: the body may be going away
-        dirty.push_back({.id = e.id, .serial = e.serial, .slot = slot});
+        dirty.push_back({slot, hot[slot].generation});
     }
 
     void insert(Entry& e) {
@@ -380,7 +384,7 @@ struct PhysicsWorld::Impl {
     void markRayStale(Entry& e, std::uint32_t slot) {
         if (e.rayStale) return;
         e.rayStale = true;
-        rayStale.push_back({.id = e.id, .serial = e.serial, .slot = slot});
+        rayStale.push_back({slot, hot[slot].generation});
     }
 
     void refreshRayWorld() {
@@ -452,10 +456,14 @@ struct PhysicsWorld::Impl {
 
     /// Records a pair already known to join two bodies, or a body and none.
     void addCheckedPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
-        PairSide sa{hot[slotA].id, hot[slotA].serial, slotA};
-        PairSide sb{hot[slotB].id, hot[slotB].serial, slotB};
-        if (sb.serial < sa.serial) std::swap(sa, sb);
-        current.push_back({sa, sb, trigger});
+        const Hot& a = hot[slotA];
+        const Hot& b = hot[slotB];
+        if (b.serial < a.serial)
+            current.push_back(
+                {b.serial, a.serial, {slotB, b.generation}, {slotA, a.generation}, trigger});
+        else
+            current.push_back(
+                {a.serial, b.serial, {slotA, a.generation}, {slotB, b.generation}, trigger});
     }
 
     void reinsert(Entry& e) {
@@ -922,7 +930,7 @@ bool PhysicsWorld::layersMeet(int a, int b) const {
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
-    return impl_->entries.size() - impl_->freeSlots.size();
+    return impl_->slots.taken();
 }
 
 std::size_t PhysicsWorld::pairCount() const {
@@ -931,12 +939,9 @@ std::size_t PhysicsWorld::pairCount() const {
 
 void PhysicsWorld::addCollider(Collider& c) {
     Impl& m = *impl_;
-    std::uint32_t slot;
-    if (!m.freeSlots.empty()) {
-        slot = m.freeSlots.back();
-        m.freeSlots.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(m.entries.size());
+    const PairSide side = m.slots.acquire();
+    const std::uint32_t slot = side.slot;
+    if (slot == m.entries.size()) {
         m.entries.emplace_back();
         m.hot.emplace_back();
         m.testShapes.emplace_back();
@@ -950,7 +955,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     e.id = ++m.nextId;
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
-    m.hot[slot] = {e.id, e.serial, &c, &c.gameObject()};
+    m.hot[slot] = {side.generation, e.serial, &c, &c.gameObject()};
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;
@@ -969,7 +974,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     e = Impl::Entry{};
     m.hot[c.slot_] = {};
     m.rests[c.slot_] = {};
-    m.freeSlots.push_back(c.slot_);
+    m.slots.release(c.slot_);
     c.physics_ = nullptr;
 }
 

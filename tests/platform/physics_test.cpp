@@ -422,6 +422,65 @@ TEST_F(PhysicsTest, RemovalOrSwitchOffMidOverlapEndsThePairSilently) {
     }
 }
 
+// A collider switched off and on again between two steps, or a new collider in the slot that a
+// removed one freed, is another collider: its pairs start over without a leave of the old ones, and
+// a collider switched on again keeps its place in the order of the reports.
+TEST(PhysicsRegistrations, AColliderBackOrNewInTheSameSlotStartsItsPairsOver) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsScene&, GameObject& first)> act;  // between two steps
+        Lines expected;                                             // the step after
+    };
+    const std::vector<Case> cases = {
+        {"trigger switched off and on",
+         [](PhysicsScene&, GameObject& first) {
+             first.get<Collider>()->setEnabled(false);
+             first.get<Collider>()->setEnabled(true);
+         },
+         {"first enter walker", "walker enter first", "first stay walker", "walker stay first",
+          "second stay walker", "walker stay second"}},
+        {"object switched off and on",
+         [](PhysicsScene&, GameObject& first) {
+             first.setActive(false);
+             first.setActive(true);
+         },
+         {"first enter walker", "walker enter first", "first stay walker", "walker stay first",
+          "second stay walker", "walker stay second"}},
+        {"walker switched off and on",
+         [](PhysicsScene& t, GameObject&) {
+             GameObject& w = *t.world.find("walker");
+             w.setActive(false);
+             w.setActive(true);
+         },
+         {"first enter walker", "walker enter first", "second enter walker", "walker enter second",
+          "solid contact walker", "walker contact solid", "first stay walker", "walker stay first",
+          "second stay walker", "walker stay second"}},
+        {"removed, and a new one in its slot",
+         [](PhysicsScene& t, GameObject& first) {
+             t.world.destroy(first);
+             t.step();  // its pair goes on until the end of this frame
+             t.fixture("third", Vec3(0.0f), true);
+         },
+         {"walker enter third", "third enter walker", "second stay walker", "walker stay second",
+          "walker stay third", "third stay walker"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene t;
+        GameObject& first = t.fixture("first", Vec3(0.0f), true);
+        t.fixture("second", Vec3(0.2f, 0.0f, 0.0f), true);
+        t.fixture("solid", Vec3(0.0f, 0.0f, 1.0f), false);
+        t.creature("walker", Vec3(0.1f, 0.0f, 0.3f));
+        t.step();
+        ASSERT_EQ(t.step(), (Lines{"first stay walker", "walker stay first", "second stay walker",
+                                   "walker stay second"}));
+        const std::size_t colliders = t.physics.colliderCount();
+        c.act(t, first);
+        EXPECT_EQ(t.step(), c.expected);
+        EXPECT_EQ(t.physics.colliderCount(), colliders);
+    }
+}
+
 TEST_F(PhysicsTest, HandlersMaySwitchOffRemoveOrCreateCollidersDuringDelivery) {
     GameObject& zone = fixture("zone", Vec3(0.0f), true);
     GameObject& first = creature("first", Vec3(0.6f, 0.0f, 0.0f));
@@ -729,6 +788,50 @@ TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
     EXPECT_EQ(std::count(after.begin(), after.end(), "walker contact wall"), 1) << after.size();
     EXPECT_EQ(std::count(after.begin(), after.end(), "walker stay wall"), 0);
     EXPECT_NEAR(walker.transform().position().x, -0.1f, 2e-3f);
+}
+
+// Each change to a moving collider's own values shows in the very next step.
+TEST(PhysicsMovers, ChangesToABodysOwnVolumeShowInTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(SphereCollider& walker)> change;  // brings it into reach of the zone
+    };
+    const std::vector<Case> cases = {
+        {"radius", [](SphereCollider& w) { w.radius = 1.8f; }},
+        {"center", [](SphereCollider& w) { w.center = Vec3(1.5f, 0.0f, 0.0f); }},
+        {"copied from another",
+         [](SphereCollider& w) {
+             SphereCollider& big = w.gameObject().add<SphereCollider>();
+             big.setEnabled(false);
+             big.radius = 1.8f;
+             w.radius = big.radius;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene t;
+        GameObject& walker = t.creature("walker", Vec3(0.0f));
+        t.fixture<SphereCollider>("zone", Vec3(2.0f, 0.0f, 0.0f), true);
+        for (int i = 0; i < 3; ++i) {
+            walker.transform().setPosition(Vec3(0.0f, 0.0f, 0.01f * float(i)));  // on the move
+            EXPECT_EQ(t.step(), Lines{});
+        }
+        c.change(*walker.get<SphereCollider>());
+        EXPECT_EQ(t.step(), (Lines{"walker enter zone", "zone enter walker", "walker stay zone",
+                                   "zone stay walker"}));
+    }
+    // A body's solid turned trigger against a wall: no more contact, the pair starts as a trigger
+    // pair, and the body is no longer pushed.
+    PhysicsScene t;
+    GameObject& walker = t.creature("walker", Vec3(0.0f));
+    t.fixture("wall", Vec3(0.9f, 0.0f, 0.0f), false);
+    EXPECT_EQ(t.step(), (Lines{"walker contact wall", "wall contact walker"}));
+    EXPECT_EQ(t.step(), Lines{});
+    walker.get<SphereCollider>()->isTrigger = true;
+    walker.transform().setPosition(Vec3(0.2f, 0.0f, 0.0f));
+    EXPECT_EQ(t.step(), (Lines{"walker enter wall", "wall enter walker", "walker stay wall",
+                               "wall stay walker"}));
+    EXPECT_FLOAT_EQ(walker.transform().position().x, 0.2f);
 }
 
 TEST_F(PhysicsTest, SolidTurnedTriggerKeepsNoContactFromBefore) {
