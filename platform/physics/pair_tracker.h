@@ -49,7 +49,7 @@ class PairTracker {
         std::uint64_t key;
         std::uint32_t index;
     };
-    /// Puts into `order_` the indices of `pairs` in (serialA, serialB) order.
+    /// Puts into `keys_` the indices of `pairs` in (serialA, serialB) order.
     void sortByKey(const std::vector<Pair>& pairs);
 
     std::vector<Pair> previous_;  // sorted by (serialA, serialB), without duplicates

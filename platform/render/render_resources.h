@@ -64,7 +64,8 @@ struct Renderer::Resources {
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
     ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last
-    /// Each primitive at every level of detail (kMeshDetails), picked by size on screen.
+    /// Each primitive at each of its levels of detail (kMeshDetails, `detailLevels`), picked by
+    /// size on screen.
     std::array<std::array<GpuMesh, kMeshDetailCount>, 8> meshes;
     GpuMesh screenQuad;        // the unit quad, with the screen quad instance attributes on
     gl::Buffer instances;      // refilled every frame

@@ -48,6 +48,16 @@ struct Element {
     const GameObject* layer;
 };
 
+/// A window shape as a failure names it: "1280x720".
+std::string shapeName(Vec2 window) {
+    return std::to_string(int(window.x)) + "x" + std::to_string(int(window.y));
+}
+
+/// A window shape and a market: "1280x720 cn".
+std::string shapeName(Vec2 window, gnhw market) {
+    return shapeName(window) + (market == gnhw::CN ? " cn" : " en");
+}
+
 std::string pathOf(const GameObject& g) {
     std::string path = g.name();
     for (const platform::Transform* p = g.transform().parent(); p; p = p->parent())
@@ -112,8 +122,7 @@ class ScreenLayout : public StagedScreenTest {
                     const auto engine = stage(market, s, window);
                     if (!engine) continue;
                     const std::string where =
-                        std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) +
-                        (market == gnhw::CN ? " cn " : " en ") + s.scene + " " + s.popup + ": ";
+                        shapeName(window, market) + " " + s.scene + " " + s.popup + ": ";
                     check(*engine, market, where);
                 }
     }
@@ -190,9 +199,7 @@ TEST_F(ScreenLayout, EveryScreenOfTheHostAndTheSavingNoteLieInTheWindow) {
         for (const gnhw market : {gnhw::CN, gnhw::EN}) {
             const auto engine = stage(market, {"Menu", "none"}, window);
             ASSERT_TRUE(engine);
-            const std::string where = std::to_string(int(window.x)) + "x" +
-                                      std::to_string(int(window.y)) +
-                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const std::string where = shapeName(window, market) + ": ";
             const platform::HostOverlay overlay =
                 platform::HostOverlay::build(engine->world(), {}, market == gnhw::CN ? 1 : 2);
             const Vec2 size = engine->input().canvasSize();
@@ -234,9 +241,7 @@ TEST_F(ScreenLayout, TheZoneWarningLiesClearOfTheHudsTextsAndIcons) {
             warning->setActive(true);
             engine->step();
             const UiBox box = warning->get<platform::UiRect>()->box();
-            const std::string where = std::to_string(int(window.x)) + "x" +
-                                      std::to_string(int(window.y)) +
-                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const std::string where = shapeName(window, market) + ": ";
             const Vec2 size = engine->input().canvasSize();
             EXPECT_TRUE(box.min.x >= -kSlack && box.max.x <= size.x + kSlack) << where;
             const GameObject* hud = engine->world().find("UI");
@@ -262,8 +267,7 @@ TEST(ShowcaseLayout, TheHudsPanelsAndControlsLieInTheWindowAndApartAtEveryShape)
         engine.input().setScreenSize(window);
         ASSERT_TRUE(engine.world().loadSceneNow("Showcase"));
         engine.step();
-        const std::string where =
-            std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) + ": ";
+        const std::string where = shapeName(window) + ": ";
         const Vec2 size = engine.input().canvasSize();
         const std::vector<Element> elements = elementsOf(engine.world());
         ASSERT_GE(elements.size(), 5u) << where;
@@ -306,8 +310,7 @@ TEST_F(ScreenLayout, MenuAndMergeStagesFitTheSpaceTheScreenUiLeaves) {
         for (const char* scene : {"Menu", "Merge"}) {
             const auto engine = stage(gnhw::EN, {scene, "none"}, window);
             ASSERT_TRUE(engine);
-            const std::string where = std::to_string(int(window.x)) + "x" +
-                                      std::to_string(int(window.y)) + " " + scene + ": ";
+            const std::string where = shapeName(window) + " " + scene + ": ";
             const Vec2 size = engine->input().canvasSize();
             const float bannerTop = size.y - platform::Canvas::kBannerStrip;
             std::vector<std::pair<std::string, Vec3>> points;
@@ -394,9 +397,7 @@ TEST_F(ScreenLayout, NoPanelOfTheMergeBoardStraddlesTheTablesEdgeAndTheStatsLieO
         for (const gnhw market : {gnhw::CN, gnhw::EN}) {
             const auto engine = stage(market, {"Merge", "none"}, window);
             ASSERT_TRUE(engine);
-            const std::string where = std::to_string(int(window.x)) + "x" +
-                                      std::to_string(int(window.y)) +
-                                      (market == gnhw::CN ? " cn: " : " en: ");
+            const std::string where = shapeName(window, market) + ": ";
             const std::vector<Vec2> table = tableOnCanvas(*engine);
             ASSERT_EQ(table.size(), 4u);
             for (const Element& e : elementsOf(engine->world())) {
@@ -469,8 +470,7 @@ float spanOf(const std::vector<Vec2>& points) {
 // press on a cell's centre on screen is a press on that cell.
 TEST_F(ScreenLayout, UprightStagesSpanTheWindowAndEveryCellTakesThePressOnItsCentre) {
     for (const Vec2 window : kWindows) {
-        const std::string where =
-            std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) + ": ";
+        const std::string where = shapeName(window) + ": ";
         {
             const auto engine = stage(gnhw::EN, {"Merge", "none"}, window);
             ASSERT_TRUE(engine);
