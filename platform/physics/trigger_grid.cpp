@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+
+#include "platform/physics/shape_touch.h"
 
 namespace platform::physics {
 
@@ -51,6 +55,51 @@ inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
            static_cast<bool>((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
 }
 
+/// The codes of packed items (layer, and 32 for a trigger) that a mover with filter `a` pairs
+/// with, as bits. A packed item has no body, a mover always has one.
+inline std::uint64_t pairingCodes(const TriggerGrid::Filter& a, const TriggerGrid::Meets& meets) {
+    const std::uint64_t layers = meets[a.layer & 31];
+    return (a.trigger ? layers : 0u) | (layers << 32);
+}
+
+std::uint8_t codeOf(const TriggerGrid::Filter& f) {
+    return static_cast<std::uint8_t>((f.layer & 31) | (f.trigger ? 32 : 0));
+}
+
+enum class Touch : std::uint8_t { Apart, Touching, Untested };
+
+/// Tests the shapes of a candidate pair where the grid knows both.
+inline Touch touch(const TouchShape& a, const TouchShape& b) {
+    using Kind = TouchShape::Kind;
+    auto result = [](bool touching) { return touching ? Touch::Touching : Touch::Apart; };
+    if (a.kind == Kind::Sphere) {
+        if (b.kind == Kind::Sphere)
+            return result(spheresTouch(a.center, a.radius, b.center, b.radius));
+        if (b.kind == Kind::Box)
+            return result(sphereTouchesBox(a.center - b.center, a.radius, b.half, b.margin));
+    } else if (a.kind == Kind::Box && b.kind == Kind::Sphere) {
+        return result(sphereTouchesBox(b.center - a.center, b.radius, a.half, a.margin));
+    }
+    return Touch::Untested;
+}
+
+inline void record(Touch t, std::uint32_t a, std::uint32_t b, TriggerGrid::SlotPairs& touching,
+                   TriggerGrid::SlotPairs& untested) {
+    if (t == Touch::Touching) touching.emplace_back(a, b);
+    if (t == Touch::Untested) untested.emplace_back(a, b);
+}
+
+/// Size classes of statics, each four times the one below, by an item's largest extent.
+int levelKey(const Bounds& b) {
+    const Vec3 e = b.max - b.min;
+    const float size = std::max({e.x, e.y, e.z});
+    constexpr int kLowest = -16;
+    constexpr int kHighest = 16;
+    if (!(size > 0.0f)) return kLowest;  // points, and NaN
+    if (!std::isfinite(size)) return kHighest + 1;
+    return std::clamp(static_cast<int>(std::floor(std::log2(size) / 2.0f)), kLowest, kHighest);
+}
+
 }  // namespace
 
 void TriggerGrid::activate(std::uint32_t slot) {
@@ -65,16 +114,21 @@ void TriggerGrid::deactivate(std::uint32_t slot) {
     active_.pop_back();
 }
 
-void TriggerGrid::set(std::uint32_t slot, const Bounds& bounds, const Filter& filter) {
-    if (slot >= items_.size()) items_.resize(slot + 1);
+void TriggerGrid::set(std::uint32_t slot, const Bounds& bounds, const Filter& filter,
+                      const TouchShape& shape) {
+    if (slot >= items_.size()) {
+        items_.resize(slot + 1);
+        shapes_.resize(slot + 1);
+    }
     Item& it = items_[slot];
     const bool mover = filter.body != 0;
     if (it.state == State::Packed && !mover && it.filter == filter && it.bounds.min == bounds.min &&
-        it.bounds.max == bounds.max)
+        it.bounds.max == bounds.max && shapes_[slot] == shape)
         return;
     if (it.state == State::Packed) unpack(slot);
     it.filter = filter;
     it.bounds = bounds;
+    shapes_[slot] = shape;
     if (it.state == State::Packed || it.state == State::Loose) --statics_;
     if (it.state == State::Loose) --looseStatics_;
     if (it.state == State::None || it.state == State::Packed) activate(slot);
@@ -91,7 +145,9 @@ void TriggerGrid::setFilter(std::uint32_t slot, const Filter& filter) {
     // changes lists.
     if (it.state == State::Packed ||
         (it.state != State::None && (filter.body != 0) != (it.filter.body != 0))) {
-        set(slot, it.bounds, filter);
+        const Bounds bounds = it.bounds;
+        const TouchShape shape = shapes_[slot];
+        set(slot, bounds, filter, shape);
         return;
     }
     it.filter = filter;
@@ -105,13 +161,15 @@ void TriggerGrid::remove(std::uint32_t slot) {
     if (it.state == State::Packed || it.state == State::Loose) --statics_;
     if (it.state == State::Loose) --looseStatics_;
     it = Item{};
+    shapes_[slot] = {};
 }
 
 void TriggerGrid::unpack(std::uint32_t slot) {
-    forCells(packed_.geometry, items_[slot].bounds, [&](int, int, int, std::size_t c) {
-        for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k)
-            if (packedItems_[k].slot == slot) packedItems_[k].live = false;
-    });
+    const Item& it = items_[slot];
+    Level& level = levels_[it.level];
+    // No comparison with NaN holds: the copy never overlaps anything again.
+    level.minX[it.packedAt] = std::numeric_limits<float>::quiet_NaN();
+    level.maxX[it.packedAt] = std::numeric_limits<float>::quiet_NaN();
 }
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
@@ -161,28 +219,121 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
 }
 
 void TriggerGrid::packStatics() {
-    std::vector<std::uint32_t> statics;
-    statics.reserve(statics_);
+    std::map<int, std::vector<std::uint32_t>> classes;
     for (std::uint32_t s = 0; s < items_.size(); ++s) {
         Item& it = items_[s];
         if (it.state != State::Packed && it.state != State::Loose) continue;
         if (it.state == State::Loose) deactivate(s);
         it.state = State::Packed;
-        statics.push_back(s);
+        classes[levelKey(it.bounds)].push_back(s);
     }
-    sortIntoCells(statics, packed_);
-    packedItems_.resize(packed_.items.size());
-    for (std::size_t k = 0; k < packed_.items.size(); ++k) {
-        const std::uint32_t s = packed_.items[k];
-        const Item& it = items_[s];
-        packedItems_[k] = {it.bounds, s, it.filter.layer, it.filter.trigger, true};
+    levels_.assign(classes.size(), Level{});
+    std::size_t l = 0;
+    for (const auto& [key, slots] : classes) {
+        for (std::uint32_t s : slots)
+            items_[s].level = static_cast<std::uint8_t>(l);
+        packLevel(slots, levels_[l++]);
     }
     looseStatics_ = 0;
-    packedValid_ = true;
 }
 
-void TriggerGrid::findPairs(const Meets& meets,
-                            std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& level) {
+    // The grid spans the items' low corners, with about two items to a cell: few to test at
+    // each, and few cells to look up.
+    constexpr double kItemsPerCell = 2.0;
+    Bounds corners{Vec3(INFINITY), Vec3(-INFINITY)};
+    std::size_t counted = 0;
+    for (std::uint32_t s : slots) {
+        const Bounds& b = items_[s].bounds;
+        level.reach = glm::max(level.reach, b.max - b.min);
+        if (!finite(b)) continue;
+        corners.min = glm::min(corners.min, b.min);
+        corners.max = glm::max(corners.max, b.min);
+        ++counted;
+    }
+    Geometry& g = level.geometry;
+    if (counted > 0) {
+        const Vec3 extent = corners.max - corners.min;
+        const double cellsWanted = std::max(1.0, double(counted) / kItemsPerCell);
+        double edge = 1e-3;
+        auto cellsFor = [&](double e) {
+            double n = 1.0;
+            for (int a = 0; a < 3; ++a)
+                n *= std::max(1.0, std::ceil(double(extent[a]) / e));
+            return n;
+        };
+        while (cellsFor(edge) > cellsWanted)
+            edge *= 1.25;
+        g.origin = corners.min;
+        g.inverseEdge = float(1.0 / edge);
+        for (int a = 0; a < 3; ++a)
+            g.n[a] = static_cast<int>(std::max(1.0, std::ceil(double(extent[a]) / edge)));
+    }
+    auto cellOf = [&](const Bounds& b) {
+        return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
+    };
+    level.start.assign(g.cells() + 1, 0);
+    for (std::uint32_t s : slots)
+        ++level.start[cellOf(items_[s].bounds) + 1];
+    for (std::size_t c = 1; c < level.start.size(); ++c)
+        level.start[c] += level.start[c - 1];
+    const std::size_t n = slots.size();
+    for (auto* v : {&level.minX, &level.maxX, &level.minY, &level.maxY, &level.minZ, &level.maxZ})
+        v->resize(n);
+    level.code.resize(n);
+    level.slot.resize(n);
+    level.shape.resize(n);
+    cursor_.assign(level.start.begin(), level.start.end() - 1);
+    for (std::uint32_t s : slots) {
+        Item& it = items_[s];
+        const std::uint32_t k = cursor_[cellOf(it.bounds)]++;
+        it.packedAt = k;
+        level.minX[k] = it.bounds.min.x;
+        level.maxX[k] = it.bounds.max.x;
+        level.minY[k] = it.bounds.min.y;
+        level.maxY[k] = it.bounds.max.y;
+        level.minZ[k] = it.bounds.min.z;
+        level.maxZ[k] = it.bounds.max.z;
+        level.code[k] = codeOf(it.filter);
+        level.codes |= std::uint64_t(1) << level.code[k];
+        level.slot[k] = s;
+        level.shape[k] = shapes_[s];
+    }
+}
+
+void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& meets,
+                              SlotPairs& touching, SlotPairs& untested) const {
+    const Item& a = items_[m];
+    const std::uint64_t pairs = pairingCodes(a.filter, meets);
+    if ((pairs & level.codes) == 0) return;
+    const Geometry& g = level.geometry;
+    // An item that overlaps the mover has its low corner at most the level's reach below the
+    // mover's: reach a little further, so that rounding cannot leave a cell out.
+    constexpr float kRounding = 1.0f / (1 << 20);
+    const Vec3 low =
+        a.bounds.min - (level.reach * (1.0f + kRounding) + glm::abs(a.bounds.min) * kRounding);
+    const int x0 = g.cellOf(0, low.x), x1 = g.cellOf(0, a.bounds.max.x);
+    const int y0 = g.cellOf(1, low.y), y1 = g.cellOf(1, a.bounds.max.y);
+    const int z0 = g.cellOf(2, low.z), z1 = g.cellOf(2, a.bounds.max.z);
+    const TouchShape& shape = shapes_[m];
+    const Bounds& b = a.bounds;
+    for (int z = z0; z <= z1; ++z)
+        for (int y = y0; y <= y1; ++y) {
+            const std::uint32_t to = level.start[g.index(x1, y, z) + 1];
+            for (std::uint32_t k = level.start[g.index(x0, y, z)]; k < to; ++k) {
+                // Without early outs: which candidates pass is random, so branches would be
+                // mispredicted.
+                const bool candidate = ((pairs >> level.code[k]) & 1u) &
+                                       (b.min.x <= level.maxX[k]) & (level.minX[k] <= b.max.x) &
+                                       (b.min.y <= level.maxY[k]) & (level.minY[k] <= b.max.y) &
+                                       (b.min.z <= level.maxZ[k]) & (level.minZ[k] <= b.max.z);
+                if (candidate)
+                    record(touch(shape, level.shape[k]), m, level.slot[k], touching, untested);
+            }
+        }
+}
+
+void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
     sortIntoCells(active_, moving_);
 
@@ -199,37 +350,11 @@ void TriggerGrid::findPairs(const Meets& meets,
                          mg.cellOf(2, a.bounds.min.z)) == cell)
                 order_.push_back(m);
         }
-    // Each row of cells that a mover covers is one run of packed items: fetch the runs of the
-    // mover a few places ahead.
-    constexpr std::size_t kAhead = 4;
-    auto prefetchRuns = [&](const Bounds& b) {
-        const Geometry& g = packed_.geometry;
-        const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
-        for (int z = g.cellOf(2, b.min.z); z <= g.cellOf(2, b.max.z); ++z)
-            for (int y = g.cellOf(1, b.min.y); y <= g.cellOf(1, b.max.y); ++y) {
-                const std::uint32_t from = packed_.start[g.index(x0, y, z)];
-                const std::uint32_t to = packed_.start[g.index(x1, y, z) + 1];
-                for (std::uint32_t k = from; k < to; k += 64 / sizeof(PackedItem))
-                    __builtin_prefetch(&packedItems_[k]);
-            }
-    };
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t m = order_[i];
         const Item& a = items_[m];
-        if (packedValid_) {
-            if (i + kAhead < order_.size()) prefetchRuns(items_[order_[i + kAhead]].bounds);
-            const Geometry& g = packed_.geometry;
-            forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-                for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
-                    const PackedItem& b = packedItems_[k];
-                    // A mover's body is never 0, a packed item's always is.
-                    if ((b.live & mayPair(a.filter, {0, b.layer, b.trigger}, meets) &
-                         overlap(a.bounds, b.bounds)) &&
-                        ownsPair(g, a.bounds, b.bounds, x, y, z))
-                        out.emplace_back(m, b.slot);
-                }
-            });
-        }
+        for (const Level& level : levels_)
+            searchLevel(level, m, meets, touching, untested);
         // Two movers pair from the lower slot's side; loose statics never search themselves.
         const Geometry& g = moving_.geometry;
         forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
@@ -239,7 +364,7 @@ void TriggerGrid::findPairs(const Meets& meets,
                 if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
                     mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
                     ownsPair(g, a.bounds, b.bounds, x, y, z))
-                    out.emplace_back(m, o);
+                    record(touch(shapes_[m], shapes_[o]), m, o, touching, untested);
             }
         });
     }
