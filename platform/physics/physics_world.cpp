@@ -413,8 +413,15 @@ struct PhysicsWorld::Impl {
         candidates.clear();
         untested.clear();
         grid.findPairs(meets, candidates, untested);
-        for (const auto& [sa, sb] : candidates)
-            addCheckedPair(sa, sb, true);  // the grid keeps bodies apart
+        // The statics' records lie far apart: fetch those a few pairs ahead meanwhile.
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kAhead < candidates.size()) {
+                __builtin_prefetch(&hot[candidates[i + kAhead].first]);
+                __builtin_prefetch(&hot[candidates[i + kAhead].second]);
+            }
+            addCheckedPair(candidates[i].first, candidates[i].second, true);  // bodies kept apart
+        }
         for (const auto& [sa, sb] : untested) {
             if (const std::optional<bool> overlap =
                     triggerOverlap(testShapes[sa], testShapes[sb])) {

@@ -90,7 +90,7 @@ inline void record(Touch t, std::uint32_t a, std::uint32_t b, TriggerGrid::SlotP
 }
 
 /// Size classes of statics, each four times the one below, by an item's largest extent.
-int levelKey(const Bounds& b) {
+int sizeClass(const Bounds& b) {
     const Vec3 e = b.max - b.min;
     const float size = std::max({e.x, e.y, e.z});
     constexpr int kLowest = -16;
@@ -168,8 +168,8 @@ void TriggerGrid::unpack(std::uint32_t slot) {
     const Item& it = items_[slot];
     Level& level = levels_[it.level];
     // No comparison with NaN holds: the copy never overlaps anything again.
-    level.minX[it.packedAt] = std::numeric_limits<float>::quiet_NaN();
-    level.maxX[it.packedAt] = std::numeric_limits<float>::quiet_NaN();
+    level.items[it.packedAt].minX = std::numeric_limits<float>::quiet_NaN();
+    level.items[it.packedAt].maxX = std::numeric_limits<float>::quiet_NaN();
 }
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
@@ -213,25 +213,29 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
         cells.start[c] += cells.start[c - 1];
     cells.items.resize(cells.start.back());
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
-    for (std::uint32_t s : slots)
-        forCells(g, items_[s].bounds,
-                 [&](int, int, int, std::size_t c) { cells.items[cursor_[c]++] = s; });
+    for (std::uint32_t s : slots) {
+        const Item& it = items_[s];
+        const Copy copy{it.bounds, it.filter, s, it.state == State::Mover};
+        forCells(g, it.bounds,
+                 [&](int, int, int, std::size_t c) { cells.items[cursor_[c]++] = copy; });
+    }
 }
 
 void TriggerGrid::packStatics() {
-    std::map<int, std::vector<std::uint32_t>> classes;
+    std::map<std::pair<TouchShape::Kind, int>, std::vector<std::uint32_t>> classes;
     for (std::uint32_t s = 0; s < items_.size(); ++s) {
         Item& it = items_[s];
         if (it.state != State::Packed && it.state != State::Loose) continue;
         if (it.state == State::Loose) deactivate(s);
         it.state = State::Packed;
-        classes[levelKey(it.bounds)].push_back(s);
+        classes[{shapes_[s].kind, sizeClass(it.bounds)}].push_back(s);
     }
     levels_.assign(classes.size(), Level{});
     std::size_t l = 0;
     for (const auto& [key, slots] : classes) {
         for (std::uint32_t s : slots)
             items_[s].level = static_cast<std::uint8_t>(l);
+        levels_[l].kind = key.first;
         packLevel(slots, levels_[l++]);
     }
     looseStatics_ = 0;
@@ -277,28 +281,55 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
         ++level.start[cellOf(items_[s].bounds) + 1];
     for (std::size_t c = 1; c < level.start.size(); ++c)
         level.start[c] += level.start[c - 1];
-    const std::size_t n = slots.size();
-    for (auto* v : {&level.minX, &level.maxX, &level.minY, &level.maxY, &level.minZ, &level.maxZ})
-        v->resize(n);
-    level.code.resize(n);
-    level.slot.resize(n);
-    level.shape.resize(n);
+    level.items.resize(slots.size());
+    using Kind = TouchShape::Kind;
+    if (level.kind == Kind::Box) level.halves.resize(slots.size());
     cursor_.assign(level.start.begin(), level.start.end() - 1);
     for (std::uint32_t s : slots) {
         Item& it = items_[s];
         const std::uint32_t k = cursor_[cellOf(it.bounds)]++;
         it.packedAt = k;
-        level.minX[k] = it.bounds.min.x;
-        level.maxX[k] = it.bounds.max.x;
-        level.minY[k] = it.bounds.min.y;
-        level.maxY[k] = it.bounds.max.y;
-        level.minZ[k] = it.bounds.min.z;
-        level.maxZ[k] = it.bounds.max.z;
-        level.code[k] = codeOf(it.filter);
-        level.codes |= std::uint64_t(1) << level.code[k];
-        level.slot[k] = s;
-        level.shape[k] = shapes_[s];
+        const TouchShape& shape = shapes_[s];
+        const Bounds& b = it.bounds;
+        level.items[k] = {b.min.x,
+                          b.max.x,
+                          b.min.y,
+                          b.max.y,
+                          b.min.z,
+                          b.max.z,
+                          shape.center.x,
+                          shape.center.y,
+                          shape.center.z,
+                          level.kind == Kind::Sphere ? shape.radius : shape.margin,
+                          s,
+                          codeOf(it.filter)};
+        level.codes |= std::uint64_t(1) << level.items[k].code;
+        if (level.kind == Kind::Box) level.halves[k] = shape.half;
     }
+}
+
+TriggerGrid::Range TriggerGrid::rangeOf(const Level& level, const Bounds& b) {
+    // An item that overlaps the bounds has its low corner at most the level's reach below
+    // theirs: reach a little further, so that rounding cannot leave a cell out.
+    constexpr float kRounding = 1.0f / (1 << 20);
+    const Vec3 low = b.min - (level.reach * (1.0f + kRounding) + glm::abs(b.min) * kRounding);
+    const Geometry& g = level.geometry;
+    return {g.cellOf(0, low.x),   g.cellOf(0, b.max.x), g.cellOf(1, low.y),
+            g.cellOf(1, b.max.y), g.cellOf(2, low.z),   g.cellOf(2, b.max.z)};
+}
+
+void TriggerGrid::prefetchLevel(const Level& level, std::uint32_t m) const {
+    const Item& a = items_[m];
+    const Range r = rangeOf(level, a.bounds);
+    const Geometry& g = level.geometry;
+    for (int z = r.z0; z <= r.z1; ++z)
+        for (int y = r.y0; y <= r.y1; ++y) {
+            const std::uint32_t to = level.start[g.index(r.x1, y, z) + 1];
+            for (std::uint32_t k = level.start[g.index(r.x0, y, z)]; k < to;
+                 k += 64 / sizeof(PackedItem))
+                __builtin_prefetch(&level.items[k]);
+            if (to > 0) __builtin_prefetch(&level.items[to - 1]);
+        }
 }
 
 void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& meets,
@@ -307,30 +338,45 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
     const std::uint64_t pairs = pairingCodes(a.filter, meets);
     if ((pairs & level.codes) == 0) return;
     const Geometry& g = level.geometry;
-    // An item that overlaps the mover has its low corner at most the level's reach below the
-    // mover's: reach a little further, so that rounding cannot leave a cell out.
-    constexpr float kRounding = 1.0f / (1 << 20);
-    const Vec3 low =
-        a.bounds.min - (level.reach * (1.0f + kRounding) + glm::abs(a.bounds.min) * kRounding);
-    const int x0 = g.cellOf(0, low.x), x1 = g.cellOf(0, a.bounds.max.x);
-    const int y0 = g.cellOf(1, low.y), y1 = g.cellOf(1, a.bounds.max.y);
-    const int z0 = g.cellOf(2, low.z), z1 = g.cellOf(2, a.bounds.max.z);
+    const Range r = rangeOf(level, a.bounds);
     const TouchShape& shape = shapes_[m];
     const Bounds& b = a.bounds;
-    for (int z = z0; z <= z1; ++z)
-        for (int y = y0; y <= y1; ++y) {
-            const std::uint32_t to = level.start[g.index(x1, y, z) + 1];
-            for (std::uint32_t k = level.start[g.index(x0, y, z)]; k < to; ++k) {
-                // Without early outs: which candidates pass is random, so branches would be
-                // mispredicted.
-                const bool candidate = ((pairs >> level.code[k]) & 1u) &
-                                       (b.min.x <= level.maxX[k]) & (level.minX[k] <= b.max.x) &
-                                       (b.min.y <= level.maxY[k]) & (level.minY[k] <= b.max.y) &
-                                       (b.min.z <= level.maxZ[k]) & (level.minZ[k] <= b.max.z);
-                if (candidate)
-                    record(touch(shape, level.shape[k]), m, level.slot[k], touching, untested);
+    // One loop for each pair of shape kinds, so that the test of a candidate has no choices left.
+    auto search = [&](auto&& test) {
+        for (int z = r.z0; z <= r.z1; ++z)
+            for (int y = r.y0; y <= r.y1; ++y) {
+                const std::uint32_t to = level.start[g.index(r.x1, y, z) + 1];
+                for (std::uint32_t k = level.start[g.index(r.x0, y, z)]; k < to; ++k) {
+                    const PackedItem& p = level.items[k];
+                    // Without early outs: which candidates pass is random, so branches would be
+                    // mispredicted.
+                    const bool candidate = ((pairs >> p.code) & 1u) & (b.min.x <= p.maxX) &
+                                           (p.minX <= b.max.x) & (b.min.y <= p.maxY) &
+                                           (p.minY <= b.max.y) & (b.min.z <= p.maxZ) &
+                                           (p.minZ <= b.max.z);
+                    if (candidate) record(test(k, p), m, p.slot, touching, untested);
+                }
             }
-        }
+    };
+    auto result = [](bool t) { return t ? Touch::Touching : Touch::Apart; };
+    auto center = [](const PackedItem& p) { return Vec3(p.centerX, p.centerY, p.centerZ); };
+    using Kind = TouchShape::Kind;
+    if (shape.kind == Kind::Sphere && level.kind == Kind::Sphere)
+        search([&](std::uint32_t, const PackedItem& p) {
+            return result(spheresTouch(shape.center, shape.radius, center(p), p.size));
+        });
+    else if (shape.kind == Kind::Sphere && level.kind == Kind::Box)
+        search([&](std::uint32_t k, const PackedItem& p) {
+            return result(
+                sphereTouchesBox(shape.center - center(p), shape.radius, level.halves[k], p.size));
+        });
+    else if (shape.kind == Kind::Box && level.kind == Kind::Sphere)
+        search([&](std::uint32_t, const PackedItem& p) {
+            return result(
+                sphereTouchesBox(center(p) - shape.center, p.size, shape.half, shape.margin));
+        });
+    else
+        search([](std::uint32_t, const PackedItem&) { return Touch::Untested; });
 }
 
 void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
@@ -343,28 +389,31 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
     order_.clear();
     for (std::size_t cell = 0; cell + 1 < moving_.start.size(); ++cell)
         for (std::uint32_t i = moving_.start[cell]; i < moving_.start[cell + 1]; ++i) {
-            const std::uint32_t m = moving_.items[i];
-            const Item& a = items_[m];
-            if (a.state == State::Mover &&
-                mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
-                         mg.cellOf(2, a.bounds.min.z)) == cell)
-                order_.push_back(m);
+            const Copy& a = moving_.items[i];
+            if (a.mover && mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
+                                    mg.cellOf(2, a.bounds.min.z)) == cell)
+                order_.push_back(a.slot);
         }
+    // The runs of packed items that a mover reads are fetched a few movers ahead.
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t m = order_[i];
         const Item& a = items_[m];
+        if (i + kAhead < order_.size())
+            for (const Level& level : levels_)
+                if (pairingCodes(items_[order_[i + kAhead]].filter, meets) & level.codes)
+                    prefetchLevel(level, order_[i + kAhead]);
         for (const Level& level : levels_)
             searchLevel(level, m, meets, touching, untested);
         // Two movers pair from the lower slot's side; loose statics never search themselves.
         const Geometry& g = moving_.geometry;
         forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
             for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
-                const std::uint32_t o = moving_.items[k];
-                const Item& b = items_[o];
-                if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
-                    mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
+                const Copy& b = moving_.items[k];
+                if ((!b.mover | (b.slot > m)) & mayPair(a.filter, b.filter, meets) &
+                        overlap(a.bounds, b.bounds) &&
                     ownsPair(g, a.bounds, b.bounds, x, y, z))
-                    record(touch(shapes_[m], shapes_[o]), m, o, touching, untested);
+                    record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);
             }
         });
     }

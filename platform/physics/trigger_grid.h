@@ -95,25 +95,47 @@ class TriggerGrid {
         std::uint32_t packedAt = 0;   // while packed: its place in its level
     };
     /// Items sorted by cell: the items of cell c are `items[start[c]..start[c + 1])`.
+    /// Copies of the movers and loose statics, in each cell they cover: what the search of
+    /// another mover reads of them, read in the order of the cells instead of the slots.
+    struct Copy {
+        Bounds bounds;
+        Filter filter;
+        std::uint32_t slot;
+        bool mover;  // false for a loose static
+    };
+    /// The copies sorted by cell: those of cell c are `items[start[c]..start[c + 1])`.
     struct Cells {
         Geometry geometry;
         std::vector<std::uint32_t> start;
-        std::vector<std::uint32_t> items;
+        std::vector<Copy> items;
     };
-    /// The statics of one size class, each in the one cell of its low corner, so that no pair is
-    /// found twice; a search reaches down by the class's largest size to find those that start
-    /// in cells below its own. What the test of a candidate reads sits in arrays by place, the
-    /// bounds first: a row of cells is one run of each.
+    /// A static as it was packed: what the test of a candidate reads, in one record. A row of
+    /// cells is one run of records, fetched in one go.
+    struct alignas(16) PackedItem {
+        float minX, maxX, minY, maxY, minZ, maxZ;  // its bounds; NaN once it changed or went
+        float centerX, centerY, centerZ;           // spheres and boxes
+        float size;                                // a sphere's radius, a box's margin
+        std::uint32_t slot;
+        std::uint8_t code;  // layer, and 32 for a trigger
+    };
+    static_assert(sizeof(PackedItem) == 48);
+    /// The statics of one shape kind and size class, each in the one cell of its low corner, so
+    /// that no pair is found twice; a search reaches down by the class's largest size to find
+    /// those that start in cells below its own.
     struct Level {
+        TouchShape::Kind kind = TouchShape::Kind::Bounds;
         Geometry geometry;
-        Vec3 reach{0.0f};  // the largest extent of its items, per axis
+        Vec3 reach{0.0f};         // the largest extent of its items, per axis
+        std::uint64_t codes = 0;  // every code it holds, as bits
         std::vector<std::uint32_t> start;
-        std::vector<float> minX, maxX, minY, maxY, minZ, maxZ;  // NaN once the item changed or went
-        std::vector<std::uint8_t> code;                         // layer, and 32 for a trigger
-        std::uint64_t codes = 0;                                // every code it holds, as bits
-        std::vector<std::uint32_t> slot;
-        std::vector<TouchShape> shape;
+        std::vector<PackedItem> items;
+        std::vector<Vec3> halves;  // of boxes, without their margins, by place
     };
+    /// The cells of a level that a search for `bounds` reads.
+    struct Range {
+        int x0, x1, y0, y1, z0, z1;
+    };
+    static Range rangeOf(const Level& level, const Bounds& bounds);
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);
@@ -122,6 +144,7 @@ class TriggerGrid {
     void unpack(std::uint32_t slot);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
     void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
+    void prefetchLevel(const Level& level, std::uint32_t m) const;
     void searchLevel(const Level& level, std::uint32_t m, const Meets& meets, SlotPairs& touching,
                      SlotPairs& untested) const;
 
