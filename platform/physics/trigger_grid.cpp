@@ -66,6 +66,11 @@ std::uint8_t codeOf(const TriggerGrid::Filter& f) {
     return static_cast<std::uint8_t>((f.layer & 31) | (f.trigger ? 32 : 0));
 }
 
+/// Whether colliders of two codes may pair, bodies aside.
+inline bool codesPair(std::uint8_t a, std::uint8_t b, const TriggerGrid::Meets& meets) {
+    return ((a | b) & 32) && ((meets[a & 31] >> (b & 31)) & 1u);
+}
+
 enum class Touch : std::uint8_t { Apart, Touching, Untested };
 
 /// Tests the shapes of a candidate pair where the grid knows both.
@@ -379,21 +384,57 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
         search([](std::uint32_t, const PackedItem&) { return Touch::Untested; });
 }
 
+void TriggerGrid::sortGroups() {
+    for (Group& g : groups_)
+        g.slots.clear();
+    for (std::uint32_t s : active_) {
+        const Item& it = items_[s];
+        const bool mover = it.state == State::Mover;
+        const std::uint8_t code = codeOf(it.filter);
+        std::int16_t& at = groupOf_[code + (mover ? 64 : 0)];
+        if (at < 0) {
+            at = static_cast<std::int16_t>(groups_.size());
+            groups_.push_back({code, mover, {}, {}});
+        }
+        groups_[static_cast<std::size_t>(at)].slots.push_back(s);
+    }
+    for (Group& g : groups_)
+        if (!g.slots.empty()) sortIntoCells(g.slots, g.cells);
+}
+
+void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly,
+                              const Meets& meets, SlotPairs& touching, SlotPairs& untested) const {
+    const Item& a = items_[m];
+    const Geometry& g = group.cells.geometry;
+    forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
+        for (std::uint32_t k = group.cells.start[c]; k < group.cells.start[c + 1]; ++k) {
+            const Copy& b = group.cells.items[k];
+            if ((!higherSlotsOnly | (b.slot > m)) & mayPair(a.filter, b.filter, meets) &
+                    overlap(a.bounds, b.bounds) &&
+                ownsPair(g, a.bounds, b.bounds, x, y, z))
+                record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);
+        }
+    });
+}
+
 void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
-    sortIntoCells(active_, moving_);
+    sortGroups();
 
-    // The movers are taken in the order of the cells of their low corners, so that the cells
-    // searched by one are near those searched by the one before, in memory too.
-    const Geometry& mg = moving_.geometry;
+    // The movers are taken group by group, each in the order of the cells of their low corners,
+    // so that the cells searched by one are near those searched by the one before, in memory too.
     order_.clear();
-    for (std::size_t cell = 0; cell + 1 < moving_.start.size(); ++cell)
-        for (std::uint32_t i = moving_.start[cell]; i < moving_.start[cell + 1]; ++i) {
-            const Copy& a = moving_.items[i];
-            if (a.mover && mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
-                                    mg.cellOf(2, a.bounds.min.z)) == cell)
-                order_.push_back(a.slot);
-        }
+    for (const Group& group : groups_) {
+        if (!group.movers) continue;
+        const Geometry& mg = group.cells.geometry;
+        for (std::size_t cell = 0; cell + 1 < group.cells.start.size(); ++cell)
+            for (std::uint32_t i = group.cells.start[cell]; i < group.cells.start[cell + 1]; ++i) {
+                const Copy& a = group.cells.items[i];
+                if (mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
+                             mg.cellOf(2, a.bounds.min.z)) == cell)
+                    order_.push_back(a.slot);
+            }
+    }
     // The runs of packed items that a mover reads are fetched a few movers ahead.
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < order_.size(); ++i) {
@@ -405,17 +446,14 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
                     prefetchLevel(level, order_[i + kAhead]);
         for (const Level& level : levels_)
             searchLevel(level, m, meets, touching, untested);
-        // Two movers pair from the lower slot's side; loose statics never search themselves.
-        const Geometry& g = moving_.geometry;
-        forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-            for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
-                const Copy& b = moving_.items[k];
-                if ((!b.mover | (b.slot > m)) & mayPair(a.filter, b.filter, meets) &
-                        overlap(a.bounds, b.bounds) &&
-                    ownsPair(g, a.bounds, b.bounds, x, y, z))
-                    record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);
-            }
-        });
+        // Loose statics never search themselves. Of two movers, the one of the lower code
+        // searches the other's group; within one group, the lower slot finds the pair.
+        const std::uint8_t code = codeOf(a.filter);
+        for (const Group& group : groups_)
+            if (!group.slots.empty() && codesPair(code, group.code, meets) &&
+                (!group.movers || code <= group.code))
+                searchGroup(group, m, group.movers && code == group.code, meets, touching,
+                            untested);
     }
 }
 

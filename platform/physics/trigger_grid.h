@@ -39,6 +39,8 @@ struct TouchShape {
 /// Where both shapes are known the grid tests them too, and keeps only the pairs that touch.
 class TriggerGrid {
   public:
+    TriggerGrid() { groupOf_.fill(-1); }
+
     /// What decides whether two colliders may pair, besides their bounds.
     struct Filter {
         std::uint32_t body = 0;  // 0 for none
@@ -109,6 +111,14 @@ class TriggerGrid {
         std::vector<std::uint32_t> start;
         std::vector<Copy> items;
     };
+    /// The movers, or the loose statics, of one code (layer, and 32 for a trigger), sorted into
+    /// cells of their own at each search: a mover searches only the groups it pairs with.
+    struct Group {
+        std::uint8_t code = 0;
+        bool movers = false;
+        std::vector<std::uint32_t> slots;
+        Cells cells;
+    };
     /// A static as it was packed: what the test of a candidate reads, in one record. A row of
     /// cells is one run of records, fetched in one go.
     struct alignas(16) PackedItem {
@@ -143,6 +153,9 @@ class TriggerGrid {
     /// Marks the packed copy of a packed item dead, before the item changes.
     void unpack(std::uint32_t slot);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
+    void sortGroups();
+    void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, const Meets& meets,
+                     SlotPairs& touching, SlotPairs& untested) const;
     void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
     void prefetchLevel(const Level& level, std::uint32_t m) const;
     void searchLevel(const Level& level, std::uint32_t m, const Meets& meets, SlotPairs& touching,
@@ -153,10 +166,11 @@ class TriggerGrid {
     std::vector<std::uint32_t> active_;  // movers and loose statics
     std::size_t statics_ = 0;            // packed or loose
     std::size_t looseStatics_ = 0;
-    std::vector<Level> levels_;          // the statics at the last rebuild, smallest first
-    Cells moving_;                       // `active_`, sorted at each search
-    std::vector<std::uint32_t> cursor_;  // scratch of the sort
-    std::vector<std::uint32_t> order_;   // scratch: the movers in the order they search
+    std::vector<Level> levels_;              // the statics at the last rebuild, smallest first
+    std::vector<Group> groups_;              // kept from search to search, some of them empty
+    std::array<std::int16_t, 128> groupOf_;  // by code, plus 64 for movers; -1 for none yet
+    std::vector<std::uint32_t> cursor_;      // scratch of the sort
+    std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
 };
 
 }  // namespace platform::physics
