@@ -417,12 +417,35 @@ void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSl
     });
 }
 
+void TriggerGrid::sortBySpace() {
+    // Groups of one place, bodies and their sensing volumes say, search the same statics: in the
+    // cells of the level with the most of them, in one pass, the statics come into the cache once.
+    const Level* finest = nullptr;
+    for (const Level& level : levels_)
+        if (!finest || level.start.size() > finest->start.size()) finest = &level;
+    if (!finest || order_.size() < 2) return;
+    const Geometry& g = finest->geometry;
+    auto cellOf = [&](std::uint32_t m) {
+        const Bounds& b = items_[m].bounds;
+        return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
+    };
+    cursor_.assign(g.cells() + 1, 0);
+    for (std::uint32_t m : order_)
+        ++cursor_[cellOf(m) + 1];
+    for (std::size_t c = 1; c < cursor_.size(); ++c)
+        cursor_[c] += cursor_[c - 1];
+    sorted_.resize(order_.size());
+    for (std::uint32_t m : order_)
+        sorted_[cursor_[cellOf(m)]++] = m;
+    order_.swap(sorted_);
+}
+
 void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
     sortGroups();
 
-    // The movers are taken group by group, each in the order of the cells of their low corners,
-    // so that the cells searched by one are near those searched by the one before, in memory too.
+    // The movers are taken in the order of the cells of their low corners, so that the cells
+    // searched by one are near those searched by the one before, in memory too.
     order_.clear();
     for (const Group& group : groups_) {
         if (!group.movers) continue;
@@ -435,11 +458,17 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
                     order_.push_back(a.slot);
             }
     }
-    // The runs of packed items that a mover reads are fetched a few movers ahead.
+    sortBySpace();
+    // The runs of packed items that a mover reads are fetched a few movers ahead, and before
+    // that the mover's own records, which those runs are found from.
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t m = order_[i];
         const Item& a = items_[m];
+        if (i + 2 * kAhead < order_.size()) {
+            __builtin_prefetch(&items_[order_[i + 2 * kAhead]]);
+            __builtin_prefetch(&shapes_[order_[i + 2 * kAhead]]);
+        }
         if (i + kAhead < order_.size())
             for (const Level& level : levels_)
                 if (pairingCodes(items_[order_[i + kAhead]].filter, meets) & level.codes)

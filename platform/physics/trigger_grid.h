@@ -154,6 +154,8 @@ class TriggerGrid {
     void unpack(std::uint32_t slot);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
     void sortGroups();
+    /// Puts `order_` in the order of the cells of the finest level.
+    void sortBySpace();
     void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, const Meets& meets,
                      SlotPairs& touching, SlotPairs& untested) const;
     void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
@@ -171,6 +173,7 @@ class TriggerGrid {
     std::array<std::int16_t, 128> groupOf_;  // by code, plus 64 for movers; -1 for none yet
     std::vector<std::uint32_t> cursor_;      // scratch of the sort
     std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
+    std::vector<std::uint32_t> sorted_;      // scratch of the sort of `order_`
 };
 
 }  // namespace platform::physics
