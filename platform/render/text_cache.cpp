@@ -88,7 +88,8 @@ TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)), packer_
     }
     TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
     fontPixels_ = 16;
-    clearAtlas();
+    // The atlas is made with the first text drawn: the font may be opened before there is a GL
+    // context (RenderAssets).
     ready_ = true;
 }
 
@@ -109,6 +110,7 @@ void TextCache::clearAtlas() {
 }
 
 void TextCache::store(TextImage& image, const unsigned char* greyAlpha) {
+    if (!atlas_) clearAtlas();
     const bool small = image.width <= kAtlasWidest && image.height <= kAtlasTallest;
     const auto at = small ? packer_.place(image.width + 2 * kAtlasGap, image.height + 2 * kAtlasGap)
                           : std::nullopt;

@@ -31,6 +31,7 @@ struct TextImage {
 
 class TextCache {
   public:
+    /// Opens the font; needs no GL context (the first text stored makes the atlas).
     explicit TextCache(std::string fontPath);
     ~TextCache();
     TextCache(const TextCache&) = delete;

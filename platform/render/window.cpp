@@ -56,6 +56,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (options.displayFound) options.displayFound();
     std::unique_ptr<Window> w(new Window());
     w->handles_ = std::make_unique<Handles>();
     Handles& h = *w->handles_;

@@ -227,6 +227,14 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
         }
+        // Without its programs a mesh is drawn whole: it shows what reaches into the ground.
+        const auto clipped = [](const Item& i) { return i.clip; };
+        if ((std::any_of(opaque.begin(), opaque.end(), clipped) ||
+             std::any_of(seeThrough.begin(), seeThrough.end(), clipped)) &&
+            !res.clippedPrograms())
+            for (std::vector<Item>* items : {&opaque, &seeThrough})
+                for (Item& i : *items)
+                    i.clip = false;
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
@@ -282,6 +290,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
 
     for (const MeshProgram* p :
          {&res.shadow, &res.faceted, &res.mesh, &res.facetedClipped, &res.meshClipped}) {
+        if (!p->program) continue;  // a program built when first needed, not yet asked for
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
