@@ -77,7 +77,12 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         // A scene of the game started directly opens as the start-up would leave it, in the
         // market asked for: ad and language managers, analytics, splash over.
         const bool staged = !options.popup.empty() || isPlayedScene(scene);
-        if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) missingScene = scene;
+        if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) {
+            missingScene = scene;
+            return;
+        }
+        // Drawn like this on a display that does not scale the window.
+        assets->prepareTexts(world, platform::Vec2(float(options.width), float(options.height)));
     };
     std::thread preparing;
     platform::WindowOptions shape{.width = options.width, .height = options.height};

@@ -98,4 +98,9 @@ struct Renderer::Resources {
     void dropUnusedSprites();
 };
 
+/// Rasterise, without GL, the texts that a frame of `world` will draw (see TextCache::prepare):
+/// the world labels, and the screen UI's texts in a drawable of `size` pixels.
+void prepareLabelTexts(Renderer::Resources& res, World& world);
+void prepareUiTexts(Renderer::Resources& res, World& world, Vec2 size);
+
 }  // namespace platform

@@ -350,6 +350,11 @@ std::unique_ptr<RenderAssets> RenderAssets::load(const std::string& fontPath) {
     return a;
 }
 
+void RenderAssets::prepareTexts(World& world, Vec2 size) {
+    prepareLabelTexts(*res_, world);
+    prepareUiTexts(*res_, world, size);
+}
+
 std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
     return create(RenderAssets::load(fontPath));
 }

@@ -73,6 +73,10 @@ class RenderAssets {
     static std::unique_ptr<RenderAssets> load(
         const std::string& fontPath = Renderer::defaultFontPath());
     ~RenderAssets();
+    /// Rasterises the texts that a frame of `world` in a drawable of `size` pixels would draw now,
+    /// so that the first frame only uploads them. A text that changes before it is drawn is simply
+    /// rasterised again then.
+    void prepareTexts(World& world, Vec2 size);
     RenderAssets(const RenderAssets&) = delete;
     RenderAssets& operator=(const RenderAssets&) = delete;
 

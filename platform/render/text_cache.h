@@ -43,14 +43,38 @@ class TextCache {
     /// is above 0, where a line would grow wider than that many pixels. Null for an empty text.
     const TextImage* get(const std::string& text, int pixelSize, TextAlign align, int wrapWidth,
                          bool outline);
+    /// `get` for a box `boxWidth` pixels wide: on one line, or wrapped at the box's width when
+    /// the line is wider than the box. `pixelSize` is rounded to whole pixels.
+    const TextImage* fit(const std::string& text, float pixelSize, TextAlign align, float boxWidth,
+                         bool outline);
     /// Width in pixels of `text` on one line.
     int measure(const std::string& text, int pixelSize);
+    /// Rasterises what `fit` will be asked for, without GL: the pixels wait in memory and are
+    /// uploaded by the `fit` (or `get`) that asks for them. Done before there is a GL context,
+    /// on another thread than the one that draws, never while that one uses the cache.
+    void prepareFit(const std::string& text, float pixelSize, TextAlign align, float boxWidth,
+                    bool outline);
+    void prepare(const std::string& text, int pixelSize, TextAlign align, int wrapWidth,
+                 bool outline);
     /// Ends a frame: texts unused for a few seconds go, and a full atlas is emptied, to be
     /// packed again from what the next frames draw.
     void endFrame();
     std::size_t size() const { return entries_.size(); }
 
   private:
+    /// A text's picture before it goes into a texture.
+    struct Raster {
+        std::vector<unsigned char> greyAlpha;
+        int width = 0;
+        int height = 0;
+        int lineSkip = 0;
+    };
+    /// The key of a text and how it is drawn, and the text as drawn; false for no text.
+    bool keyOf(const std::string& whole, int& pixelSize, TextAlign align, int& wrapWidth,
+               bool outline, std::string& text, std::string& key) const;
+    /// Draws the glyphs; false when the font cannot.
+    bool rasterize(std::string text, int pixelSize, TextAlign align, int wrapWidth, bool outline,
+                   Raster& out);
     /// The one open font, set to `pixelSize` and `outline`.
     TTF_Font* font(int pixelSize, int outline);
     TTF_Font* open(int pixelSize);
@@ -77,6 +101,7 @@ class TextCache {
     };
     std::unordered_map<std::string, Width> widths_;
     std::unordered_map<std::string, TextImage> entries_;
+    std::unordered_map<std::string, Raster> prepared_;  // rasterised, not yet uploaded
     gl::Texture atlas_;
     ShelfPacker packer_;
     bool atlasFull_ = false;

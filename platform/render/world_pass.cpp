@@ -149,6 +149,17 @@ const std::vector<T*>& live(const World& world, const std::vector<T*>* listed,
 
 }  // namespace
 
+// The labels' texts as drawWorld asks for them.
+void prepareLabelTexts(Renderer::Resources& res, World& world) {
+    const Camera* cam = Camera::main(world);
+    if (!cam) return;
+    const RenderList* list = world.service<RenderList>();
+    std::vector<WorldLabel*> scanned;
+    for (const WorldLabel* l : live(world, list ? &list->labels() : nullptr, scanned))
+        if (!l->text.empty() && visibleTo(*cam, l->gameObject()))
+            res.text.prepare(l->text, int(kLabelRasterPixels), TextAlign::Center, 0, true);
+}
+
 void Renderer::drawWorld(World& world, Vec2 size) {
     Camera* cam = Camera::main(world);
     const Vec4 clear = cam ? cam->clearColor : Vec4(0.08f, 0.08f, 0.1f, 1.0f);
