@@ -44,6 +44,12 @@ class WindowDesk : public ReplayDesk {
 std::optional<int> runInWindow(const WindowRunOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
+    // Milliseconds since `started`, for the start's log line.
+    auto sinceStart = [started] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+            .count();
+    };
+    long long prepared = 0, windowOpen = 0, rendererMade = 0;
 
     // The audio device and the gamepads open after the first frame is on screen: finding them
     // can take a while.
@@ -61,7 +67,7 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     // with the saved game, the first scene. Opening the window loads the GL driver, which takes
     // several times as long; this runs beside it, from when the display has answered (so that a
     // run without one touches no saved game), and is joined before anything is drawn.
-    auto prepare = [&] {
+    auto prepareWork = [&] {
         assets = platform::RenderAssets::load();
         engine = std::make_unique<platform::Engine>(options.engine);
         platform::World& world = engine->world();
@@ -84,11 +90,16 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         // Drawn like this on a display that does not scale the window.
         assets->prepareTexts(world, platform::Vec2(float(options.width), float(options.height)));
     };
+    auto prepare = [&] {
+        prepareWork();
+        prepared = sinceStart();
+    };
     std::thread preparing;
     platform::WindowOptions shape{.width = options.width, .height = options.height};
     if (options.prepareBesideWindow) shape.displayFound = [&] { preparing = std::thread(prepare); };
     std::string error;
     std::unique_ptr<platform::Window> window = platform::Window::open(shape, &error);
+    windowOpen = sinceStart();
     if (preparing.joinable()) preparing.join();
     if (!window) {
         std::fprintf(stderr, "arena: no display (%s); running headless\n", error.c_str());
@@ -96,6 +107,7 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     }
     if (!assets) prepare();
     std::unique_ptr<platform::Renderer> renderer = platform::Renderer::create(std::move(assets));
+    rendererMade = sinceStart();
     if (!renderer) {
         std::fprintf(stderr, "arena: the renderer did not start; running headless\n");
         return std::nullopt;
@@ -211,10 +223,12 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         }
         window->present();
         if (frame == 1) {
-            platform::log::info(
-                "window", "first frame after {} ms",
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
-                    .count());
+            platform::log::info("window", "first frame after {} ms", sinceStart());
+            // Where the start's time went, for whoever makes it shorter.
+            platform::log::debug("window",
+                                 "start: window and GL context at {} ms, engine, scene and texts "
+                                 "ready at {} ms, renderer at {} ms",
+                                 windowOpen, prepared, rendererMade);
             window->openGamepads();
             audio = platform::SdlMixerAudio::open();
             if (audio) world.setService<platform::AudioBackend>(audio.get());

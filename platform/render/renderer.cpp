@@ -360,6 +360,7 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
 }
 
 std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets) {
+    if (!assets) assets = RenderAssets::load();
     std::unique_ptr<Renderer> r(new Renderer());
     r->res_ = std::move(assets->res_);
     Resources& res = *r->res_;
