@@ -1,6 +1,7 @@
 #pragma once
 // Glyph images of whole strings, drawn with SDL2_ttf from one font with Chinese and Latin glyphs.
-// A string at a size is rasterised once, the first time it is drawn, into one shared atlas
+// A string at a size is rasterised once, the first time it is drawn (or beforehand, off the GL
+// thread, for the first frame), into one shared atlas
 // texture, so that many texts draw from one texture in few calls; unused ones are dropped, and
 // the atlas is packed afresh when it fills. A text too large for the atlas has its own texture.
 
@@ -54,6 +55,7 @@ class TextCache {
     /// on another thread than the one that draws, never while that one uses the cache.
     void prepareFit(const std::string& text, float pixelSize, TextAlign align, float boxWidth,
                     bool outline);
+    /// The same for what `get` will be asked for.
     void prepare(const std::string& text, int pixelSize, TextAlign align, int wrapWidth,
                  bool outline);
     /// Ends a frame: texts unused for a few seconds go, and a full atlas is emptied, to be
