@@ -298,6 +298,18 @@ const SpriteTexture* Renderer::Resources::spriteTexture(const SpritePtr& sprite)
     return &entry;
 }
 
+bool Renderer::Resources::meshPrograms() {
+    if (!meshTried) {
+        meshTried = true;
+        mesh = buildMeshProgram("");
+        faceted = buildMeshProgram("#define FACETED\n");
+        shadow = buildMeshProgram("#define BLOB_SHADOW\n");
+        if (!mesh.program || !faceted.program || !shadow.program)
+            log::error("render", "no mesh programs: meshes are not drawn");
+    }
+    return mesh.program && faceted.program && shadow.program;
+}
+
 bool Renderer::Resources::clippedPrograms() {
     if (!clippedTried) {
         clippedTried = true;
@@ -364,13 +376,9 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
     std::unique_ptr<Renderer> r(new Renderer());
     r->res_ = std::move(assets->res_);
     Resources& res = *r->res_;
-    res.mesh = buildMeshProgram("");
-    res.faceted = buildMeshProgram("#define FACETED\n");
-    res.shadow = buildMeshProgram("#define BLOB_SHADOW\n");
-    // The two quads every screen draws; the other kinds, and the mesh programs that cut at the
-    // ground, are built when first drawn.
-    if (!res.mesh.program || !res.faceted.program || !res.shadow.program ||
-        !res.quadProgram(kQuadTexture) || !res.quadProgram(kQuadShape)) {
+    // The two quads every screen draws; the other kinds, and the mesh programs, are built when
+    // first drawn.
+    if (!res.quadProgram(kQuadTexture) || !res.quadProgram(kQuadShape)) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
     }

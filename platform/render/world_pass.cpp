@@ -247,6 +247,11 @@ void Renderer::drawWorld(World& world, Vec2 size) {
                 for (Item& i : *items)
                     i.clip = false;
     }
+    if ((!opaque.empty() || !seeThrough.empty() || !shadows.empty()) && !res.meshPrograms()) {
+        opaque.clear();
+        seeThrough.clear();
+        shadows.clear();
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
