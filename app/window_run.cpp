@@ -68,7 +68,14 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
     // several times as long; this runs beside it, from when the display has answered (so that a
     // run without one touches no saved game), and is joined before anything is drawn.
     auto prepareWork = [&] {
-        assets = platform::RenderAssets::load();
+        // The font and the meshes on a third thread: the two share nothing until the texts.
+        std::thread loading([&assets] { assets = platform::RenderAssets::load(); });
+        auto texts = [&](platform::World* world) {
+            loading.join();
+            if (world)
+                assets->prepareTexts(*world,
+                                     platform::Vec2(float(options.width), float(options.height)));
+        };
         engine = std::make_unique<platform::Engine>(options.engine);
         platform::World& world = engine->world();
         if (!options.replay && !options.engine.dataDir.empty()) {
@@ -78,17 +85,16 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
                                                 [&store](Replay&& r) { store->add(std::move(r)); });
         }
         world.setService<ReplayDesk>(&desk);
-        if (options.replay) return;
+        if (options.replay) return texts(nullptr);
         const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
         // A scene of the game started directly opens as the start-up would leave it, in the
         // market asked for: ad and language managers, analytics, splash over.
         const bool staged = !options.popup.empty() || isPlayedScene(scene);
         if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) {
             missingScene = scene;
-            return;
+            return texts(nullptr);
         }
-        // Drawn like this on a display that does not scale the window.
-        assets->prepareTexts(world, platform::Vec2(float(options.width), float(options.height)));
+        texts(&world);  // drawn like this on a display that does not scale the window
     };
     auto prepare = [&] {
         prepareWork();
