@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/render/gl_objects.h"
 #include "platform/render/mesh_shapes.h"
@@ -43,6 +44,7 @@ struct GpuMesh {
     gl::Buffer vertices;
     gl::Buffer indices;
     GLsizei indexCount = 0;
+    std::vector<MeshPiece> pieces;  // see MeshData::pieces
 };
 
 struct SpriteTexture {

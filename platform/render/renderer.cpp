@@ -224,6 +224,7 @@ GpuMesh upload(const MeshData& data) {
     }
     glBindVertexArray(0);
     m.indexCount = GLsizei(data.indices.size());
+    m.pieces = data.pieces;
     return m;
 }
 
