@@ -153,6 +153,17 @@ const std::vector<T*>& live(const World& world, const std::vector<T*>* listed,
 
 }  // namespace
 
+// The labels' texts as drawWorld asks for them.
+void prepareLabelTexts(Renderer::Resources& res, World& world) {
+    const Camera* cam = Camera::main(world);
+    if (!cam) return;
+    const RenderList* list = world.service<RenderList>();
+    std::vector<WorldLabel*> scanned;
+    for (const WorldLabel* l : live(world, list ? &list->labels() : nullptr, scanned))
+        if (!l->text.empty() && visibleTo(*cam, l->gameObject()))
+            res.text.prepare(l->text, int(kLabelRasterPixels), TextAlign::Center, 0, true);
+}
+
 void Renderer::drawWorld(World& world, Vec2 size) {
     Camera* cam = Camera::main(world);
     const Vec4 clear = cam ? cam->clearColor : Vec4(0.08f, 0.08f, 0.1f, 1.0f);
@@ -231,6 +242,19 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
         }
+        // Without its programs a mesh is drawn whole: it shows what reaches into the ground.
+        const auto clipped = [](const Item& i) { return i.clip; };
+        if ((std::any_of(opaque.begin(), opaque.end(), clipped) ||
+             std::any_of(seeThrough.begin(), seeThrough.end(), clipped)) &&
+            !res.clippedPrograms())
+            for (std::vector<Item>* items : {&opaque, &seeThrough})
+                for (Item& i : *items)
+                    i.clip = false;
+    }
+    if ((!opaque.empty() || !seeThrough.empty() || !shadows.empty()) && !res.meshPrograms()) {
+        opaque.clear();
+        seeThrough.clear();
+        shadows.clear();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
@@ -302,6 +326,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
 
     for (const MeshProgram* p :
          {&res.shadow, &res.faceted, &res.mesh, &res.facetedClipped, &res.meshClipped}) {
+        if (!p->program) continue;  // a program built when first needed, not yet asked for
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
