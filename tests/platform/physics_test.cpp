@@ -790,6 +790,87 @@ TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
     EXPECT_NEAR(walker.transform().position().x, -0.1f, 2e-3f);
 }
 
+// A volume at rest is woken by what happens to its place in the hierarchy too: whatever it was
+// moved under, whatever took its slot, a move after that shows in the next step.
+TEST(PhysicsRest, MovesAfterChangesOfTheHierarchyShowInTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsScene&, GameObject& zone)> rearrange;  // the zone stays away
+        std::function<void(PhysicsScene&)> move;  // then this brings a zone into reach
+    };
+    auto moveTo = [](PhysicsScene& t, const char* name, Vec3 to) {
+        t.world.find(name)->transform().setPosition(to);
+    };
+    const std::vector<Case> cases = {
+        {"re-parented under a carrier that moves",
+         [](PhysicsScene& t, GameObject& z) {
+             z.transform().setParent(&t.world.create("carrier").transform());
+         },
+         [&](PhysicsScene& t) { moveTo(t, "carrier", Vec3(-4.5f, 0, 0)); }},
+        {"its holder re-parented under a carrier that moves",
+         [](PhysicsScene& t, GameObject& z) {
+             z.transform().parent()->setParent(&t.world.create("carrier").transform());
+         },
+         [&](PhysicsScene& t) { moveTo(t, "carrier", Vec3(-4.5f, 0, 0)); }},
+        {"its holder left the old grandparent",
+         [](PhysicsScene& t, GameObject& z) {
+             t.world.create("old").transform().setPosition(Vec3(20, 0, 0));
+             Transform& holder = *z.transform().parent();
+             holder.setParent(&t.world.find("old")->transform());
+             holder.setParent(nullptr);
+             t.world.find("old")->transform().setPosition(Vec3(-15, 0, 0));  // no longer its own
+         },
+         [&](PhysicsScene& t) { moveTo(t, "holder", Vec3(0.5f, 0, 0)); }},
+        {"the body it belonged to removed",
+         [](PhysicsScene& t, GameObject& z) {
+             z.transform().parent()->gameObject().add<Body>();
+             t.step();
+             t.world.destroy(*z.transform().parent()->gameObject().get<Body>());
+         },
+         [&](PhysicsScene& t) { moveTo(t, "holder", Vec3(0.5f, 0, 0)); }},
+        {"switched off and on",
+         [](PhysicsScene&, GameObject& z) {
+             z.setActive(false);
+             z.setActive(true);
+         },
+         [&](PhysicsScene& t) { moveTo(t, "zone", Vec3(0.5f, 0, 0)); }},
+        {"moved in and out again between two steps",
+         [](PhysicsScene&, GameObject& z) {
+             z.transform().setPosition(Vec3(0.5f, 0, 0));
+             z.transform().setPosition(Vec3(5, 0, 0));
+         },
+         [&](PhysicsScene& t) { moveTo(t, "zone", Vec3(0.5f, 0, 0)); }},
+        {"removed, and a new one in its slot",
+         [](PhysicsScene& t, GameObject& z) {
+             t.world.destroy(z);
+             t.step();
+             auto scope = t.world.constructing();
+             GameObject& g = t.world.create("zone");
+             g.transform().setPosition(Vec3(8, 0, 0));
+             g.add<SphereCollider>().isTrigger = true;
+             g.add<Listener>(&t.log);
+         },
+         [&](PhysicsScene& t) { moveTo(t, "zone", Vec3(0.5f, 0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene t;
+        t.creature("walker", Vec3(0.0f));
+        GameObject& holder = t.world.create("holder");
+        holder.transform().setPosition(Vec3(5, 0, 0));
+        GameObject& zone =
+            t.fixture<SphereCollider>("zone", Vec3(5, 0, 0), true, &holder.transform());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.step(), Lines{});
+        c.rearrange(t, zone);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.step(), Lines{});
+        c.move(t);
+        EXPECT_EQ(t.step(), (Lines{"walker enter zone", "zone enter walker", "walker stay zone",
+                                   "zone stay walker"}));
+    }
+}
+
 // Each change to a moving collider's own values shows in the very next step.
 TEST(PhysicsMovers, ChangesToABodysOwnVolumeShowInTheNextStep) {
     struct Case {
