@@ -101,8 +101,8 @@ class Transform {
     // where in the world's log of changes this transform already stands.
     std::uint32_t watchedBelow_ = 0;  // watches on this transform and its descendants
     std::uint32_t logIndex_ = kNotLogged;
-    std::uint32_t watchers_ = 0;    // watches on this transform itself
-    std::uint64_t reportedIn_ = 0;  // the last `World::takePoseChanges` that reported it
+    std::uint32_t watchers_ = 0;  // watches on this transform itself
+    bool reported_ = false;       // already among the transforms being reported
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};

@@ -562,7 +562,7 @@ void World::takePoseChanges(std::vector<Transform*>& out) {
     if (poseLog_.empty()) return;
     std::swap(poseLog_, poseLogSpare_);
     poseLog_.clear();
-    ++poseTakes_;
+    const std::size_t first = out.size();
     for (Transform* changed : poseLogSpare_) {
         if (!changed) continue;
         changed->logIndex_ = Transform::kNotLogged;
@@ -572,13 +572,15 @@ void World::takePoseChanges(std::vector<Transform*>& out) {
             Transform* t = poseWalk_.back();
             poseWalk_.pop_back();
             if (t->watchedBelow_ == 0) continue;
-            if (t->watchers_ != 0 && t->reportedIn_ != poseTakes_) {
-                t->reportedIn_ = poseTakes_;
+            if (t->watchers_ != 0 && !t->reported_) {
+                t->reported_ = true;
                 out.push_back(t);
             }
             poseWalk_.insert(poseWalk_.end(), t->children_.begin(), t->children_.end());
         }
     }
+    for (std::size_t i = first; i < out.size(); ++i)
+        out[i]->reported_ = false;
 }
 
 void World::dropRemoved() {

@@ -263,7 +263,6 @@ class World {
     std::vector<Transform*> poseLog_;
     std::vector<Transform*> poseLogSpare_;  // the previous log, kept for its capacity
     std::vector<Transform*> poseWalk_;
-    std::uint64_t poseTakes_ = 0;
 
     struct DelayedCall {
         std::weak_ptr<Component> owner;
