@@ -245,10 +245,10 @@ class World {
     void watchPose(Transform& t);
     void unwatchPose(Transform& t);
     /// Appends every watched transform whose local pose, parent or layer changed since the last
-    /// call, or one of whose ancestors' local pose or parent did (ancestors as they were when they
-    /// changed), each once. Found from the changes alone: watched transforms that did not change
-    /// cost nothing here. A transform that changed and changed back is reported too. The changes
-    /// are taken: there is one reader per world.
+    /// call, or that lies now below a transform whose local pose or parent did, each once. (One
+    /// that left such a subtree changed its own parent on the way out.) Found from the changes
+    /// alone: watched transforms that did not change cost nothing here. A transform that changed
+    /// and changed back is reported too. The changes are taken: there is one reader per world.
     void takePoseChanges(std::vector<Transform*>& out);
 
   private:

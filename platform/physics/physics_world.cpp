@@ -1007,6 +1007,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.clearPending(c.slot_);
     m.slots.release(c.slot_);
     c.physics_ = nullptr;
+    // With no collider left their world may go before this one; a step must not read it then.
+    if (m.slots.taken() == 0) m.scene = nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {

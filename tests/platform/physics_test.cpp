@@ -889,7 +889,9 @@ TEST(PhysicsRest, ChangesAboveAnOverlappingVolumeEndOrKeepItsPair) {
     auto holder = [](GameObject& z) -> Transform& { return *z.transform().parent(); };
     const std::vector<Case> cases = {
         {"parent moved away",
-         [&](PhysicsScene&, GameObject& z) { holder(z).setPosition(far); }, exits, {}},
+         [&](PhysicsScene&, GameObject& z) { holder(z).setPosition(far); },
+         exits,
+         {}},
         {"grandparent moved away",
          [&](PhysicsScene& t, GameObject& z) {
              GameObject& top = t.world.create("top");
@@ -898,7 +900,8 @@ TEST(PhysicsRest, ChangesAboveAnOverlappingVolumeEndOrKeepItsPair) {
              t.step();
              top.transform().setPosition(far);
          },
-         exits, {}},
+         exits,
+         {}},
         {"parent moved away and back",
          [&](PhysicsScene&, GameObject& z) {
              const Vec3 at = holder(z).position();
@@ -907,23 +910,29 @@ TEST(PhysicsRest, ChangesAboveAnOverlappingVolumeEndOrKeepItsPair) {
          },
          stays, stays},
         {"parent scaled down",
-         [&](PhysicsScene&, GameObject& z) { holder(z).setLocalScale(Vec3(0.2f)); }, exits, {}},
+         [&](PhysicsScene&, GameObject& z) { holder(z).setLocalScale(Vec3(0.2f)); },
+         exits,
+         {}},
         {"collider shrunk",
-         [](PhysicsScene&, GameObject& z) { z.get<SphereCollider>()->radius = 0.1f; }, exits, {}},
+         [](PhysicsScene&, GameObject& z) { z.get<SphereCollider>()->radius = 0.1f; },
+         exits,
+         {}},
         {"re-parented under a far object with its local pose",
          [&](PhysicsScene& t, GameObject& z) {
              GameObject& other = t.world.create("other");
              other.transform().setPosition(far);
              z.transform().setParent(&other.transform(), false);
          },
-         exits, {}},
+         exits,
+         {}},
         {"parent re-parented under a far object with its local pose",
          [&](PhysicsScene& t, GameObject& z) {
              GameObject& other = t.world.create("other");
              other.transform().setPosition(far);
              holder(z).setParent(&other.transform(), false);
          },
-         exits, {}},
+         exits,
+         {}},
         {"re-parented with its world pose, then the new parent moved away",
          [&](PhysicsScene& t, GameObject& z) {
              GameObject& other = t.world.create("other");
@@ -933,7 +942,8 @@ TEST(PhysicsRest, ChangesAboveAnOverlappingVolumeEndOrKeepItsPair) {
              EXPECT_EQ(t.step(), stays);
              other.transform().setPosition(far);
          },
-         exits, {}},
+         exits,
+         {}},
         {"parent switched off, then on again a step later",
          [&](PhysicsScene& t, GameObject& z) {
              holder(z).gameObject().setActive(false);
@@ -943,7 +953,8 @@ TEST(PhysicsRest, ChangesAboveAnOverlappingVolumeEndOrKeepItsPair) {
          enters, stays},
         {"parent removed",  // at the end of the frame, and silently
          [&](PhysicsScene& t, GameObject& z) { t.world.destroy(holder(z).gameObject()); },
-         stays, {}},
+         stays,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
