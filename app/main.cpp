@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
         windowed.popup = popup;
         std::sscanf(windowSize.c_str(), "%dx%d", &windowed.width, &windowed.height);
         windowed.engine = options;
+        windowed.prepareBesideWindow = hostKind != "java";
         if (!replayPath.empty()) windowed.replay = &replay;
         if (std::optional<int> code = runInWindow(windowed)) return *code;
         // No display: the replay, or else one round, plays headless instead, without touching

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/autoplay_flow.h"
 #include "app/window_replay.h"
@@ -43,37 +44,85 @@ class WindowDesk : public ReplayDesk {
 std::optional<int> runInWindow(const WindowRunOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
-    std::string error;
-    std::unique_ptr<platform::Window> window =
-        platform::Window::open({.width = options.width, .height = options.height}, &error);
-    if (!window) {
-        std::fprintf(stderr, "arena: no display (%s); running headless\n", error.c_str());
-        return std::nullopt;
-    }
-    std::unique_ptr<platform::Renderer> renderer = platform::Renderer::create();
-    if (!renderer) {
-        std::fprintf(stderr, "arena: the renderer did not start; running headless\n");
-        return std::nullopt;
-    }
+    // Milliseconds since `started`, for the start's log line.
+    auto sinceStart = [started] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+            .count();
+    };
+    long long prepared = 0, windowOpen = 0, rendererMade = 0;
 
     // The audio device and the gamepads open after the first frame is on screen: finding them
     // can take a while.
     // Declared before the engines, so that it outlives every object that may play a sound.
     std::unique_ptr<platform::SdlMixerAudio> audio;
-    platform::Engine engine(options.engine);
-    platform::World& world = engine.world();
-
+    std::unique_ptr<platform::Engine> engine;
     // Every round of the game is recorded into the data folder, written off the frame.
     std::unique_ptr<ReplayStore> store;
     std::unique_ptr<RoundRecorder> recorder;
-    if (!options.replay && !options.engine.dataDir.empty()) {
-        store = std::make_unique<ReplayStore>(replayFolder(options.engine.dataDir));
-        recorder =
-            std::make_unique<RoundRecorder>(world, &engine.input(), &engine.bridge(),
-                                            [&store](Replay&& r) { store->add(std::move(r)); });
-    }
     WindowDesk desk;
-    world.setService<ReplayDesk>(&desk);
+    std::unique_ptr<platform::RenderAssets> assets;
+    std::string missingScene;
+
+    // What the first frame needs that is not GL: the font and the meshes' vertices, the engine
+    // with the saved game, the first scene. Opening the window loads the GL driver, which takes
+    // several times as long; this runs beside it, from when the display has answered (so that a
+    // run without one touches no saved game), and is joined before anything is drawn.
+    auto prepareWork = [&] {
+        // The font and the meshes on a third thread: the two share nothing until the texts.
+        std::thread loading([&assets] { assets = platform::RenderAssets::load(); });
+        auto texts = [&](platform::World* world) {
+            loading.join();
+            if (world)
+                assets->prepareTexts(*world,
+                                     platform::Vec2(float(options.width), float(options.height)));
+        };
+        engine = std::make_unique<platform::Engine>(options.engine);
+        platform::World& world = engine->world();
+        if (!options.replay && !options.engine.dataDir.empty()) {
+            store = std::make_unique<ReplayStore>(replayFolder(options.engine.dataDir));
+            recorder =
+                std::make_unique<RoundRecorder>(world, &engine->input(), &engine->bridge(),
+                                                [&store](Replay&& r) { store->add(std::move(r)); });
+        }
+        world.setService<ReplayDesk>(&desk);
+        if (options.replay) return texts(nullptr);
+        const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
+        // A scene of the game started directly opens as the start-up would leave it, in the
+        // market asked for: ad and language managers, analytics, splash over.
+        const bool staged = !options.popup.empty() || isPlayedScene(scene);
+        if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) {
+            missingScene = scene;
+            return texts(nullptr);
+        }
+        texts(&world);  // drawn like this on a display that does not scale the window
+    };
+    auto prepare = [&] {
+        prepareWork();
+        prepared = sinceStart();
+    };
+    std::thread preparing;
+    platform::WindowOptions shape{.width = options.width, .height = options.height};
+    if (options.prepareBesideWindow) shape.displayFound = [&] { preparing = std::thread(prepare); };
+    std::string error;
+    std::unique_ptr<platform::Window> window = platform::Window::open(shape, &error);
+    windowOpen = sinceStart();
+    if (preparing.joinable()) preparing.join();
+    if (!window) {
+        std::fprintf(stderr, "arena: no display (%s); running headless\n", error.c_str());
+        return std::nullopt;
+    }
+    if (!assets) prepare();
+    std::unique_ptr<platform::Renderer> renderer = platform::Renderer::create(std::move(assets));
+    rendererMade = sinceStart();
+    if (!renderer) {
+        std::fprintf(stderr, "arena: the renderer did not start; running headless\n");
+        return std::nullopt;
+    }
+    if (!missingScene.empty()) {
+        std::fprintf(stderr, "arena: no scene named %s\n", missingScene.c_str());
+        return 2;
+    }
+    platform::World& world = engine->world();
 
     // A replay on screen: the one asked for on the command line, or the round just finished.
     std::unique_ptr<WindowReplay> replay;
@@ -90,18 +139,7 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         replayOver = -1.0;
         return true;
     };
-    if (options.replay) {
-        if (!startReplay(*options.replay)) return 2;
-    } else {
-        const std::string scene = options.scene.empty() ? kDefaultScene : options.scene;
-        // A scene of the game started directly opens as the start-up would leave it, in the
-        // market asked for: ad and language managers, analytics, splash over.
-        const bool staged = !options.popup.empty() || isPlayedScene(scene);
-        if (staged ? !openScene(world, scene) : !world.loadSceneNow(scene)) {
-            std::fprintf(stderr, "arena: no scene named %s\n", scene.c_str());
-            return 2;
-        }
-    }
+    if (options.replay && !startReplay(*options.replay)) return 2;
 
     AutoplayFlow autoplay;   // with --autoplay: the whole game, menus and ads included
     platform::Input viewer;  // the keys of a replay's viewer: the round's own input is recorded
@@ -153,17 +191,17 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
                 last = Clock::now();
             }
         } else {
-            platform::Input& input = engine.input();
+            platform::Input& input = engine->input();
             const bool fingerDown = input.fedPointerHeld();
             const platform::Vec2 finger = input.fedPointerPosition();
             open = window->pollEvents(input);
             if (options.autoplay) {
                 // The autopilot's finger, not the mouse's state, is the pointer.
                 input.setPointer(fingerDown, finger);
-                autoplay.drive(world, input, engine.hostAs<platform::DesktopHost>());
+                autoplay.drive(world, input, engine->hostAs<platform::DesktopHost>());
             }
             world.step(real);
-            window->syncTextInput(engine.input());
+            window->syncTextInput(engine->input());
             if (!options.popup.empty() && options.popup != "none" && frame + 1 == kPopupFrame) {
                 std::string why;
                 if (!openPopup(world, options.popup, &why))
@@ -191,10 +229,12 @@ std::optional<int> runInWindow(const WindowRunOptions& options) {
         }
         window->present();
         if (frame == 1) {
-            platform::log::info(
-                "window", "first frame after {} ms",
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
-                    .count());
+            platform::log::info("window", "first frame after {} ms", sinceStart());
+            // Where the start's time went, for whoever makes it shorter.
+            platform::log::debug("window",
+                                 "start: window and GL context at {} ms, engine, scene and texts "
+                                 "ready at {} ms, renderer at {} ms",
+                                 windowOpen, prepared, rendererMade);
             window->openGamepads();
             audio = platform::SdlMixerAudio::open();
             if (audio) world.setService<platform::AudioBackend>(audio.get());

@@ -23,6 +23,10 @@ struct WindowRunOptions {
     platform::EngineOptions engine;
     /// A recorded round to play instead of the game (not owned).
     const Replay* replay = nullptr;
+    /// The engine, the first scene and its texts are made on a second thread while the window
+    /// opens. Off for a host that must be made on the thread that runs the frames (the Java
+    /// runtime).
+    bool prepareBesideWindow = true;
 };
 
 /// Opens the window and plays until it is closed or a limit is reached. Returns the exit code, or

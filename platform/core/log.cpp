@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace platform {
 
@@ -13,6 +14,13 @@ namespace {
 std::vector<LogCapture*>& captures() {
     static std::vector<LogCapture*> list;
     return list;
+}
+
+// Lines come from more than one thread: simulator rounds, and the window's start, which makes the
+// engine beside the GL driver's loading.
+std::mutex& capturesMutex() {
+    static std::mutex m;
+    return m;
 }
 
 LogLevel& consoleLevel() {
@@ -43,8 +51,11 @@ constexpr spdlog::level::level_enum kLevels[] = {spdlog::level::debug, spdlog::l
 namespace log {
 
 void write(LogLevel level, std::string_view tag, std::string_view text) {
-    for (LogCapture* c : captures())
-        c->lines_.push_back({level, std::string(tag), std::string(text)});
+    {
+        std::lock_guard lock(capturesMutex());
+        for (LogCapture* c : captures())
+            c->lines_.push_back({level, std::string(tag), std::string(text)});
+    }
     if (const auto& file = fileLogger())
         file->log(kLevels[static_cast<int>(level)], "{}: {}", tag, text);
     if (level < consoleLevel()) return;
@@ -59,7 +70,7 @@ bool setFile(const std::string& path) {
     fileLogger().reset();
     if (path.empty()) return true;
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true);
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
         auto l = std::make_shared<spdlog::logger>("device-file", sink);
         l->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
         l->set_level(spdlog::level::trace);
@@ -74,10 +85,12 @@ bool setFile(const std::string& path) {
 }  // namespace log
 
 LogCapture::LogCapture() {
+    std::lock_guard lock(capturesMutex());
     captures().push_back(this);
 }
 
 LogCapture::~LogCapture() {
+    std::lock_guard lock(capturesMutex());
     auto& list = captures();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

@@ -16,6 +16,7 @@
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/pair_tracker.h"
+#include "platform/physics/shape_touch.h"
 #include "platform/physics/slot_table.h"
 #include "platform/physics/trigger_grid.h"
 #include "platform/scene/camera.h"
@@ -32,9 +33,7 @@ using physics::TriggerGrid;
 
 namespace {
 
-// Contact points closer than this count as touching: a pair pushed apart to exactly touching
-// stays in contact instead of flickering between touching and separated.
-constexpr float kTouchSlop = 1e-3f;
+using physics::kTouchSlop;
 // Smallest extent of a shape, so that a zero scale does not make a degenerate shape.
 constexpr float kMinExtent = 1e-4f;
 // Bullet's default box margin; smaller boxes get a proportionally smaller one.
@@ -154,29 +153,37 @@ struct alignas(16) TestShape {
 };
 
 /// Whether two trigger-pair shapes overlap (touching within `kTouchSlop` counts), worked out from
-/// the shapes alone; empty for shape kinds left to Bullet's contact algorithms.
+/// the shapes alone; empty for shape kinds left to Bullet's contact algorithms. The grid tests
+/// spheres and boxes that lie along the world's axes itself; this is for rotated boxes.
 std::optional<bool> triggerOverlap(const TestShape& a, const TestShape& b) {
-    if (a.type == SPHERE_SHAPE_PROXYTYPE && b.type == SPHERE_SHAPE_PROXYTYPE) {
-        // Exactly as a contact between two spheres: touching counts, any gap does not.
-        const btScalar reach = a.radius + b.radius;
-        const btVector3 d = a.origin - b.origin;
-        return !(d.length() > reach);
-    }
+    if (a.type == SPHERE_SHAPE_PROXYTYPE && b.type == SPHERE_SHAPE_PROXYTYPE)
+        return physics::spheresTouch(fromBt(a.origin), a.radius, fromBt(b.origin), b.radius);
     const bool sphereBox = a.type == SPHERE_SHAPE_PROXYTYPE && b.type == BOX_SHAPE_PROXYTYPE;
     const bool boxSphere = a.type == BOX_SHAPE_PROXYTYPE && b.type == SPHERE_SHAPE_PROXYTYPE;
     if (sphereBox || boxSphere) {
         const TestShape& sphere = sphereBox ? a : b;
         const TestShape& box = sphereBox ? b : a;
-        // The box is its inner box grown by its margin, so its edges are rounded by the margin.
         const btTransform t(box.basis, box.origin);
-        const btVector3 local = t.invXform(sphere.origin);
-        btVector3 nearest = local;
-        nearest.setMax(-box.half);
-        nearest.setMin(box.half);
-        const btScalar gap = (local - nearest).length() - box.margin - sphere.radius;
-        return gap <= btScalar(kTouchSlop);
+        return physics::sphereTouchesBox(fromBt(t.invXform(sphere.origin)), sphere.radius,
+                                         fromBt(box.half), box.margin);
     }
     return std::nullopt;
+}
+
+/// What the grid may test of a shape itself: spheres, and boxes along the world's axes.
+physics::TouchShape touchShapeOf(const TestShape& t) {
+    physics::TouchShape s;
+    s.center = fromBt(t.origin);
+    if (t.type == SPHERE_SHAPE_PROXYTYPE) {
+        s.kind = physics::TouchShape::Kind::Sphere;
+        s.radius = t.radius;
+    } else if (t.type == BOX_SHAPE_PROXYTYPE && t.basis == btMatrix3x3::getIdentity()) {
+        // Then the box's frame differs from the world's by its origin alone, to the last bit.
+        s.kind = physics::TouchShape::Kind::Box;
+        s.half = fromBt(t.half);
+        s.margin = t.margin;
+    }
+    return s;
 }
 
 bool finite(const Vec3& v) {
@@ -267,7 +274,8 @@ struct PhysicsWorld::Impl {
     btCollisionWorld rayWorld{&dispatcher, &rayBroadphase, &config};
     std::vector<PairSide> rayStale;  // triggers moved since the last ray that wanted triggers
     TriggerGrid grid;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
+    TriggerGrid::SlotPairs candidates;  // touching, as the grid tested them
+    TriggerGrid::SlotPairs untested;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fallback> fallbacks;  // by entry ids
     std::uint64_t steps = 0;
 
@@ -381,7 +389,8 @@ struct PhysicsWorld::Impl {
         e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
         testShapes[slot] = TestShape::of(*e.object);
         const Vec3 reach(kPairReach);
-        grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e));
+        grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e),
+                 touchShapeOf(testShapes[slot]));
     }
 
     void markRayStale(Entry& e, std::uint32_t slot) {
@@ -400,22 +409,26 @@ struct PhysicsWorld::Impl {
         rayStale.clear();
     }
 
-    /// Tests every trigger candidate of the grid: shapes with a test of their own here, others
-    /// through Bullet's contact algorithm.
+    /// Takes the trigger pairs of the grid: those it tested itself as they are, the others tested
+    /// here, shapes with a test of their own directly, the rest through Bullet's contact algorithm.
     void testTriggerPairs() {
         ++steps;
         candidates.clear();
-        grid.findPairs(meets, candidates);
+        untested.clear();
+        grid.findPairs(meets, candidates, untested);
+        // The statics' records lie far apart: fetch those a few pairs ahead meanwhile.
         constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (i + kAhead < candidates.size()) {
-                __builtin_prefetch(&testShapes[candidates[i + kAhead].first]);
-                __builtin_prefetch(&testShapes[candidates[i + kAhead].second]);
+                __builtin_prefetch(&hot[candidates[i + kAhead].first]);
+                __builtin_prefetch(&hot[candidates[i + kAhead].second]);
             }
-            const auto [sa, sb] = candidates[i];
+            addCheckedPair(candidates[i].first, candidates[i].second, true);  // bodies kept apart
+        }
+        for (const auto& [sa, sb] : untested) {
             if (const std::optional<bool> overlap =
                     triggerOverlap(testShapes[sa], testShapes[sb])) {
-                if (*overlap) addCheckedPair(sa, sb, true);  // the grid keeps bodies apart
+                if (*overlap) addCheckedPair(sa, sb, true);
                 continue;
             }
             runFallback(sa, sb);

@@ -25,6 +25,32 @@ bool Frustum::mayContain(const Vec3& centre, float radius) const {
                        [&](const Vec4& p) { return glm::dot(Vec3(p), centre) + p.w >= -radius; });
 }
 
+void visibleRuns(const Frustum& frustum, const Mat4& model, const std::vector<MeshPiece>& pieces,
+                 std::vector<IndexRun>& out) {
+    out.clear();
+    const glm::mat3 linear(model);
+    for (const MeshPiece& p : pieces) {
+        const glm::mat3 halfAxes(linear[0] * p.halfSize.x, linear[1] * p.halfSize.y,
+                                 linear[2] * p.halfSize.z);
+        if (!frustum.mayContainBox(Vec3(model * Vec4(p.centre, 1.0f)), halfAxes)) continue;
+        if (!out.empty() && out.back().first + out.back().count == p.firstIndex)
+            out.back().count += p.indexCount;
+        else
+            out.push_back(IndexRun{p.firstIndex, p.indexCount});
+    }
+}
+
+bool Frustum::mayContainBox(const Vec3& centre, const glm::mat3& halfAxes) const {
+    return std::all_of(planes_.begin(), planes_.end(), [&](const Vec4& p) {
+        const Vec3 n(p);
+        // How far the box reaches towards the plane's outside, from its centre.
+        const float reach = std::fabs(glm::dot(n, halfAxes[0])) +
+                            std::fabs(glm::dot(n, halfAxes[1])) +
+                            std::fabs(glm::dot(n, halfAxes[2]));
+        return glm::dot(n, centre) + p.w >= -reach;
+    });
+}
+
 float boundingRadius(Mesh mesh) {
     // From the sizes listed with `Mesh`: the farthest point of each shape from its origin.
     switch (mesh) {

@@ -3,9 +3,12 @@
 // primitive meshes, so that meshes wholly outside the view are never sent to the GPU.
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/mesh_shapes.h"
 #include "platform/scene/mesh_renderer.h"
 
 namespace platform {
@@ -16,10 +19,25 @@ class Frustum {
     explicit Frustum(const Mat4& viewProj);
     /// False only when the sphere lies wholly outside; a sphere that touches the view is kept.
     bool mayContain(const Vec3& centre, float radius) const;
+    /// The same for the box about `centre` whose half edges are the columns of `halfAxes`.
+    bool mayContainBox(const Vec3& centre, const glm::mat3& halfAxes) const;
 
   private:
     std::array<Vec4, 6> planes_;  // xyz the inward normal (unit length), w the offset
 };
+
+/// A run of a mesh's index list to draw.
+struct IndexRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool operator==(const IndexRun&) const = default;
+};
+
+/// Into `out`, in index order: the runs of `pieces` (one after another through the index list,
+/// as `MeshData::pieces`) of a mesh placed by `model` whose boxes reach into the view, each
+/// run of neighbours joined. Empty when none does.
+void visibleRuns(const Frustum& frustum, const Mat4& model, const std::vector<MeshPiece>& pieces,
+                 std::vector<IndexRun>& out);
 
 /// Radius about the object's origin of the sphere that holds `mesh` before the object's scale.
 float boundingRadius(Mesh mesh);

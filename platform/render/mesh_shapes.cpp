@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <utility>
 
 namespace platform {
 
@@ -177,6 +179,48 @@ float measuredDepth(Mesh mesh, MeshDetail detail) {
 
 }  // namespace
 
+void cutIntoArcs(MeshData& data, int arcs) {
+    data.pieces.clear();
+    if (arcs < 1) return;
+    auto at = [&](std::uint16_t i) {
+        return Vec3(data.vertices[i * 6u], data.vertices[i * 6u + 1], data.vertices[i * 6u + 2]);
+    };
+    // Each triangle of a round mesh lies within one segment, so its middle is well inside one
+    // arc, far from the arcs' borders.
+    const std::size_t triangles = data.indices.size() / 3;
+    std::vector<std::pair<int, std::size_t>> order(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const Vec3 middle =
+            (at(data.indices[3 * t]) + at(data.indices[3 * t + 1]) + at(data.indices[3 * t + 2])) /
+            3.0f;
+        float angle = std::atan2(middle.x, middle.z);  // as `around` turns, from +z towards +x
+        if (angle < 0.0f) angle += kTau;
+        order[t] = {std::min(int(angle / kTau * float(arcs)), arcs - 1), t};
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::uint16_t> indices;
+    indices.reserve(data.indices.size());
+    for (std::size_t k = 0; k < order.size();) {
+        MeshPiece piece;
+        piece.firstIndex = std::uint32_t(indices.size());
+        Vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+        const std::size_t start = k;
+        for (; k < order.size() && order[k].first == order[start].first; ++k)
+            for (int c = 0; c < 3; ++c) {
+                const std::uint16_t i = data.indices[3 * order[k].second + std::size_t(c)];
+                indices.push_back(i);
+                low = glm::min(low, at(i));
+                high = glm::max(high, at(i));
+            }
+        piece.indexCount = std::uint32_t(indices.size()) - piece.firstIndex;
+        piece.centre = (low + high) * 0.5f;
+        piece.halfSize = (high - low) * 0.5f;
+        data.pieces.push_back(piece);
+    }
+    data.indices = std::move(indices);
+}
+
 float roundRadius(Mesh mesh, const Mat4& model) {
     const float x = glm::length(Vec3(model[0])), y = glm::length(Vec3(model[1])),
                 z = glm::length(Vec3(model[2]));
@@ -290,7 +334,10 @@ MeshData buildMesh(Mesh mesh, MeshDetail detail) {
             band(b, seg, 1.0f, 0.0f, 1.0f, 1.0f, -1.0f);
             break;
     }
-    return b.take();
+    MeshData data = b.take();
+    if ((mesh == Mesh::Ring || mesh == Mesh::Disc) && seg >= kFirstArcCutSegments)
+        cutIntoArcs(data, seg / kArcSegments);
+    return data;
 }
 
 }  // namespace platform

@@ -12,9 +12,20 @@
 
 namespace platform {
 
+/// A run of a mesh's index list and the box, in the mesh's own space, that holds its triangles.
+struct MeshPiece {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    Vec3 centre{0.0f};
+    Vec3 halfSize{0.0f};
+};
+
 struct MeshData {
     std::vector<float> vertices;  // position xyz, normal xyz per vertex
     std::vector<std::uint16_t> indices;
+    /// Arcs culled one by one, one after another through the whole index list; empty for a mesh
+    /// culled whole.
+    std::vector<MeshPiece> pieces;
 };
 
 /// How finely round meshes are cut: steps around the y axis, and from pole to pole; spheres are
@@ -37,8 +48,19 @@ inline constexpr int kMeshDetailCount = int(std::size(kMeshDetails));
 /// How far, in pixels, the outline of a round mesh may fall inside its true curve.
 inline constexpr float kOutlineTolerancePixels = 1.0f;
 
+/// Rings and discs this finely cut are built in arcs of kArcSegments segments (see `cutIntoArcs`):
+/// only such levels are picked for shapes large on screen, such as the zone's wall, of which the
+/// view mostly sees a small part.
+inline constexpr int kFirstArcCutSegments = 48;
+inline constexpr int kArcSegments = 8;
+
 /// The mesh of one primitive, in the sizes listed with `Mesh`.
 MeshData buildMesh(Mesh mesh, MeshDetail detail = {});
+
+/// Orders the triangles of a mesh that is round about the y axis by the arc, of `arcs` equal arcs
+/// from angle 0, that their middle lies in, and lists each arc as a piece. The triangles stay
+/// the same; each arc's box is the smallest that holds its corners.
+void cutIntoArcs(MeshData& data, int arcs);
 
 /// Radius, in world units, of the round part of `mesh` drawn with `model`: the curve its segments
 /// stand for. 0 for meshes without one (boxes, planes), which look the same at every level.

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/render/gl_objects.h"
 #include "platform/render/mesh_shapes.h"
@@ -43,6 +44,7 @@ struct GpuMesh {
     gl::Buffer vertices;
     gl::Buffer indices;
     GLsizei indexCount = 0;
+    std::vector<MeshPiece> pieces;  // see MeshData::pieces
 };
 
 struct SpriteTexture {
@@ -56,17 +58,26 @@ struct SpriteTexture {
 
 struct Renderer::Resources {
     explicit Resources(const std::string& fontPath) : text(fontPath) {}
-    MeshProgram mesh;            // lit or flat colour, smooth across a triangle
-    MeshProgram faceted;         // one colour a triangle, for meshes with flat faces only
-    MeshProgram meshClipped;     // `mesh`, dropping pixels under the ground's plane
-    MeshProgram facetedClipped;  // `faceted`, dropping pixels under the ground's plane
-    MeshProgram shadow;          // blob shadows: a disc fading out from its centre
+    // The mesh programs are built when a frame first draws a mesh (see meshPrograms): a screen
+    // of UI alone, such as the start-up screen, draws its first frame without them.
+    MeshProgram mesh;     // lit or flat colour, smooth across a triangle
+    MeshProgram faceted;  // one colour a triangle, for meshes with flat faces only
+    MeshProgram shadow;   // blob shadows: a disc fading out from its centre
+    bool meshTried = false;
+    // `mesh` and `faceted`, dropping pixels under the ground's plane: built when a frame first
+    // cuts a mesh there (see clippedPrograms), which many screens never do.
+    MeshProgram meshClipped;
+    MeshProgram facetedClipped;
+    bool clippedTried = false;
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
     ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last
     /// Each primitive at each of its levels of detail (kMeshDetails, `detailLevels`), picked by
     /// size on screen.
     std::array<std::array<GpuMesh, kMeshDetailCount>, 8> meshes;
+    /// Their vertices, built before the GL context is there (RenderAssets) and dropped once
+    /// uploaded into `meshes`.
+    std::array<std::array<MeshData, kMeshDetailCount>, 8> meshData;
     GpuMesh screenQuad;        // the unit quad, with the screen quad instance attributes on
     gl::Buffer instances;      // refilled every frame
     gl::Buffer quadInstances;  // refilled every frame
@@ -81,6 +92,10 @@ struct Renderer::Resources {
     const GpuMesh& meshOf(Mesh m, int detail) const {
         return meshes[static_cast<std::size_t>(m)][static_cast<std::size_t>(detail)];
     }
+    /// Builds `mesh`, `faceted` and `shadow` the first time; whether all three are there.
+    bool meshPrograms();
+    /// Builds `meshClipped` and `facetedClipped` the first time; whether both are there.
+    bool clippedPrograms();
     /// The program for a quad with these QuadFeature bits; null when it does not build.
     QuadProgram* quadProgram(unsigned features);
     /// Where a sprite's pixels are (uploaded again when they changed); null without pixels.
@@ -89,5 +104,10 @@ struct Renderer::Resources {
     /// from what the next frames draw.
     void dropUnusedSprites();
 };
+
+/// Rasterise, without GL, the texts that a frame of `world` will draw (see TextCache::prepare):
+/// the world labels, and the screen UI's texts in a drawable of `size` pixels.
+void prepareLabelTexts(Renderer::Resources& res, World& world);
+void prepareUiTexts(Renderer::Resources& res, World& world, Vec2 size);
 
 }  // namespace platform

@@ -224,6 +224,7 @@ GpuMesh upload(const MeshData& data) {
     }
     glBindVertexArray(0);
     m.indexCount = GLsizei(data.indices.size());
+    m.pieces = data.pieces;
     return m;
 }
 
@@ -298,6 +299,29 @@ const SpriteTexture* Renderer::Resources::spriteTexture(const SpritePtr& sprite)
     return &entry;
 }
 
+bool Renderer::Resources::meshPrograms() {
+    if (!meshTried) {
+        meshTried = true;
+        mesh = buildMeshProgram("");
+        faceted = buildMeshProgram("#define FACETED\n");
+        shadow = buildMeshProgram("#define BLOB_SHADOW\n");
+        if (!mesh.program || !faceted.program || !shadow.program)
+            log::error("render", "no mesh programs: meshes are not drawn");
+    }
+    return mesh.program && faceted.program && shadow.program;
+}
+
+bool Renderer::Resources::clippedPrograms() {
+    if (!clippedTried) {
+        clippedTried = true;
+        meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
+        facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
+        if (!meshClipped.program || !facetedClipped.program)
+            log::error("render", "no programs that cut meshes at the ground");
+    }
+    return meshClipped.program && facetedClipped.program;
+}
+
 QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
     std::optional<QuadProgram>& slot = quads[features & (quads.size() - 1)];
     if (!slot) {
@@ -326,26 +350,45 @@ std::string Renderer::defaultFontPath() {
     return ARENA_FONT_PATH;
 }
 
+RenderAssets::RenderAssets() = default;
+RenderAssets::~RenderAssets() = default;
+
+std::unique_ptr<RenderAssets> RenderAssets::load(const std::string& fontPath) {
+    std::unique_ptr<RenderAssets> a(new RenderAssets());
+    a->res_ = std::make_unique<Renderer::Resources>(fontPath);
+    Renderer::Resources& res = *a->res_;
+    for (std::size_t i = 0; i < res.meshData.size(); ++i)
+        for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d)
+            res.meshData[i][std::size_t(d)] = buildMesh(static_cast<Mesh>(i), kMeshDetails[d]);
+    return a;
+}
+
+void RenderAssets::prepareTexts(World& world, Vec2 size) {
+    prepareLabelTexts(*res_, world);
+    prepareUiTexts(*res_, world, size);
+}
+
 std::unique_ptr<Renderer> Renderer::create(const std::string& fontPath) {
+    return create(RenderAssets::load(fontPath));
+}
+
+std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets) {
+    if (!assets) assets = RenderAssets::load();
     std::unique_ptr<Renderer> r(new Renderer());
-    r->res_ = std::make_unique<Resources>(fontPath);
+    r->res_ = std::move(assets->res_);
     Resources& res = *r->res_;
-    res.mesh = buildMeshProgram("");
-    res.faceted = buildMeshProgram("#define FACETED\n");
-    res.meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
-    res.facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
-    res.shadow = buildMeshProgram("#define BLOB_SHADOW\n");
-    // The two quads every screen draws; the other kinds are built when first drawn.
-    if (!res.mesh.program || !res.faceted.program || !res.meshClipped.program ||
-        !res.facetedClipped.program || !res.shadow.program || !res.quadProgram(kQuadTexture) ||
-        !res.quadProgram(kQuadShape)) {
+    // The two quads every screen draws; the other kinds, and the mesh programs, are built when
+    // first drawn.
+    if (!res.quadProgram(kQuadTexture) || !res.quadProgram(kQuadShape)) {
         log::error("render", "no renderer: shaders did not build");
         return nullptr;
     }
     for (std::size_t i = 0; i < res.meshes.size(); ++i)
-        for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d)
-            res.meshes[i][std::size_t(d)] =
-                upload(buildMesh(static_cast<Mesh>(i), kMeshDetails[d]));
+        for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d) {
+            MeshData& data = res.meshData[i][std::size_t(d)];
+            res.meshes[i][std::size_t(d)] = upload(data);
+            data = MeshData();
+        }
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();

@@ -10,6 +10,7 @@
 namespace platform {
 
 class World;
+class RenderAssets;
 
 /// What the last frame drew, for the log and the benchmarks.
 struct RenderStats {
@@ -29,6 +30,8 @@ class Renderer {
   public:
     /// Needs the window's GL context current. Null, with a log line, when the shaders do not build.
     static std::unique_ptr<Renderer> create(const std::string& fontPath = defaultFontPath());
+    /// The same from assets loaded beforehand (see RenderAssets::load), which it takes over.
+    static std::unique_ptr<Renderer> create(std::unique_ptr<RenderAssets> assets);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -59,6 +62,28 @@ class Renderer {
 
     std::unique_ptr<Resources> res_;
     RenderStats stats_;
+};
+
+/// What a renderer reads from files and builds on the CPU before it touches GL: the font, opened,
+/// and the vertices of every primitive mesh. Loaded on any thread, so that it can be done while
+/// the window and its GL context are being made; dropped on any thread as long as no renderer
+/// took it.
+class RenderAssets {
+  public:
+    static std::unique_ptr<RenderAssets> load(
+        const std::string& fontPath = Renderer::defaultFontPath());
+    ~RenderAssets();
+    /// Rasterises the texts that a frame of `world` in a drawable of `size` pixels would draw now,
+    /// so that the first frame only uploads them. A text that changes before it is drawn is simply
+    /// rasterised again then.
+    void prepareTexts(World& world, Vec2 size);
+    RenderAssets(const RenderAssets&) = delete;
+    RenderAssets& operator=(const RenderAssets&) = delete;
+
+  private:
+    friend class Renderer;
+    RenderAssets();
+    std::unique_ptr<Renderer::Resources> res_;
 };
 
 }  // namespace platform

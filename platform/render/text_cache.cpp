@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -88,7 +89,8 @@ TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)), packer_
     }
     TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
     fontPixels_ = 16;
-    clearAtlas();
+    // The atlas is made with the first text drawn: the font may be opened before there is a GL
+    // context (RenderAssets).
     ready_ = true;
 }
 
@@ -109,6 +111,7 @@ void TextCache::clearAtlas() {
 }
 
 void TextCache::store(TextImage& image, const unsigned char* greyAlpha) {
+    if (!atlas_) clearAtlas();
     const bool small = image.width <= kAtlasWidest && image.height <= kAtlasTallest;
     const auto at = small ? packer_.place(image.width + 2 * kAtlasGap, image.height + 2 * kAtlasGap)
                           : std::nullopt;
@@ -172,20 +175,21 @@ int TextCache::measure(const std::string& whole, int pixelSize) {
     return w;
 }
 
-const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAlign align,
-                                int wrapWidth, bool outline) {
-    if (!ready_ || whole.empty()) return nullptr;
-    std::string text = drawableText(whole);
+bool TextCache::keyOf(const std::string& whole, int& pixelSize, TextAlign align, int& wrapWidth,
+                      bool outline, std::string& text, std::string& key) const {
+    if (!ready_ || whole.empty()) return false;
+    text = drawableText(whole);
     pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
     wrapWidth = std::max(0, wrapWidth);
-    std::string key = std::to_string(pixelSize) + '|' + std::to_string(int(outline)) + '|' +
-                      std::to_string(int(align)) + '|' + std::to_string(wrapWidth) + '|' + text;
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
+    key = std::to_string(pixelSize) + '|' + std::to_string(int(outline)) + '|' +
+          std::to_string(int(align)) + '|' + std::to_string(wrapWidth) + '|' + text;
+    return true;
+}
+
+bool TextCache::rasterize(std::string text, int pixelSize, TextAlign align, int wrapWidth,
+                          bool outline, Raster& out) {
     TTF_Font* f = font(pixelSize, 0);
-    if (!f) return nullptr;
+    if (!f) return false;
     const SDL_Color white{255, 255, 255, 255};
     TTF_SetFontWrappedAlign(f, wrappedAlign(align));
     SDL_Surface* glyphs = nullptr;
@@ -193,12 +197,12 @@ const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAli
     // the first half of the text, until it fits.
     for (;;) {
         glyphs = toRgba(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapWidth));
-        if (!glyphs) return nullptr;
+        if (!glyphs) return false;
         if (glyphs->w <= kMaxSide && glyphs->h <= kMaxSide) break;
         SDL_FreeSurface(glyphs);
         glyphs = nullptr;
         const std::string shorter = utf8Half(text);
-        if (shorter.empty()) return nullptr;
+        if (shorter.empty()) return false;
         text = shorter;
     }
     const int lineSkip = TTF_FontLineSkip(f);  // of the plain glyphs, before any outline is set
@@ -221,21 +225,77 @@ const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAli
         }
     }
     SDL_LockSurface(glyphs);
-    const std::vector<unsigned char> pixels = luminanceAlpha(
-        static_cast<const unsigned char*>(glyphs->pixels), glyphs->w, glyphs->h, glyphs->pitch);
+    out.greyAlpha = luminanceAlpha(static_cast<const unsigned char*>(glyphs->pixels), glyphs->w,
+                                   glyphs->h, glyphs->pitch);
     SDL_UnlockSurface(glyphs);
-    TextImage image;
-    image.width = glyphs->w;
-    image.height = glyphs->h;
-    image.lineSkip = lineSkip;
-    store(image, pixels.data());
-    image.lastUsed = frame_;
+    out.width = glyphs->w;
+    out.height = glyphs->h;
+    out.lineSkip = lineSkip;
     SDL_FreeSurface(glyphs);
+    return true;
+}
+
+const TextImage* TextCache::get(const std::string& whole, int pixelSize, TextAlign align,
+                                int wrapWidth, bool outline) {
+    std::string text, key;
+    if (!keyOf(whole, pixelSize, align, wrapWidth, outline, text, key)) return nullptr;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    Raster raster;
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+        raster = std::move(it->second);
+        prepared_.erase(it);
+    } else if (!rasterize(text, pixelSize, align, wrapWidth, outline, raster)) {
+        return nullptr;
+    }
+    TextImage image;
+    image.width = raster.width;
+    image.height = raster.height;
+    image.lineSkip = raster.lineSkip;
+    store(image, raster.greyAlpha.data());
+    image.lastUsed = frame_;
     return &entries_.emplace(std::move(key), std::move(image)).first->second;
+}
+
+void TextCache::prepare(const std::string& whole, int pixelSize, TextAlign align, int wrapWidth,
+                        bool outline) {
+    std::string text, key;
+    if (!keyOf(whole, pixelSize, align, wrapWidth, outline, text, key)) return;
+    if (entries_.count(key) || prepared_.count(key)) return;
+    Raster raster;
+    if (rasterize(text, pixelSize, align, wrapWidth, outline, raster))
+        prepared_.emplace(std::move(key), std::move(raster));
+}
+
+namespace {
+/// Whole pixels of a text drawn at `pixelSize`, and the width it wraps at in a box of `boxWidth`:
+/// none when its one line fits.
+int wholePixels(float pixelSize) {
+    return std::max(1, int(std::lround(pixelSize)));
+}
+int wrapFor(int lineWidth, float boxWidth) {
+    return lineWidth > boxWidth ? std::max(1, int(boxWidth)) : 0;
+}
+}  // namespace
+
+const TextImage* TextCache::fit(const std::string& text, float pixelSize, TextAlign align,
+                                float boxWidth, bool outline) {
+    const int px = wholePixels(pixelSize);
+    return get(text, px, align, wrapFor(measure(text, px), boxWidth), outline);
+}
+
+void TextCache::prepareFit(const std::string& text, float pixelSize, TextAlign align,
+                           float boxWidth, bool outline) {
+    const int px = wholePixels(pixelSize);
+    prepare(text, px, align, wrapFor(measure(text, px), boxWidth), outline);
 }
 
 void TextCache::endFrame() {
     ++frame_;
+    // Prepared for the first frames: what they did not draw is not coming.
+    if (frame_ % 60 == 0) prepared_.clear();
     // Everything in a full atlas goes; what is still drawn comes back, packed without the gaps
     // of texts gone since.
     if (atlasFull_) clearAtlas();

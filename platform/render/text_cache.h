@@ -1,8 +1,9 @@
 #pragma once
 // Glyph images of whole strings, drawn with SDL2_ttf from one font with Chinese and Latin glyphs.
-// A string at a size is rasterised once, the first time it is drawn, into one shared atlas
-// texture, so that many texts draw from one texture in few calls; unused ones are dropped, and
-// the atlas is packed afresh when it fills. A text too large for the atlas has its own texture.
+// A string at a size is rasterised once, the first time it is drawn (or beforehand, off the GL
+// thread, for the first frame), into one shared atlas texture, so that many texts draw from one
+// texture in few calls; unused ones are dropped, and the atlas is packed afresh when it fills. A
+// text too large for the atlas has its own texture.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,7 @@ struct TextImage {
 
 class TextCache {
   public:
+    /// Opens the font; needs no GL context (the first text stored makes the atlas).
     explicit TextCache(std::string fontPath);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -42,14 +44,39 @@ class TextCache {
     /// is above 0, where a line would grow wider than that many pixels. Null for an empty text.
     const TextImage* get(const std::string& text, int pixelSize, TextAlign align, int wrapWidth,
                          bool outline);
+    /// `get` for a box `boxWidth` pixels wide: on one line, or wrapped at the box's width when
+    /// the line is wider than the box. `pixelSize` is rounded to whole pixels.
+    const TextImage* fit(const std::string& text, float pixelSize, TextAlign align, float boxWidth,
+                         bool outline);
     /// Width in pixels of `text` on one line.
     int measure(const std::string& text, int pixelSize);
+    /// Rasterises what `fit` will be asked for, without GL: the pixels wait in memory and are
+    /// uploaded by the `fit` (or `get`) that asks for them. Done before there is a GL context,
+    /// on another thread than the one that draws, never while that one uses the cache.
+    void prepareFit(const std::string& text, float pixelSize, TextAlign align, float boxWidth,
+                    bool outline);
+    /// The same for what `get` will be asked for.
+    void prepare(const std::string& text, int pixelSize, TextAlign align, int wrapWidth,
+                 bool outline);
     /// Ends a frame: texts unused for a few seconds go, and a full atlas is emptied, to be
     /// packed again from what the next frames draw.
     void endFrame();
     std::size_t size() const { return entries_.size(); }
 
   private:
+    /// A text's picture before it goes into a texture.
+    struct Raster {
+        std::vector<unsigned char> greyAlpha;
+        int width = 0;
+        int height = 0;
+        int lineSkip = 0;
+    };
+    /// The key of a text and how it is drawn, and the text as drawn; false for no text.
+    bool keyOf(const std::string& whole, int& pixelSize, TextAlign align, int& wrapWidth,
+               bool outline, std::string& text, std::string& key) const;
+    /// Draws the glyphs; false when the font cannot.
+    bool rasterize(std::string text, int pixelSize, TextAlign align, int wrapWidth, bool outline,
+                   Raster& out);
     /// The one open font, set to `pixelSize` and `outline`.
     TTF_Font* font(int pixelSize, int outline);
     TTF_Font* open(int pixelSize);
@@ -76,6 +103,7 @@ class TextCache {
     };
     std::unordered_map<std::string, Width> widths_;
     std::unordered_map<std::string, TextImage> entries_;
+    std::unordered_map<std::string, Raster> prepared_;  // rasterised, not yet uploaded
     gl::Texture atlas_;
     ShelfPacker packer_;
     bool atlasFull_ = false;

@@ -64,6 +64,13 @@ float alignedX(TextAlign align, float left, float boxWidth, float width) {
     return left;
 }
 
+/// The inner box of an entry field of `min`, `size` pixels, where its text goes.
+void fieldText(Vec2 min, Vec2 size, float scale, Vec2& innerMin, Vec2& innerSize) {
+    const float pad = kFieldPadding * scale;
+    innerMin = Vec2(min.x + pad, min.y);
+    innerSize = Vec2(std::max(0.0f, size.x - 2.0f * pad), size.y);
+}
+
 }  // namespace
 
 struct Renderer::Canvas2d {
@@ -77,10 +84,7 @@ struct Renderer::Canvas2d {
     /// Draws `text` inside the pixel box; returns the drawn line's right edge (for the caret).
     float text(const std::string& s, float pixelSize, Vec4 color, TextAlign align, bool outline,
                Vec2 min, Vec2 size) {
-        const int px = std::max(1, int(std::lround(pixelSize)));
-        const int lineWidth = res.text.measure(s, px);
-        const int wrap = lineWidth > size.x ? std::max(1, int(size.x)) : 0;
-        const TextImage* img = res.text.get(s, px, align, wrap, outline);
+        const TextImage* img = res.text.fit(s, pixelSize, align, size.x, outline);
         if (!img) return alignedX(align, min.x, size.x, 0.0f);
         const Vec2 at{std::round(alignedX(align, min.x, size.x, float(img->width))),
                       std::round(min.y + (size.y - float(img->height)) * 0.5f)};
@@ -114,9 +118,8 @@ struct Renderer::Canvas2d {
     }
 
     void field(const UiInputField& f, Vec2 min, Vec2 size, float scale) {
-        const float pad = kFieldPadding * scale;
-        const Vec2 innerMin{min.x + pad, min.y};
-        const Vec2 innerSize{std::max(0.0f, size.x - 2.0f * pad), size.y};
+        Vec2 innerMin, innerSize;
+        fieldText(min, size, scale, innerMin, innerSize);
         const bool empty = f.text().empty();
         float caretX = alignedX(f.align, innerMin.x, innerSize.x, 0.0f);
         if (empty && !f.placeholder.empty())
@@ -154,12 +157,14 @@ struct Renderer::Canvas2d {
     }
 };
 
-void Renderer::drawUi(World& world, Vec2 size) {
+namespace {
+
+/// Calls `visit(object, mapping, min, extent)` for every screen UI object in drawing order, with
+/// its box in drawable pixels.
+template <class Visit>
+void forEachUiBox(World& world, Vec2 size, Visit&& visit) {
     const std::vector<GameObject*> order = uiDrawOrder(world);
     if (order.empty() || size.x <= 0 || size.y <= 0) return;
-    Resources& res = *res_;
-    ScreenQuads& quads = res.frameQuads;
-    Canvas2d draw{res, stats_, world.time().unscaledTime, quads};
     Vec2 mappedReference{0.0f};
     CanvasMapping map;
     for (GameObject* g : order) {
@@ -176,18 +181,42 @@ void Renderer::drawUi(World& world, Vec2 size) {
             box = rect->box();
         else
             box.max = reference;
-        const Vec2 min = map.toPixels(box.min);
-        const Vec2 extent = box.size() * map.scale;
-
-        if (const UiImage* img = g->get<UiImage>(); img && img->enabled())
-            draw.image(*img, g->get<UiButton>(), min, extent, map.scale);
-        if (const UiText* t = g->get<UiText>(); t && t->enabled() && !t->text.empty())
-            draw.text(t->text, t->fontSize * map.scale, t->color, t->align, t->outline, min,
-                      extent);
-        if (const UiInputField* f = g->get<UiInputField>(); f && f->enabled())
-            draw.field(*f, min, extent, map.scale);
-        if (const Joystick* j = g->get<Joystick>(); j && j->enabled()) draw.joystick(*j, map);
+        visit(*g, map, map.toPixels(box.min), box.size() * map.scale);
     }
+}
+
+}  // namespace
+
+void prepareUiTexts(Renderer::Resources& res, World& world, Vec2 size) {
+    forEachUiBox(world, size, [&](GameObject& g, const CanvasMapping& map, Vec2 min, Vec2 extent) {
+        if (const UiText* t = g.get<UiText>(); t && t->enabled() && !t->text.empty())
+            res.text.prepareFit(t->text, t->fontSize * map.scale, t->align, extent.x, t->outline);
+        if (const UiInputField* f = g.get<UiInputField>(); f && f->enabled()) {
+            Vec2 innerMin, innerSize;
+            fieldText(min, extent, map.scale, innerMin, innerSize);
+            const std::string& shown = f->text().empty() ? f->placeholder : f->text();
+            if (!shown.empty())
+                res.text.prepareFit(shown, f->fontSize * map.scale, f->align, innerSize.x, false);
+        }
+    });
+}
+
+void Renderer::drawUi(World& world, Vec2 size) {
+    Resources& res = *res_;
+    Canvas2d draw{res, stats_, world.time().unscaledTime, res.frameQuads};
+    forEachUiBox(world, size,
+                 [&](GameObject& object, const CanvasMapping& map, Vec2 min, Vec2 extent) {
+                     GameObject* g = &object;
+                     if (const UiImage* img = g->get<UiImage>(); img && img->enabled())
+                         draw.image(*img, g->get<UiButton>(), min, extent, map.scale);
+                     if (const UiText* t = g->get<UiText>(); t && t->enabled() && !t->text.empty())
+                         draw.text(t->text, t->fontSize * map.scale, t->color, t->align, t->outline,
+                                   min, extent);
+                     if (const UiInputField* f = g->get<UiInputField>(); f && f->enabled())
+                         draw.field(*f, min, extent, map.scale);
+                     if (const Joystick* j = g->get<Joystick>(); j && j->enabled())
+                         draw.joystick(*j, map);
+                 });
 }
 
 }  // namespace platform

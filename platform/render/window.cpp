@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/input/sdl/sdl_input.h"
 #include "platform/net/image_library.h"
+#include "platform/render/gl_driver_warmup.h"
 
 namespace platform {
 
@@ -40,6 +41,7 @@ constexpr ContextKind kContextKinds[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
+    GlDriverWarmup glDriver;  // beside SDL's connection to the display
     // Touches are read as touches; synthetic mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -56,10 +58,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (options.displayFound) options.displayFound();
     std::unique_ptr<Window> w(new Window());
     w->handles_ = std::make_unique<Handles>();
     Handles& h = *w->handles_;
     std::string lastError;
+    glDriver.wait();
     for (const ContextKind& kind : kContextKinds) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);

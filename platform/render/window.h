@@ -3,6 +3,7 @@
 // the engine's input, frame pacing and screenshots. Only the desktop build has one.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct WindowOptions {
     bool vsync = true;  // off for benchmarks, which time raw frames
     /// Frame rate cap used when the display does not pace swaps (no vsync), frames per second.
     int fallbackFps = 60;
+    /// Called once the display has answered, before the window and its GL context are made
+    /// (loading the GL driver takes most of the time of opening): the caller can start work that
+    /// only makes sense with a display, to run beside that. Not called when there is no display.
+    std::function<void()> displayFound;
 };
 
 class Window {

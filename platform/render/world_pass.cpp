@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -48,11 +49,12 @@ struct Item {
     bool clip;  // drawn by a program that drops what lies under the ground
 };
 
-/// A run of instances of one mesh, drawn with one call.
+/// A run of instances of one mesh, or of one run of its triangles, drawn with one call.
 struct Batch {
     Mesh mesh;
     int detail;
     bool clip;
+    IndexRun indices;
     std::size_t first;
     std::size_t count;
 };
@@ -79,10 +81,10 @@ bool visibleTo(const Camera& cam, const GameObject& g) {
     return (cam.cullingMask >> (unsigned(g.layer()) & 31u)) & 1u;
 }
 
-/// Appends an instance, joining the last batch when it is of the same mesh. False for a model
-/// flattened to nothing, which draws nothing.
+/// Appends an instance of the `indices` of a mesh, joining the last batch when it draws the same.
+/// False for a model flattened to nothing, which draws nothing.
 bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Mesh mesh, int detail,
-                 bool clip, const Mat4& model, const Vec4& color, bool lit) {
+                 IndexRun indices, bool clip, const Mat4& model, const Vec4& color, bool lit) {
     const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) return false;
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
@@ -92,8 +94,8 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
     std::copy_n(glm::value_ptr(color), 4, i.color);
     i.lit = lit ? 1.0f : 0.0f;
     if (batches.empty() || batches.back().mesh != mesh || batches.back().detail != detail ||
-        batches.back().clip != clip)
-        batches.push_back(Batch{mesh, detail, clip, out.size(), 0});
+        batches.back().clip != clip || batches.back().indices != indices)
+        batches.push_back(Batch{mesh, detail, clip, indices, out.size(), 0});
     ++batches.back().count;
     out.push_back(i);
     return true;
@@ -129,10 +131,12 @@ void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batch
                               at(offsetof(MeshInstance, color)));
         glVertexAttribPointer(kFirstInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(MeshInstance, lit)));
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                GLsizei(b.count));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, GLsizei(b.indices.count), GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(std::size_t(b.indices.first) * sizeof(std::uint16_t)),
+            GLsizei(b.count));
         ++stats.drawCalls;
-        stats.triangles += int(m.indexCount / 3 * GLsizei(b.count));
+        stats.triangles += int(b.indices.count / 3 * b.count);
     }
 }
 
@@ -148,6 +152,17 @@ const std::vector<T*>& live(const World& world, const std::vector<T*>* listed,
 }
 
 }  // namespace
+
+// The labels' texts as drawWorld asks for them.
+void prepareLabelTexts(Renderer::Resources& res, World& world) {
+    const Camera* cam = Camera::main(world);
+    if (!cam) return;
+    const RenderList* list = world.service<RenderList>();
+    std::vector<WorldLabel*> scanned;
+    for (const WorldLabel* l : live(world, list ? &list->labels() : nullptr, scanned))
+        if (!l->text.empty() && visibleTo(*cam, l->gameObject()))
+            res.text.prepare(l->text, int(kLabelRasterPixels), TextAlign::Center, 0, true);
+}
 
 void Renderer::drawWorld(World& world, Vec2 size) {
     Camera* cam = Camera::main(world);
@@ -227,6 +242,19 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
         }
+        // Without its programs a mesh is drawn whole: it shows what reaches into the ground.
+        const auto clipped = [](const Item& i) { return i.clip; };
+        if ((std::any_of(opaque.begin(), opaque.end(), clipped) ||
+             std::any_of(seeThrough.begin(), seeThrough.end(), clipped)) &&
+            !res.clippedPrograms())
+            for (std::vector<Item>* items : {&opaque, &seeThrough})
+                for (Item& i : *items)
+                    i.clip = false;
+    }
+    if ((!opaque.empty() || !seeThrough.empty() || !shadows.empty()) && !res.meshPrograms()) {
+        opaque.clear();
+        seeThrough.clear();
+        shadows.clear();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
@@ -250,9 +278,24 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     std::vector<MeshInstance> instances;
     instances.reserve(opaque.size() + shadows.size() + seeThrough.size());
     std::vector<Batch> opaqueBatches, shadowBatches, seeThroughBatches;
+    // A mesh cut in arcs draws only the runs of them that reach into the view: of the zone's
+    // wall, which rings the whole arena, the view sees a small part.
+    std::vector<IndexRun> runs;
+    auto addItem = [&](std::vector<MeshInstance>& out, std::vector<Batch>& batches, const Item& i) {
+        const GpuMesh& gpu = res.meshOf(i.renderer->mesh, i.detail);
+        if (gpu.pieces.empty())
+            runs.assign(1, IndexRun{0, std::uint32_t(gpu.indexCount)});
+        else
+            visibleRuns(frustum, i.model, gpu.pieces, runs);
+        bool drawn = false;
+        for (const IndexRun& run : runs)
+            drawn |= addInstance(out, batches, i.renderer->mesh, i.detail, run, i.clip, i.model,
+                                 i.renderer->color, i.renderer->lit);
+        if (runs.empty()) ++stats_.culled;
+        return drawn;
+    };
     for (const Item& i : opaque)
-        stats_.meshes += addInstance(instances, opaqueBatches, i.renderer->mesh, i.detail, i.clip,
-                                     i.model, i.renderer->color, i.renderer->lit);
+        stats_.meshes += addItem(instances, opaqueBatches, i);
     const std::size_t shadowStart = instances.size();
     std::vector<MeshInstance> shadowInstances;
     for (const Item& i : shadows) {
@@ -265,15 +308,16 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         if (!frustum.mayContain(Vec3(at.x, kShadowLift, at.z), width * 0.5f)) continue;
         const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(at.x, kShadowLift, at.z)),
                                       Vec3(width, 1.0f, width));
+        const GpuMesh& disc = res.meshOf(Mesh::Disc, kShadowDetail);
         stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, kShadowDetail,
-                                      false, model, kShadowColor * Vec4(1, 1, 1, fade), false);
+                                      IndexRun{0, std::uint32_t(disc.indexCount)}, false, model,
+                                      kShadowColor * Vec4(1, 1, 1, fade), false);
     }
     instances.insert(instances.end(), shadowInstances.begin(), shadowInstances.end());
     const std::size_t seeThroughStart = instances.size();
     std::vector<MeshInstance> seeThroughInstances;
     for (const Item& i : seeThrough)
-        stats_.meshes += addInstance(seeThroughInstances, seeThroughBatches, i.renderer->mesh,
-                                     i.detail, i.clip, i.model, i.renderer->color, i.renderer->lit);
+        stats_.meshes += addItem(seeThroughInstances, seeThroughBatches, i);
     instances.insert(instances.end(), seeThroughInstances.begin(), seeThroughInstances.end());
 
     glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
@@ -282,6 +326,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
 
     for (const MeshProgram* p :
          {&res.shadow, &res.faceted, &res.mesh, &res.facetedClipped, &res.meshClipped}) {
+        if (!p->program) continue;  // a program built when first needed, not yet asked for
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));

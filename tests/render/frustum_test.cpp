@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_shapes.h"
@@ -227,4 +228,114 @@ TEST(Frustum, FacingQuadOutsideTheDepthRangeIsNotDrawn) {
                                           Vec3(0, 0.1f, 0), Vec4(0, 0, 1, 1), Vec2(100.0f));
         EXPECT_EQ(r.has_value(), c.drawn) << "depth " << c.depth;
     }
+}
+
+TEST(Frustum, BoxIsKeptWhenItReachesIntoTheView) {
+    // Looking along +z from the origin, 90 degrees high, square, near 1, far 100.
+    const Frustum f(glm::perspective(glm::radians(90.0f), 1.0f, 1.0f, 100.0f) *
+                    glm::lookAt(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
+    auto turned = [](float degrees, Vec3 half) {
+        const glm::mat3 r(glm::rotate(Mat4(1.0f), glm::radians(degrees), Vec3(0, 1, 0)));
+        return glm::mat3(r[0] * half.x, r[1] * half.y, r[2] * half.z);
+    };
+    struct Case {
+        Vec3 centre;
+        glm::mat3 halfAxes;
+        bool kept;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, turned(0, Vec3(1)), true, "ahead"},
+        {{0, 0, -10}, turned(0, Vec3(1)), false, "behind"},
+        {{13, 0, 10}, turned(0, Vec3(1)), false, "right of the view"},
+        {{13, 0, 10}, turned(0, Vec3(4)), true, "right of the view, reaching in"},
+        // A thin wall beside the view: its sphere would reach in, the box does not.
+        {{16, 0, 10}, turned(0, Vec3(0.1f, 1.0f, 5.0f)), false, "a thin wall beside the view"},
+        {{16, 0, 10}, turned(-60, Vec3(0.1f, 1.0f, 5.0f)), true, "the same wall turned into it"},
+        {{0, 0, 110}, turned(30, Vec3(5)), false, "past the far plane"},
+        {{0, 0, 103}, turned(30, Vec3(5)), true, "straddling the far plane"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(f.mayContainBox(c.centre, c.halfAxes), c.kept) << c.what;
+}
+
+// The runs drawn of a wall cut in arcs, from many cameras about it: no triangle that shows in
+// the view is left out, an arc whose box lies wholly outside it is, most of the wall is culled
+// when a part of it is seen, and neighbouring arcs go in one run.
+TEST(Frustum, VisibleRunsKeepEveryArcInViewAndJoinNeighbours) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const MeshData wall = buildMesh(Mesh::Ring, kMeshDetails[kMeshDetailCount - 1]);
+    ASSERT_GT(wall.pieces.size(), 8u);
+    const Mat4 model = glm::scale(Mat4(1.0f), Vec3(50.0f, 2.0f, 50.0f));
+    auto corner = [&](std::uint16_t i) {
+        return Vec3(model * Vec4(wall.vertices[i * 6u], wall.vertices[i * 6u + 1],
+                                 wall.vertices[i * 6u + 2], 1.0f));
+    };
+    int partial = 0, wrapped = 0;
+    double drawnShare = 0.0;
+    std::vector<IndexRun> runs;
+    for (int trial = 0; trial < 200; ++trial) {
+        // The game's camera: high above a point inside the zone, looking down at it, at times
+        // wide enough to see the whole wall.
+        const Vec3 target(unit(gen) * 45.0f, 0.0f, unit(gen) * 45.0f);
+        const Vec3 eye = target + Vec3(unit(gen) * 5.0f, 20.0f + 15.0f * unit(gen), -15.0f);
+        const float fov = trial % 10 == 0 ? 150.0f : 40.0f;
+        const Mat4 viewProj = glm::perspective(glm::radians(fov), 16.0f / 9.0f, 0.3f, 400.0f) *
+                              glm::lookAt(eye, target, Vec3(0, 1, 0));
+        const Frustum f(viewProj);
+        visibleRuns(f, model, wall.pieces, runs);
+        auto drawn = [&](std::uint32_t index) {
+            return std::any_of(runs.begin(), runs.end(), [&](const IndexRun& r) {
+                return index >= r.first && index < r.first + r.count;
+            });
+        };
+        for (std::size_t r = 1; r < runs.size(); ++r)
+            EXPECT_GT(runs[r].first, runs[r - 1].first + runs[r - 1].count)
+                << "neighbouring runs are joined";
+        if (runs.size() == 2 && runs.front().first == 0 &&
+            runs.back().first + runs.back().count == wall.indices.size())
+            ++wrapped;
+        std::size_t drawnIndices = 0;
+        for (const IndexRun& r : runs)
+            drawnIndices += r.count;
+        if (drawnIndices > 0 && drawnIndices < wall.indices.size()) ++partial;
+        drawnShare += double(drawnIndices) / double(wall.indices.size());
+        // A triangle shows when a point of it lands inside the clip volume.
+        for (std::uint32_t t = 0; t + 2 < wall.indices.size(); t += 3) {
+            const Vec3 a = corner(wall.indices[t]), b = corner(wall.indices[t + 1]),
+                       c = corner(wall.indices[t + 2]);
+            bool shows = false;
+            for (float u = 0.0f; u <= 1.0f && !shows; u += 0.125f)
+                for (float v = 0.0f; u + v <= 1.0f && !shows; v += 0.125f) {
+                    const Vec4 clip = viewProj * Vec4(a + (b - a) * u + (c - a) * v, 1.0f);
+                    shows = clip.w > 0.0f && std::fabs(clip.x) <= clip.w &&
+                            std::fabs(clip.y) <= clip.w && std::fabs(clip.z) <= clip.w;
+                }
+            if (shows) {
+                ASSERT_TRUE(drawn(t)) << "trial " << trial << " triangle " << t / 3;
+            }
+        }
+        // An arc whose box's eight corners all lie beyond one side of the view is not drawn.
+        for (const MeshPiece& p : wall.pieces) {
+            bool beyondOneSide = false;
+            for (int axis = 0; axis < 3 && !beyondOneSide; ++axis)
+                for (float side : {-1.0f, 1.0f}) {
+                    bool all = true;
+                    for (int k = 0; k < 8; ++k) {
+                        const Vec3 sign(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f,
+                                        k & 4 ? 1.0f : -1.0f);
+                        const Vec4 clip = viewProj * model * Vec4(p.centre + sign * p.halfSize, 1);
+                        all = all && side * clip[axis] > clip.w;
+                    }
+                    beyondOneSide = beyondOneSide || all;
+                }
+            if (beyondOneSide) {
+                EXPECT_FALSE(drawn(p.firstIndex)) << "trial " << trial;
+            }
+        }
+    }
+    EXPECT_GT(partial, 100) << "most views see a part of the wall";
+    EXPECT_LT(drawnShare / 200.0, 0.25) << "what lies outside the view is culled";
+    EXPECT_GT(wrapped, 0) << "some views see the arcs on both sides of the first one";
 }

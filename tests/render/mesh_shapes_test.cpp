@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -261,3 +264,66 @@ TEST(MeshShapes, RoundRadiusFollowsTheScaleOfTheCurve) {
 }
 
 }  // namespace
+
+/// The triangles of a mesh as corner triples, each turned to start at its least index, in order.
+std::vector<std::array<std::uint16_t, 3>> sortedTriangles(const MeshData& m) {
+    std::vector<std::array<std::uint16_t, 3>> out;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        std::array<std::uint16_t, 3> tri{m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+        std::rotate(tri.begin(), std::min_element(tri.begin(), tri.end()), tri.end());
+        out.push_back(tri);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The renderer draws a mesh cut in arcs as the runs of its pieces in view: the pieces must run
+// through the whole index list once, each arc's box must hold its triangles (else a visible part
+// is culled), and the boxes must be the arc's own (else nothing is culled).
+TEST(MeshShapes, ArcsRunThroughTheWholeMeshAndEachBoxHoldsItsArc) {
+    for (Mesh mesh : {Mesh::Ring, Mesh::Disc, Mesh::Cylinder, Mesh::Cone}) {
+        for (const MeshDetail& d : kMeshDetails) {
+            const MeshData built = buildMesh(mesh, d);
+            const bool cut =
+                (mesh == Mesh::Ring || mesh == Mesh::Disc) && d.segments >= kFirstArcCutSegments;
+            EXPECT_EQ(built.pieces.empty(), !cut) << int(mesh) << " at " << d.segments;
+            if (d.segments < 16) continue;
+            MeshData data = built;
+            const int arcs = d.segments / 8;
+            cutIntoArcs(data, arcs);
+            const std::string what =
+                std::to_string(int(mesh)) + " at " + std::to_string(d.segments) + " segments";
+            EXPECT_EQ(data.vertices, built.vertices) << what;
+            EXPECT_EQ(sortedTriangles(data), sortedTriangles(built)) << what;
+            ASSERT_EQ(data.pieces.size(), std::size_t(arcs)) << what;
+            std::uint32_t next = 0;
+            for (const MeshPiece& p : data.pieces) {
+                EXPECT_EQ(p.firstIndex, next) << what;
+                EXPECT_EQ(p.indexCount % 3, 0u) << what;
+                next = p.firstIndex + p.indexCount;
+                for (std::uint32_t i = p.firstIndex; i < next; ++i) {
+                    const Vec3 v = position(data, data.indices[i]) - p.centre;
+                    EXPECT_LE(std::fabs(v.x), p.halfSize.x + 1e-5f) << what;
+                    EXPECT_LE(std::fabs(v.y), p.halfSize.y + 1e-5f) << what;
+                    EXPECT_LE(std::fabs(v.z), p.halfSize.z + 1e-5f) << what;
+                }
+                // Piece k holds the triangles whose middles lie in the k-th arc from +z, turning
+                // towards +x (a degenerate one at the cone's tip on its border goes to either).
+                const std::size_t k = std::size_t(&p - data.pieces.data());
+                for (std::uint32_t i = p.firstIndex; i < next; i += 3) {
+                    const Vec3 middle =
+                        (position(data, data.indices[i]) + position(data, data.indices[i + 1]) +
+                         position(data, data.indices[i + 2])) /
+                        3.0f;
+                    const float turn = std::atan2(middle.x, middle.z) / 6.28318531f;
+                    auto inArc = [&](float t) {
+                        return t * float(arcs) >= float(k) - 1e-3f &&
+                               t * float(arcs) <= float(k + 1) + 1e-3f;
+                    };
+                    EXPECT_TRUE(inArc(turn) || inArc(turn + 1.0f)) << what << " turn " << turn;
+                }
+            }
+            EXPECT_EQ(next, std::uint32_t(data.indices.size())) << what;
+        }
+    }
+}

@@ -43,8 +43,23 @@ fi
 
 # Regions as fractions of the picture: left, top, right, bottom; the colour; the tolerance per
 # channel; the share of the region's pixels that must match.
-exec "$check" "$shot" \
-  "sky:0.66,0.01,0.88,0.07:115,179,242:12:0.9" \
-  "ground:0.40,0.90,0.60,0.98:96,166,76:28:0.6" \
-  "meter fill:0.032,0.105,0.16,0.125:77,217,89:12:0.9" \
-  "play button:0.835,0.78,0.85,0.83:51,140,242:12:0.9"
+regions=(
+  "sky:0.66,0.01,0.88,0.07:115,179,242:12:0.9"
+  "ground:0.40,0.90,0.60,0.98:96,166,76:28:0.6"
+  "meter fill:0.032,0.105,0.16,0.125:77,217,89:12:0.9"
+  "play button:0.835,0.78,0.85,0.83:51,140,242:12:0.9")
+"$check" "$shot" "${regions[@]}"
+
+# The very first frame is already whole: the parts of it made while the window opens (the texts,
+# the meshes) and those made when first drawn are all in it, the title's yellow glyphs and their
+# black outline too.
+first="$out_dir/window_smoke_first.png"
+rm -f "$first"
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+  "$arena" --scene Showcase --frames 1 --screenshot "$first" --data-dir "$data" >/dev/null 2>&1 || {
+  echo "window smoke: the one-frame run failed"
+  exit 1
+}
+exec "$check" "$first" "${regions[@]}" \
+  "title glyphs:0.38,0.16,0.62,0.24:255,242,153:24:0.08" \
+  "title outline:0.38,0.16,0.62,0.24:0,0,0:24:0.08"
