@@ -600,11 +600,22 @@ struct PhysicsWorld::Impl {
             if (k + kEntriesAhead < n) __builtin_prefetch(&entries[due[k + kEntriesAhead]]);
             if (k + kAhead < n)
                 if (const Entry& next = entries[due[k + kAhead]]; next.collider) {
-                    // The collider's own fields, and the object's layer and local pose.
-                    __builtin_prefetch(&next.collider->center);
+                    // The collider's own fields (a derived shape's run into the next line), the
+                    // object's layer and local pose.
+                    const auto* c = reinterpret_cast<const char*>(&next.collider->center);
+                    __builtin_prefetch(c);
+                    __builtin_prefetch(c + 64);
+                    PhysicsWorld::prefetchForSync(*hot[due[k + kAhead]].object);
                     const auto* t = reinterpret_cast<const char*>(next.transform);
                     __builtin_prefetch(t - 32);
                     __builtin_prefetch(t + 32);
+                    // A collider that moved writes its Bullet object's pose, reads its shape and
+                    // proxy from it, and asks the shape for its bounds.
+                    const auto* o = reinterpret_cast<const char*>(next.object.get());
+                    __builtin_prefetch(o);
+                    __builtin_prefetch(o + 64);
+                    __builtin_prefetch(o + 192);
+                    __builtin_prefetch(next.shape.get());
                 }
             const std::uint32_t i = due[k];
             Entry& e = entries[i];
@@ -891,6 +902,10 @@ void PhysicsWorld::prefetchForReports(const GameObject& o, bool stay) {
     } else {
         __builtin_prefetch(&o.components_);
     }
+}
+
+void PhysicsWorld::prefetchForSync(const GameObject& o) {
+    __builtin_prefetch(&o.layer_);
 }
 
 void PhysicsWorld::notify(Component& c, int kind, Collider& other) {
