@@ -59,17 +59,18 @@ void PairTracker::sortByKey(const std::vector<Pair>& pairs) {
         return;
     }
     // Sorts by the key, a few bits at a time from the lowest: linear in the pairs, where a
-    // comparison sort is not.
-    constexpr int kDigit = 11;
-    constexpr std::size_t kBuckets = std::size_t(1) << kDigit;
+    // comparison sort is not. Each pass clears and sums its buckets, so there are no more
+    // buckets than about the pairs.
+    const int digit = std::clamp(bitsOf(pairs.size()), 6, 11);
+    const std::size_t buckets = std::size_t(1) << digit;
     keysScratch_.resize(keys_.size());
     std::vector<std::uint32_t>& count = counts_;
-    count.resize(kBuckets);
-    for (int low = 0; low < bits; low += kDigit) {
+    count.resize(buckets);
+    for (int low = 0; low < bits; low += digit) {
         std::fill(count.begin(), count.end(), 0u);
         for (const Key& k : keys_)
-            ++count[(k.key >> low) & (kBuckets - 1)];
-        if (count[(keys_[0].key >> low) & (kBuckets - 1)] == keys_.size()) continue;  // one digit
+            ++count[(k.key >> low) & (buckets - 1)];
+        if (count[(keys_[0].key >> low) & (buckets - 1)] == keys_.size()) continue;  // one digit
         std::uint32_t sum = 0;
         for (std::uint32_t& c : count) {
             const std::uint32_t n = c;
@@ -77,7 +78,7 @@ void PairTracker::sortByKey(const std::vector<Pair>& pairs) {
             sum += n;
         }
         for (const Key& k : keys_)
-            keysScratch_[count[(k.key >> low) & (kBuckets - 1)]++] = k;
+            keysScratch_[count[(k.key >> low) & (buckets - 1)]++] = k;
         keys_.swap(keysScratch_);
     }
 }

@@ -110,6 +110,8 @@ class PhysicsWorld : public System {
     static bool stayReceiversStale(const GameObject& o);
     /// Fetches into the cache what delivering a report to `o` reads of the object itself.
     static void prefetchForReports(const GameObject& o, bool stay);
+    /// Fetches into the cache what the sync of a collider of `o` reads of the object itself.
+    static void prefetchForSync(const GameObject& o);
 
     std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+
+#include "platform/physics/shape_touch.h"
 
 namespace platform::physics {
 
@@ -51,6 +55,56 @@ inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
            static_cast<bool>((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
 }
 
+/// The codes of packed items (layer, and 32 for a trigger) that a mover with filter `a` pairs
+/// with, as bits. A packed item has no body, a mover always has one.
+inline std::uint64_t pairingCodes(const TriggerGrid::Filter& a, const TriggerGrid::Meets& meets) {
+    const std::uint64_t layers = meets[a.layer & 31];
+    return (a.trigger ? layers : 0u) | (layers << 32);
+}
+
+std::uint8_t codeOf(const TriggerGrid::Filter& f) {
+    return static_cast<std::uint8_t>((f.layer & 31) | (f.trigger ? 32 : 0));
+}
+
+/// Whether colliders of two codes may pair, bodies aside.
+inline bool codesPair(std::uint8_t a, std::uint8_t b, const TriggerGrid::Meets& meets) {
+    return ((a | b) & 32) && ((meets[a & 31] >> (b & 31)) & 1u);
+}
+
+enum class Touch : std::uint8_t { Apart, Touching, Untested };
+
+/// Tests the shapes of a candidate pair where the grid knows both.
+inline Touch touch(const TouchShape& a, const TouchShape& b) {
+    using Kind = TouchShape::Kind;
+    auto result = [](bool touching) { return touching ? Touch::Touching : Touch::Apart; };
+    if (a.kind == Kind::Sphere) {
+        if (b.kind == Kind::Sphere)
+            return result(spheresTouch(a.center, a.radius, b.center, b.radius));
+        if (b.kind == Kind::Box)
+            return result(sphereTouchesBox(a.center - b.center, a.radius, b.half, b.margin));
+    } else if (a.kind == Kind::Box && b.kind == Kind::Sphere) {
+        return result(sphereTouchesBox(b.center - a.center, b.radius, a.half, a.margin));
+    }
+    return Touch::Untested;
+}
+
+inline void record(Touch t, std::uint32_t a, std::uint32_t b, TriggerGrid::SlotPairs& touching,
+                   TriggerGrid::SlotPairs& untested) {
+    if (t == Touch::Touching) touching.emplace_back(a, b);
+    if (t == Touch::Untested) untested.emplace_back(a, b);
+}
+
+/// Size classes of statics, each four times the one below, by an item's largest extent.
+int sizeClass(const Bounds& b) {
+    const Vec3 e = b.max - b.min;
+    const float size = std::max({e.x, e.y, e.z});
+    constexpr int kLowest = -16;
+    constexpr int kHighest = 16;
+    if (!(size > 0.0f)) return kLowest;  // points, and NaN
+    if (!std::isfinite(size)) return kHighest + 1;
+    return std::clamp(static_cast<int>(std::floor(std::log2(size) / 2.0f)), kLowest, kHighest);
+}
+
 }  // namespace
 
 void TriggerGrid::activate(std::uint32_t slot) {
@@ -65,16 +119,21 @@ void TriggerGrid::deactivate(std::uint32_t slot) {
     active_.pop_back();
 }
 
-void TriggerGrid::set(std::uint32_t slot, const Bounds& bounds, const Filter& filter) {
-    if (slot >= items_.size()) items_.resize(slot + 1);
+void TriggerGrid::set(std::uint32_t slot, const Bounds& bounds, const Filter& filter,
+                      const TouchShape& shape) {
+    if (slot >= items_.size()) {
+        items_.resize(slot + 1);
+        shapes_.resize(slot + 1);
+    }
     Item& it = items_[slot];
     const bool mover = filter.body != 0;
     if (it.state == State::Packed && !mover && it.filter == filter && it.bounds.min == bounds.min &&
-        it.bounds.max == bounds.max)
+        it.bounds.max == bounds.max && shapes_[slot] == shape)
         return;
     if (it.state == State::Packed) unpack(slot);
     it.filter = filter;
     it.bounds = bounds;
+    shapes_[slot] = shape;
     if (it.state == State::Packed || it.state == State::Loose) --statics_;
     if (it.state == State::Loose) --looseStatics_;
     if (it.state == State::None || it.state == State::Packed) activate(slot);
@@ -91,7 +150,9 @@ void TriggerGrid::setFilter(std::uint32_t slot, const Filter& filter) {
     // changes lists.
     if (it.state == State::Packed ||
         (it.state != State::None && (filter.body != 0) != (it.filter.body != 0))) {
-        set(slot, it.bounds, filter);
+        const Bounds bounds = it.bounds;
+        const TouchShape shape = shapes_[slot];
+        set(slot, bounds, filter, shape);
         return;
     }
     it.filter = filter;
@@ -105,13 +166,15 @@ void TriggerGrid::remove(std::uint32_t slot) {
     if (it.state == State::Packed || it.state == State::Loose) --statics_;
     if (it.state == State::Loose) --looseStatics_;
     it = Item{};
+    shapes_[slot] = {};
 }
 
 void TriggerGrid::unpack(std::uint32_t slot) {
-    forCells(packed_.geometry, items_[slot].bounds, [&](int, int, int, std::size_t c) {
-        for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k)
-            if (packedItems_[k].slot == slot) packedItems_[k].live = false;
-    });
+    const Item& it = items_[slot];
+    Level& level = levels_[it.level];
+    // No comparison with NaN holds: the copy never overlaps anything again.
+    level.items[it.packedAt].minX = std::numeric_limits<float>::quiet_NaN();
+    level.items[it.packedAt].maxX = std::numeric_limits<float>::quiet_NaN();
 }
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
@@ -155,93 +218,271 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
         cells.start[c] += cells.start[c - 1];
     cells.items.resize(cells.start.back());
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
-    for (std::uint32_t s : slots)
-        forCells(g, items_[s].bounds,
-                 [&](int, int, int, std::size_t c) { cells.items[cursor_[c]++] = s; });
+    for (std::uint32_t s : slots) {
+        const Item& it = items_[s];
+        const Copy copy{it.bounds, it.filter, s, it.state == State::Mover};
+        forCells(g, it.bounds,
+                 [&](int, int, int, std::size_t c) { cells.items[cursor_[c]++] = copy; });
+    }
 }
 
 void TriggerGrid::packStatics() {
-    std::vector<std::uint32_t> statics;
-    statics.reserve(statics_);
+    std::map<std::pair<TouchShape::Kind, int>, std::vector<std::uint32_t>> classes;
     for (std::uint32_t s = 0; s < items_.size(); ++s) {
         Item& it = items_[s];
         if (it.state != State::Packed && it.state != State::Loose) continue;
         if (it.state == State::Loose) deactivate(s);
         it.state = State::Packed;
-        statics.push_back(s);
+        classes[{shapes_[s].kind, sizeClass(it.bounds)}].push_back(s);
     }
-    sortIntoCells(statics, packed_);
-    packedItems_.resize(packed_.items.size());
-    for (std::size_t k = 0; k < packed_.items.size(); ++k) {
-        const std::uint32_t s = packed_.items[k];
-        const Item& it = items_[s];
-        packedItems_[k] = {it.bounds, s, it.filter.layer, it.filter.trigger, true};
+    levels_.assign(classes.size(), Level{});
+    std::size_t l = 0;
+    for (const auto& [key, slots] : classes) {
+        for (std::uint32_t s : slots)
+            items_[s].level = static_cast<std::uint8_t>(l);
+        levels_[l].kind = key.first;
+        packLevel(slots, levels_[l++]);
     }
     looseStatics_ = 0;
-    packedValid_ = true;
 }
 
-void TriggerGrid::findPairs(const Meets& meets,
-                            std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& level) {
+    // The grid spans the items' low corners, with about two items to a cell: few to test at
+    // each, and few cells to look up.
+    constexpr double kItemsPerCell = 2.0;
+    Bounds corners{Vec3(INFINITY), Vec3(-INFINITY)};
+    std::size_t counted = 0;
+    for (std::uint32_t s : slots) {
+        const Bounds& b = items_[s].bounds;
+        level.reach = glm::max(level.reach, b.max - b.min);
+        if (!finite(b)) continue;
+        corners.min = glm::min(corners.min, b.min);
+        corners.max = glm::max(corners.max, b.min);
+        ++counted;
+    }
+    Geometry& g = level.geometry;
+    if (counted > 0) {
+        const Vec3 extent = corners.max - corners.min;
+        const double cellsWanted = std::max(1.0, double(counted) / kItemsPerCell);
+        double edge = 1e-3;
+        auto cellsFor = [&](double e) {
+            double n = 1.0;
+            for (int a = 0; a < 3; ++a)
+                n *= std::max(1.0, std::ceil(double(extent[a]) / e));
+            return n;
+        };
+        while (cellsFor(edge) > cellsWanted)
+            edge *= 1.25;
+        g.origin = corners.min;
+        g.inverseEdge = float(1.0 / edge);
+        for (int a = 0; a < 3; ++a)
+            g.n[a] = static_cast<int>(std::max(1.0, std::ceil(double(extent[a]) / edge)));
+    }
+    auto cellOf = [&](const Bounds& b) {
+        return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
+    };
+    level.start.assign(g.cells() + 1, 0);
+    for (std::uint32_t s : slots)
+        ++level.start[cellOf(items_[s].bounds) + 1];
+    for (std::size_t c = 1; c < level.start.size(); ++c)
+        level.start[c] += level.start[c - 1];
+    level.items.resize(slots.size());
+    using Kind = TouchShape::Kind;
+    if (level.kind == Kind::Box) level.halves.resize(slots.size());
+    cursor_.assign(level.start.begin(), level.start.end() - 1);
+    for (std::uint32_t s : slots) {
+        Item& it = items_[s];
+        const std::uint32_t k = cursor_[cellOf(it.bounds)]++;
+        it.packedAt = k;
+        const TouchShape& shape = shapes_[s];
+        const Bounds& b = it.bounds;
+        level.items[k] = {b.min.x,
+                          b.max.x,
+                          b.min.y,
+                          b.max.y,
+                          b.min.z,
+                          b.max.z,
+                          shape.center.x,
+                          shape.center.y,
+                          shape.center.z,
+                          level.kind == Kind::Sphere ? shape.radius : shape.margin,
+                          s,
+                          codeOf(it.filter)};
+        level.codes |= std::uint64_t(1) << level.items[k].code;
+        if (level.kind == Kind::Box) level.halves[k] = shape.half;
+    }
+}
+
+TriggerGrid::Range TriggerGrid::rangeOf(const Level& level, const Bounds& b) {
+    // An item that overlaps the bounds has its low corner at most the level's reach below
+    // theirs: reach a little further, so that rounding cannot leave a cell out.
+    constexpr float kRounding = 1.0f / (1 << 20);
+    const Vec3 low = b.min - (level.reach * (1.0f + kRounding) + glm::abs(b.min) * kRounding);
+    const Geometry& g = level.geometry;
+    return {g.cellOf(0, low.x),   g.cellOf(0, b.max.x), g.cellOf(1, low.y),
+            g.cellOf(1, b.max.y), g.cellOf(2, low.z),   g.cellOf(2, b.max.z)};
+}
+
+void TriggerGrid::prefetchLevel(const Level& level, std::uint32_t m) const {
+    const Item& a = items_[m];
+    const Range r = rangeOf(level, a.bounds);
+    const Geometry& g = level.geometry;
+    for (int z = r.z0; z <= r.z1; ++z)
+        for (int y = r.y0; y <= r.y1; ++y) {
+            const std::uint32_t to = level.start[g.index(r.x1, y, z) + 1];
+            for (std::uint32_t k = level.start[g.index(r.x0, y, z)]; k < to;
+                 k += 64 / sizeof(PackedItem))
+                __builtin_prefetch(&level.items[k]);
+            if (to > 0) __builtin_prefetch(&level.items[to - 1]);
+        }
+}
+
+void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& meets,
+                              SlotPairs& touching, SlotPairs& untested) const {
+    const Item& a = items_[m];
+    const std::uint64_t pairs = pairingCodes(a.filter, meets);
+    if ((pairs & level.codes) == 0) return;
+    const Geometry& g = level.geometry;
+    const Range r = rangeOf(level, a.bounds);
+    const TouchShape& shape = shapes_[m];
+    const Bounds& b = a.bounds;
+    // One loop for each pair of shape kinds, so that the test of a candidate has no choices left.
+    auto search = [&](auto&& test) {
+        for (int z = r.z0; z <= r.z1; ++z)
+            for (int y = r.y0; y <= r.y1; ++y) {
+                const std::uint32_t to = level.start[g.index(r.x1, y, z) + 1];
+                for (std::uint32_t k = level.start[g.index(r.x0, y, z)]; k < to; ++k) {
+                    const PackedItem& p = level.items[k];
+                    // Without early outs: which candidates pass is random, so branches would be
+                    // mispredicted.
+                    const bool candidate = ((pairs >> p.code) & 1u) & (b.min.x <= p.maxX) &
+                                           (p.minX <= b.max.x) & (b.min.y <= p.maxY) &
+                                           (p.minY <= b.max.y) & (b.min.z <= p.maxZ) &
+                                           (p.minZ <= b.max.z);
+                    if (candidate) record(test(k, p), m, p.slot, touching, untested);
+                }
+            }
+    };
+    auto result = [](bool t) { return t ? Touch::Touching : Touch::Apart; };
+    auto center = [](const PackedItem& p) { return Vec3(p.centerX, p.centerY, p.centerZ); };
+    using Kind = TouchShape::Kind;
+    if (shape.kind == Kind::Sphere && level.kind == Kind::Sphere)
+        search([&](std::uint32_t, const PackedItem& p) {
+            return result(spheresTouch(shape.center, shape.radius, center(p), p.size));
+        });
+    else if (shape.kind == Kind::Sphere && level.kind == Kind::Box)
+        search([&](std::uint32_t k, const PackedItem& p) {
+            return result(
+                sphereTouchesBox(shape.center - center(p), shape.radius, level.halves[k], p.size));
+        });
+    else if (shape.kind == Kind::Box && level.kind == Kind::Sphere)
+        search([&](std::uint32_t, const PackedItem& p) {
+            return result(
+                sphereTouchesBox(center(p) - shape.center, p.size, shape.half, shape.margin));
+        });
+    else
+        search([](std::uint32_t, const PackedItem&) { return Touch::Untested; });
+}
+
+void TriggerGrid::sortGroups() {
+    for (Group& g : groups_)
+        g.slots.clear();
+    for (std::uint32_t s : active_) {
+        const Item& it = items_[s];
+        const bool mover = it.state == State::Mover;
+        const std::uint8_t code = codeOf(it.filter);
+        std::int16_t& at = groupOf_[code + (mover ? 64 : 0)];
+        if (at < 0) {
+            at = static_cast<std::int16_t>(groups_.size());
+            groups_.push_back({code, mover, {}, {}});
+        }
+        groups_[static_cast<std::size_t>(at)].slots.push_back(s);
+    }
+    for (Group& g : groups_)
+        if (!g.slots.empty()) sortIntoCells(g.slots, g.cells);
+}
+
+void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly,
+                              const Meets& meets, SlotPairs& touching, SlotPairs& untested) const {
+    const Item& a = items_[m];
+    const Geometry& g = group.cells.geometry;
+    forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
+        for (std::uint32_t k = group.cells.start[c]; k < group.cells.start[c + 1]; ++k) {
+            const Copy& b = group.cells.items[k];
+            if ((!higherSlotsOnly | (b.slot > m)) & mayPair(a.filter, b.filter, meets) &
+                    overlap(a.bounds, b.bounds) &&
+                ownsPair(g, a.bounds, b.bounds, x, y, z))
+                record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);
+        }
+    });
+}
+
+void TriggerGrid::sortBySpace() {
+    // Groups of one place, bodies and their sensing volumes say, search the same statics: in the
+    // cells of the level with the most of them, in one pass, the statics come into the cache once.
+    const Level* finest = nullptr;
+    for (const Level& level : levels_)
+        if (!finest || level.start.size() > finest->start.size()) finest = &level;
+    if (!finest || order_.size() < 2) return;
+    const Geometry& g = finest->geometry;
+    auto cellOf = [&](std::uint32_t m) {
+        const Bounds& b = items_[m].bounds;
+        return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
+    };
+    cursor_.assign(g.cells() + 1, 0);
+    for (std::uint32_t m : order_)
+        ++cursor_[cellOf(m) + 1];
+    for (std::size_t c = 1; c < cursor_.size(); ++c)
+        cursor_[c] += cursor_[c - 1];
+    sorted_.resize(order_.size());
+    for (std::uint32_t m : order_)
+        sorted_[cursor_[cellOf(m)]++] = m;
+    order_.swap(sorted_);
+}
+
+void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
-    sortIntoCells(active_, moving_);
+    sortGroups();
 
     // The movers are taken in the order of the cells of their low corners, so that the cells
     // searched by one are near those searched by the one before, in memory too.
-    const Geometry& mg = moving_.geometry;
     order_.clear();
-    for (std::size_t cell = 0; cell + 1 < moving_.start.size(); ++cell)
-        for (std::uint32_t i = moving_.start[cell]; i < moving_.start[cell + 1]; ++i) {
-            const std::uint32_t m = moving_.items[i];
-            const Item& a = items_[m];
-            if (a.state == State::Mover &&
-                mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
-                         mg.cellOf(2, a.bounds.min.z)) == cell)
-                order_.push_back(m);
-        }
-    // Each row of cells that a mover covers is one run of packed items: fetch the runs of the
-    // mover a few places ahead.
-    constexpr std::size_t kAhead = 4;
-    auto prefetchRuns = [&](const Bounds& b) {
-        const Geometry& g = packed_.geometry;
-        const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
-        for (int z = g.cellOf(2, b.min.z); z <= g.cellOf(2, b.max.z); ++z)
-            for (int y = g.cellOf(1, b.min.y); y <= g.cellOf(1, b.max.y); ++y) {
-                const std::uint32_t from = packed_.start[g.index(x0, y, z)];
-                const std::uint32_t to = packed_.start[g.index(x1, y, z) + 1];
-                for (std::uint32_t k = from; k < to; k += 64 / sizeof(PackedItem))
-                    __builtin_prefetch(&packedItems_[k]);
+    for (const Group& group : groups_) {
+        if (!group.movers) continue;
+        const Geometry& mg = group.cells.geometry;
+        for (std::size_t cell = 0; cell + 1 < group.cells.start.size(); ++cell)
+            for (std::uint32_t i = group.cells.start[cell]; i < group.cells.start[cell + 1]; ++i) {
+                const Copy& a = group.cells.items[i];
+                if (mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
+                             mg.cellOf(2, a.bounds.min.z)) == cell)
+                    order_.push_back(a.slot);
             }
-    };
+    }
+    sortBySpace();
+    // The runs of packed items that a mover reads are fetched a few movers ahead, and before
+    // that the mover's own records, which those runs are found from.
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t m = order_[i];
         const Item& a = items_[m];
-        if (packedValid_) {
-            if (i + kAhead < order_.size()) prefetchRuns(items_[order_[i + kAhead]].bounds);
-            const Geometry& g = packed_.geometry;
-            forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-                for (std::uint32_t k = packed_.start[c]; k < packed_.start[c + 1]; ++k) {
-                    const PackedItem& b = packedItems_[k];
-                    // A mover's body is never 0, a packed item's always is.
-                    if ((b.live & mayPair(a.filter, {0, b.layer, b.trigger}, meets) &
-                         overlap(a.bounds, b.bounds)) &&
-                        ownsPair(g, a.bounds, b.bounds, x, y, z))
-                        out.emplace_back(m, b.slot);
-                }
-            });
+        if (i + 2 * kAhead < order_.size()) {
+            __builtin_prefetch(&items_[order_[i + 2 * kAhead]]);
+            __builtin_prefetch(&shapes_[order_[i + 2 * kAhead]]);
         }
-        // Two movers pair from the lower slot's side; loose statics never search themselves.
-        const Geometry& g = moving_.geometry;
-        forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
-            for (std::uint32_t k = moving_.start[c]; k < moving_.start[c + 1]; ++k) {
-                const std::uint32_t o = moving_.items[k];
-                const Item& b = items_[o];
-                if ((b.state == State::Loose || (b.state == State::Mover && o > m)) &&
-                    mayPair(a.filter, b.filter, meets) && overlap(a.bounds, b.bounds) &&
-                    ownsPair(g, a.bounds, b.bounds, x, y, z))
-                    out.emplace_back(m, o);
-            }
-        });
+        if (i + kAhead < order_.size())
+            for (const Level& level : levels_)
+                if (pairingCodes(items_[order_[i + kAhead]].filter, meets) & level.codes)
+                    prefetchLevel(level, order_[i + kAhead]);
+        for (const Level& level : levels_)
+            searchLevel(level, m, meets, touching, untested);
+        // Loose statics never search themselves. Of two movers, the one of the lower code
+        // searches the other's group; within one group, the lower slot finds the pair.
+        const std::uint8_t code = codeOf(a.filter);
+        for (const Group& group : groups_)
+            if (!group.slots.empty() && codesPair(code, group.code, meets) &&
+                (!group.movers || code <= group.code))
+                searchGroup(group, m, group.movers && code == group.code, meets, touching,
+                            untested);
     }
 }
 

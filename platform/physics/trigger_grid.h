@@ -16,15 +16,31 @@ struct Bounds {
     Vec3 max{0.0f};
 };
 
+/// What the grid knows of a collider's shape, to test a pair itself: a sphere (`radius`), a box
+/// whose axes are the world's (`half` without its margin, grown by `margin`), or neither, whose
+/// pairs the caller tests.
+struct TouchShape {
+    enum class Kind : std::uint8_t { Bounds, Sphere, Box };
+    Kind kind = Kind::Bounds;
+    Vec3 center{0.0f};
+    Vec3 half{0.0f};
+    float radius = 0.0f;
+    float margin = 0.0f;
+    bool operator==(const TouchShape&) const = default;
+};
+
 /// Every collider is in the grid, by the slot of its physics entry. Colliders without a body
-/// (static) sit in a compact cell array that is only rebuilt after many of them changed; those
+/// (static) sit in compact cell arrays that are only rebuilt after many of them changed; those
 /// that changed since wait in the list of movers, with the colliders that have a body. The movers
 /// are sorted into a grid of their own at each search.
 ///
 /// A candidate pair is two colliders whose bounds overlap, at least one of them a trigger, at
 /// least one with a body, not of the same body, on layers that meet. Each pair is found once.
+/// Where both shapes are known the grid tests them too, and keeps only the pairs that touch.
 class TriggerGrid {
   public:
+    TriggerGrid() { groupOf_.fill(-1); }
+
     /// What decides whether two colliders may pair, besides their bounds.
     struct Filter {
         std::uint32_t body = 0;  // 0 for none
@@ -36,13 +52,17 @@ class TriggerGrid {
     using Meets = std::array<std::uint32_t, 32>;
 
     /// Puts the collider of `slot` in the grid, or moves it.
-    void set(std::uint32_t slot, const Bounds& bounds, const Filter& filter);
+    void set(std::uint32_t slot, const Bounds& bounds, const Filter& filter,
+             const TouchShape& shape = {});
     /// Changes only what pairs the collider of `slot`.
     void setFilter(std::uint32_t slot, const Filter& filter);
     void remove(std::uint32_t slot);
 
-    /// Appends every candidate pair to `out` (in no particular order), each as (slot, slot).
-    void findPairs(const Meets& meets, std::vector<std::pair<std::uint32_t, std::uint32_t>>& out);
+    using SlotPairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    /// Appends every candidate pair, each as (slot, slot), in no particular order: to `touching`
+    /// those whose shapes the grid tested and found touching, to `untested` the others.
+    void findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested);
+    void findPairs(const Meets& meets, SlotPairs& out) { findPairs(meets, out, out); }
 
     /// How many static colliders wait outside the compact cell array (for tests of the rebuild).
     std::size_t looseStatics() const { return looseStatics_; }
@@ -72,43 +92,88 @@ class TriggerGrid {
         Bounds bounds;
         Filter filter;
         State state = State::None;
+        std::uint8_t level = 0;       // while packed: its level in `levels_`
         std::uint32_t listIndex = 0;  // place in `active_` while loose or moving
+        std::uint32_t packedAt = 0;   // while packed: its place in its level
     };
     /// Items sorted by cell: the items of cell c are `items[start[c]..start[c + 1])`.
+    /// Copies of the movers and loose statics, in each cell they cover: what the search of
+    /// another mover reads of them, read in the order of the cells instead of the slots.
+    struct Copy {
+        Bounds bounds;
+        Filter filter;
+        std::uint32_t slot;
+        bool mover;  // false for a loose static
+    };
+    /// The copies sorted by cell: those of cell c are `items[start[c]..start[c + 1])`.
     struct Cells {
         Geometry geometry;
         std::vector<std::uint32_t> start;
-        std::vector<std::uint32_t> items;
+        std::vector<Copy> items;
     };
-    /// A static collider as it was packed, kept in its cells so that a search reads the cells in
-    /// order; the item itself is looked at only for a pair, to see that it did not change since.
-    struct PackedItem {
-        Bounds bounds;
+    /// The movers, or the loose statics, of one code (layer, and 32 for a trigger), sorted into
+    /// cells of their own at each search: a mover searches only the groups it pairs with.
+    struct Group {
+        std::uint8_t code = 0;
+        bool movers = false;
+        std::vector<std::uint32_t> slots;
+        Cells cells;
+    };
+    /// A static as it was packed: what the test of a candidate reads, in one record. A row of
+    /// cells is one run of records, fetched in one go.
+    struct alignas(16) PackedItem {
+        float minX, maxX, minY, maxY, minZ, maxZ;  // its bounds; NaN once it changed or went
+        float centerX, centerY, centerZ;           // spheres and boxes
+        float size;                                // a sphere's radius, a box's margin
         std::uint32_t slot;
-        // The filter without the body, which a packed item never has: half a cache line an item.
-        std::uint8_t layer;
-        bool trigger;
-        bool live;  // false once the item changed or went
+        std::uint8_t code;  // layer, and 32 for a trigger
     };
-    static_assert(sizeof(PackedItem) == 32);
+    static_assert(sizeof(PackedItem) == 48);
+    /// The statics of one shape kind and size class, each in the one cell of its low corner, so
+    /// that no pair is found twice; a search reaches down by the class's largest size to find
+    /// those that start in cells below its own.
+    struct Level {
+        TouchShape::Kind kind = TouchShape::Kind::Bounds;
+        Geometry geometry;
+        Vec3 reach{0.0f};         // the largest extent of its items, per axis
+        std::uint64_t codes = 0;  // every code it holds, as bits
+        std::vector<std::uint32_t> start;
+        std::vector<PackedItem> items;
+        std::vector<Vec3> halves;  // of boxes, without their margins, by place
+    };
+    /// The cells of a level that a search for `bounds` reads.
+    struct Range {
+        int x0, x1, y0, y1, z0, z1;
+    };
+    static Range rangeOf(const Level& level, const Bounds& bounds);
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);
     void packStatics();
-    /// Marks the packed copies of a packed item dead, before the item changes.
+    /// Marks the packed copy of a packed item dead, before the item changes.
     void unpack(std::uint32_t slot);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
+    void sortGroups();
+    /// Puts `order_` in the order of the cells of the finest level.
+    void sortBySpace();
+    void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, const Meets& meets,
+                     SlotPairs& touching, SlotPairs& untested) const;
+    void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
+    void prefetchLevel(const Level& level, std::uint32_t m) const;
+    void searchLevel(const Level& level, std::uint32_t m, const Meets& meets, SlotPairs& touching,
+                     SlotPairs& untested) const;
 
     std::vector<Item> items_;            // by slot
+    std::vector<TouchShape> shapes_;     // by slot
     std::vector<std::uint32_t> active_;  // movers and loose statics
     std::size_t statics_ = 0;            // packed or loose
     std::size_t looseStatics_ = 0;
-    bool packedValid_ = false;
-    Cells packed_;                         // the statics at the last rebuild
-    std::vector<PackedItem> packedItems_;  // `packed_.items`, with their bounds and filters
-    Cells moving_;                         // `active_`, sorted at each search
-    std::vector<std::uint32_t> cursor_;    // scratch of the sort
-    std::vector<std::uint32_t> order_;     // scratch: the movers in the order they search
+    std::vector<Level> levels_;              // the statics at the last rebuild, smallest first
+    std::vector<Group> groups_;              // kept from search to search, some of them empty
+    std::array<std::int16_t, 128> groupOf_;  // by code, plus 64 for movers; -1 for none yet
+    std::vector<std::uint32_t> cursor_;      // scratch of the sort
+    std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
+    std::vector<std::uint32_t> sorted_;      // scratch of the sort of `order_`
 };
 
 }  // namespace platform::physics

@@ -276,7 +276,7 @@ float outlineDepth(Mesh mesh, MeshDetail detail) {
 }
 
 int detailLevels(Mesh mesh) {
-    constexpr int kRoundBodyLevels = 8;
+    constexpr int kRoundBodyLevels = 10;
     static_assert(kMeshDetails[kRoundBodyLevels - 1].segments == 96);
     return mesh == Mesh::Sphere || mesh == Mesh::Capsule ? kRoundBodyLevels : kMeshDetailCount;
 }

@@ -40,9 +40,11 @@ struct MeshDetail {
 /// to pole as segments step around, so an outline seen from the side is as true as from above.
 /// The finest levels are for walls and discs that reach far beyond the view, such as the zone's
 /// wall: a thousand pixels and more in radius, seen from close by.
+/// The two coarsest are for the smallest parts, a few pixels across (legs, horns, spines): there
+/// a square or a hexagon keeps the outline as true; the coarsest sphere is the icosahedron.
 inline constexpr MeshDetail kMeshDetails[] = {
-    {8, 4, 1},   {12, 6, 2},   {16, 8, 3},   {24, 12, 4},   {32, 16, 6},
-    {48, 24, 8}, {64, 32, 10}, {96, 48, 14}, {128, 64, 14}, {192, 96, 14}};
+    {4, 2, 1},   {6, 3, 1},   {8, 4, 1},    {12, 6, 2},   {16, 8, 3},    {24, 12, 4},
+    {32, 16, 6}, {48, 24, 8}, {64, 32, 10}, {96, 48, 14}, {128, 64, 14}, {192, 96, 14}};
 inline constexpr int kMeshDetailCount = int(std::size(kMeshDetails));
 
 /// How far, in pixels, the outline of a round mesh may fall inside its true curve.

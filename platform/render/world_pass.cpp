@@ -33,7 +33,7 @@ constexpr float kShadowFadeHeight = 6.0f;    // fully faded at this height above
 constexpr float kLabelRasterPixels = 48.0f;  // raster size of world label lines
 
 // Blob shadows are discs of 16 segments: their fade hides the outline well before the rim.
-constexpr int kShadowDetail = 2;
+constexpr int kShadowDetail = 4;
 static_assert(kMeshDetails[kShadowDetail].segments == 16);
 
 // Deeper than this into the ground, world units, a mesh is cut at the ground's plane; a mesh

@@ -217,3 +217,220 @@ TEST(TriggerGrid, ChangedStaticsWaitOutsideThePackedCellsUntilARebuild) {
 }
 
 }  // namespace
+
+namespace {
+
+using Kind = physics::TouchShape::Kind;
+
+constexpr float kReach = 0.02f;  // bounds are grown by this, as the physics world grows them
+
+struct Shaped {
+    std::optional<physics::TouchShape> shape;
+    TriggerGrid::Filter filter;
+};
+
+Bounds boundsOf(const physics::TouchShape& s) {
+    const Vec3 half = s.kind == Kind::Sphere ? Vec3(s.radius) : s.half + Vec3(s.margin);
+    return {s.center - half - Vec3(kReach), s.center + half + Vec3(kReach)};
+}
+
+/// The gap between two shapes, worked out in doubles: a sphere and a sphere or a box.
+double gapOf(const physics::TouchShape& a, const physics::TouchShape& b) {
+    if (a.kind == Kind::Box) return gapOf(b, a);
+    double squared = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = double(a.center[k]) - double(b.center[k]);
+        const double reach = b.kind == Kind::Box ? double(b.half[k]) : 0.0;
+        const double out = std::max(std::abs(d) - reach, 0.0);
+        squared += out * out;
+    }
+    const double grown = b.kind == Kind::Box ? double(b.margin) : double(b.radius);
+    return std::sqrt(squared) - grown - double(a.radius);
+}
+
+}  // namespace
+
+TEST(TriggerGrid, SpheresAndBoxesPairOnlyWhenTheyTouch) {
+    // Statics of every kind and size (boxes over many cells, points) and movers with spheres
+    // larger than the cells, boxes and shapes the grid does not test. Pairs whose shapes it
+    // knows come back only when they touch; the others come back untested, as bounds decide.
+    TriggerGrid::Meets meets;
+    meets.fill(0xFFFFFFFFu);
+    meets[1] &= ~(1u << 2);
+    meets[2] &= ~(1u << 1);
+    Random rng(9);
+    TriggerGrid grid;
+    std::vector<Shaped> models(300);
+    auto randomShape = [&](bool mover) {
+        physics::TouchShape s;
+        s.center = Vec3(rng.range(-30.0f, 30.0f), rng.range(-1.0f, 1.0f), rng.range(-30.0f, 30.0f));
+        const int kind = rng.range(0, 10);
+        if (kind < 6) {
+            s.kind = Kind::Sphere;
+            s.radius = mover && kind < 2 ? rng.range(6.0f, 15.0f) : rng.range(0.05f, 2.0f);
+        } else {
+            s.kind = kind < 9 ? Kind::Box : Kind::Bounds;
+            s.half = kind == 6 ? Vec3(rng.range(4.0f, 12.0f), 1.0f, rng.range(0.1f, 12.0f))
+                               : Vec3(rng.range(0.1f, 2.0f), rng.range(0.1f, 2.0f), 0.5f);
+            s.margin = 0.04f;
+        }
+        return s;
+    };
+    auto place = [&](std::uint32_t slot, const physics::TouchShape& s,
+                     const TriggerGrid::Filter& f) {
+        models[slot] = {s, f};
+        grid.set(slot, boundsOf(s), f, s);
+    };
+    for (std::uint32_t s = 0; s < models.size(); ++s) {
+        const bool mover = s % 5 == 0;
+        TriggerGrid::Filter f{mover ? s + 1 : 0, static_cast<std::uint8_t>(rng.range(0, 3)),
+                              rng.range(0, 3) != 0};
+        place(s, randomShape(mover), f);
+    }
+
+    int touchingSeen = 0;
+    int apartSeen = 0;
+    for (int step = 0; step < 60; ++step) {
+        for (std::uint32_t s = 0; s < models.size(); ++s) {
+            Shaped& m = models[s];
+            // Movers walk; now and then a static moves too, and waits outside the packed cells.
+            if (m.filter.body != 0 || rng.range(0, 40) == 0) {
+                physics::TouchShape moved = *m.shape;
+                moved.center += Vec3(rng.range(-0.8f, 0.8f), 0.0f, rng.range(-0.8f, 0.8f));
+                place(s, moved, m.filter);
+            }
+        }
+        Pairs touching;
+        Pairs untested;
+        grid.findPairs(meets, touching, untested);
+        for (Pairs* p : {&touching, &untested}) {
+            for (auto& [a, b] : *p)
+                if (b < a) std::swap(a, b);
+            std::sort(p->begin(), p->end());
+        }
+        Pairs wantTouching;
+        Pairs wantUntested;
+        for (std::uint32_t i = 0; i < models.size(); ++i)
+            for (std::uint32_t j = i + 1; j < models.size(); ++j) {
+                const Shaped& a = models[i];
+                const Shaped& b = models[j];
+                if (!a.filter.trigger && !b.filter.trigger) continue;
+                if (a.filter.body == b.filter.body) continue;
+                if (!((meets[a.filter.layer] >> b.filter.layer) & 1u)) continue;
+                if (!overlap(boundsOf(*a.shape), boundsOf(*b.shape))) continue;
+                const bool tested =
+                    (a.shape->kind == Kind::Sphere && b.shape->kind != Kind::Bounds) ||
+                    (b.shape->kind == Kind::Sphere && a.shape->kind != Kind::Bounds);
+                if (!tested) {
+                    wantUntested.emplace_back(i, j);
+                    continue;
+                }
+                // Two spheres touch at no gap; a sphere and a box within a thousandth.
+                const double slop =
+                    a.shape->kind == Kind::Box || b.shape->kind == Kind::Box ? 1e-3 : 0.0;
+                const double gap = gapOf(*a.shape, *b.shape);
+                if (std::abs(gap - slop) < 1e-4) {  // too close to call in doubles
+                    std::erase(touching, std::make_pair(i, j));
+                    continue;
+                }
+                if (gap < slop) {
+                    wantTouching.emplace_back(i, j);
+                    ++touchingSeen;
+                } else {
+                    ++apartSeen;
+                }
+            }
+        ASSERT_EQ(touching, wantTouching) << "step " << step;
+        ASSERT_EQ(untested, wantUntested) << "step " << step;
+    }
+    EXPECT_GT(touchingSeen, 500);
+    EXPECT_GT(apartSeen, 200);
+}
+
+TEST(TriggerGrid, ShapesExactlyTouchingPairAndAHairApartDoNot) {
+    // A lattice of small statics makes cells of a few units; each case puts its static at several
+    // places over them, so that the pair falls on cell edges as well as inside cells.
+    TriggerGrid::Meets meets;
+    meets.fill(0xFFFFFFFFu);
+    const TriggerGrid::Filter statik{0, 1, true};
+    const TriggerGrid::Filter lattice{0, 2, true};
+    meets[1] &= ~(1u << 2);  // the lattice pairs with nothing the cases bring
+    meets[2] = 0;
+    auto sphere = [](Vec3 at, float r) {
+        physics::TouchShape s;
+        s.kind = Kind::Sphere;
+        s.center = at;
+        s.radius = r;
+        return s;
+    };
+    auto box = [](Vec3 at, Vec3 half) {
+        physics::TouchShape s;
+        s.kind = Kind::Box;
+        s.center = at;
+        s.half = half;
+        s.margin = 0.0625f;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        physics::TouchShape fixed;  // at the origin, moved with the mover
+        physics::TouchShape mover;
+        bool touching;
+        bool hairFurther = false;  // the mover the least a float can be further along x
+    };
+    const float d = 2.0f;  // 1.5 + 0.5: exact in floats
+    const Case cases[] = {
+        {"spheres at exactly their radii", sphere({}, 1.5f), sphere({d, 0, 0}, 0.5f), true},
+        {"spheres a hair apart", sphere({}, 1.5f), sphere({d, 0, 0}, 0.5f), false, true},
+        {"a big sensing sphere just reaching", sphere({}, 0.5f), sphere({0, 0, 12.5f}, 12.0f),
+         true},
+        {"a big sensing sphere just short", sphere({}, 0.5f), sphere({0, 0, 12.51f}, 12.0f), false},
+        // Face of a box of half size 3 and margin 1/16: a sphere of radius 1/2 touches from
+        // 3 + 1/16 + 1/2, and within the slop of a thousandth beyond.
+        {"on a box face", box({}, Vec3(3.0f, 1.0f, 3.0f)), sphere({3.5625f, 0, 1}, 0.5f), true},
+        {"within the slop of a face", box({}, Vec3(3.0f, 1.0f, 3.0f)),
+         sphere({3.5635f, 0, 1}, 0.5f), true},
+        {"past the slop of a face", box({}, Vec3(3.0f, 1.0f, 3.0f)), sphere({3.565f, 0, 1}, 0.5f),
+         false},
+        // Off a corner the margin rounds the box: (3, 1, 3) + (0.5, 0, 0.5) is 0.7071 from the
+        // corner, past 1/2 + 1/16 although both bounds overlap.
+        {"off a rounded corner", box({}, Vec3(3.0f, 1.0f, 3.0f)), sphere({3.5f, 0, 3.5f}, 0.5f),
+         false},
+        {"at a rounded corner", box({}, Vec3(3.0f, 1.0f, 3.0f)), sphere({3.39f, 0, 3.39f}, 0.5f),
+         true},
+        {"a box over many cells, far end", box({}, Vec3(20.0f, 1.0f, 0.5f)),
+         sphere({-20.5f, 0, 0}, 0.5f), true},
+    };
+    // Offsets of few bits, so that moving both shapes keeps their distance exact.
+    for (const Case& c : cases)
+        for (const Vec3 offset : {Vec3(0.0f), Vec3(1.375f, 0.0f, 0.0f), Vec3(2.5f, 0.0f, 2.5f),
+                                  Vec3(-3.75f, 0.0f, 4.125f)}) {
+            TriggerGrid grid;
+            std::uint32_t slot = 0;
+            for (int x = -12; x <= 12; ++x)
+                for (int z = -12; z <= 12; ++z) {
+                    const auto s = sphere(Vec3(float(x) * 2.5f, 0.0f, float(z) * 2.5f), 0.25f);
+                    grid.set(slot++, boundsOf(s), lattice, s);
+                }
+            physics::TouchShape fixed = c.fixed;
+            physics::TouchShape mover = c.mover;
+            fixed.center += offset;
+            mover.center += offset;
+            // The nearest place where the distance along x, as a float, is past the case's.
+            const float along = mover.center.x - fixed.center.x;
+            while (c.hairFurther && !(mover.center.x - fixed.center.x > along))
+                mover.center.x = std::nextafter(mover.center.x, INFINITY);
+            const std::uint32_t a = slot++;
+            const std::uint32_t b = slot++;
+            grid.set(a, boundsOf(fixed), statik, fixed);
+            Pairs touching;
+            Pairs untested;
+            grid.findPairs(meets, touching, untested);  // packs the statics
+            ASSERT_EQ(grid.looseStatics(), 0u);
+            grid.set(b, boundsOf(mover), {1, 1, false}, mover);
+            grid.findPairs(meets, touching, untested);
+            EXPECT_EQ(untested, Pairs{}) << c.name;
+            EXPECT_EQ(touching, c.touching ? (Pairs{{b, a}}) : Pairs{})
+                << c.name << " at " << offset.x << ", " << offset.z;
+        }
+}

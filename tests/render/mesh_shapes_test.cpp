@@ -67,10 +67,12 @@ TEST(MeshShapes, FitTheirDocumentedSizes) {
                 hi = glm::max(hi, position(m, std::uint16_t(i)));
             }
             // Never outside the bounds; a sphere cut from an icosahedron need not reach them on
-            // every axis, but falls short by no more than its outline depth.
-            const float shortBy =
-                s.mesh == Mesh::Sphere ? 0.5f * outlineDepth(Mesh::Sphere, d) : 0.0f;
+            // every axis, nor a round shape of few segments (a hexagon) across its axis, but they
+            // fall short by no more than their outline depth.
+            const float across = s.mesh == Mesh::Ring ? 1.0f : 0.5f;
             for (int axis = 0; axis < 3; ++axis) {
+                const float shortBy =
+                    s.mesh == Mesh::Sphere || axis != 1 ? across * outlineDepth(s.mesh, d) : 0.0f;
                 EXPECT_GE(lo[axis], s.min[axis] - 1e-4f) << s.name << " axis " << axis;
                 EXPECT_LE(lo[axis], s.min[axis] + shortBy + 1e-4f) << s.name << " axis " << axis;
                 EXPECT_LE(hi[axis], s.max[axis] + 1e-4f) << s.name << " axis " << axis;
@@ -130,15 +132,17 @@ TEST(MeshShapes, FlatShapesFaceUpAndTheRingWallBothWays) {
     EXPECT_EQ(outward, inward) << "the wall is seen from inside and from outside alike";
 }
 
-/// The deepest point, as a share of the radius, of any edge of `m` inside the true shape, whose
-/// distance from a surface point `p` is `inside(p)` (0 on the surface).
-template <class Inside>
-float deepestEdge(const MeshData& m, Inside inside) {
+/// The deepest point, as a share of the radius, of any edge of `m` between two corners on the
+/// outline (`onOutline`) inside the true shape, whose distance from a surface point `p` is
+/// `inside(p)` (0 on the surface).
+template <class OnOutline, class Inside>
+float deepestEdge(const MeshData& m, OnOutline onOutline, Inside inside) {
     float deepest = 0.0f;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
         for (int e = 0; e < 3; ++e) {
             const Vec3 a = position(m, m.indices[t + e]),
                        b = position(m, m.indices[t + (e + 1) % 3]);
+            if (!onOutline(a) || !onOutline(b)) continue;
             for (float s = 0.0f; s <= 1.0f; s += 0.125f)
                 deepest = std::max(deepest, inside(a + (b - a) * s) / 0.5f);
         }
@@ -149,13 +153,13 @@ float deepestEdge(const MeshData& m, Inside inside) {
 // have, or outlines of some levels fall further inside than the tolerance allows. Seen from
 // above, the outline of a disc or of a cylinder is the rim.
 TEST(MeshShapes, OutlineDepthIsTheDeepestRimOfTheBuiltMesh) {
-    auto rim = [](Vec3 p) {
-        const float r = glm::length(Vec3(p.x, 0.0f, p.z));
-        return r > 0.45f ? 0.5f - r : 0.0f;
-    };
+    auto across = [](Vec3 p) { return glm::length(Vec3(p.x, 0.0f, p.z)); };
+    auto onRim = [&](Vec3 p) { return across(p) > 0.499f; };
+    auto inside = [&](Vec3 p) { return 0.5f - across(p); };
     for (const MeshDetail& d : kMeshDetails)
         for (Mesh mesh : {Mesh::Disc, Mesh::Cylinder})
-            EXPECT_NEAR(deepestEdge(buildMesh(mesh, d), rim), outlineDepth(mesh, d), 1e-3f)
+            EXPECT_NEAR(deepestEdge(buildMesh(mesh, d), onRim, inside), outlineDepth(mesh, d),
+                        1e-3f)
                 << int(mesh) << " at " << d.segments << " segments";
 }
 
@@ -180,16 +184,15 @@ TEST(MeshShapes, RoundOutlinesFromEverySideStayWithinTheirDepth) {
                            Round{Mesh::Capsule, Vec3(0, -0.5f, 0), Vec3(0, 0.5f, 0)}})
         for (const MeshDetail& d : kMeshDetails) {
             const MeshData m = buildMesh(r.mesh, d);
-            // The faces on each side of every edge.
-            std::map<std::pair<Vec3, Vec3>, std::vector<Vec3>,
-                     bool (*)(const std::pair<Vec3, Vec3>&, const std::pair<Vec3, Vec3>&)>
-                edges([](const std::pair<Vec3, Vec3>& x, const std::pair<Vec3, Vec3>& y) {
-                    auto key = [](const std::pair<Vec3, Vec3>& e) {
-                        return std::make_tuple(e.first.x, e.first.y, e.first.z, e.second.x,
-                                               e.second.y, e.second.z);
-                    };
-                    return key(x) < key(y);
-                });
+            // The faces on each side of every edge, and the edge's own corners. Corners made
+            // twice (at the seam of a band) differ in the last bits, so edges are matched on
+            // corners rounded to 1e-4.
+            struct Edge {
+                Vec3 a, b;
+                std::vector<Vec3> normals;
+            };
+            using Key = std::array<float, 6>;
+            std::map<Key, Edge> edges;
             auto rounded = [](Vec3 v) { return glm::round(v * 1e4f) / 1e4f; };
             for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
                 const Vec3 c[3] = {position(m, m.indices[t]), position(m, m.indices[t + 1]),
@@ -197,22 +200,28 @@ TEST(MeshShapes, RoundOutlinesFromEverySideStayWithinTheirDepth) {
                 const Vec3 n = glm::cross(c[1] - c[0], c[2] - c[0]);
                 if (glm::length(n) < 1e-9f) continue;
                 for (int e = 0; e < 3; ++e) {
-                    Vec3 i = rounded(c[e]), j = rounded(c[(e + 1) % 3]);
-                    if (std::make_tuple(j.x, j.y, j.z) < std::make_tuple(i.x, i.y, i.z))
+                    Vec3 a = c[e], b = c[(e + 1) % 3];
+                    Vec3 i = rounded(a), j = rounded(b);
+                    if (std::make_tuple(j.x, j.y, j.z) < std::make_tuple(i.x, i.y, i.z)) {
                         std::swap(i, j);
-                    edges[{i, j}].push_back(glm::normalize(n));
+                        std::swap(a, b);
+                    }
+                    Edge& edge = edges.try_emplace(Key{i.x, i.y, i.z, j.x, j.y, j.z}, Edge{a, b, {}})
+                                     .first->second;
+                    edge.normals.push_back(glm::normalize(n));
                 }
             }
             float deepest = 0.0f;
             for (int view = 0; view < 60; ++view) {
                 const Vec3 eye = glm::normalize(Vec3(unit(gen), unit(gen), unit(gen)));
                 auto flat = [&](Vec3 p) { return p - eye * glm::dot(p, eye); };
-                for (const auto& [ends, normals] : edges) {
+                for (const auto& [key, edge] : edges) {
+                    const std::vector<Vec3>& normals = edge.normals;
                     if (normals.size() != 2) continue;  // the seam of a band: no face on one side
                     if ((glm::dot(normals[0], eye) > 0.0f) == (glm::dot(normals[1], eye) > 0.0f))
                         continue;
                     for (float s = 0.0f; s <= 1.0f; s += 0.125f) {
-                        const Vec3 p = flat(ends.first + (ends.second - ends.first) * s);
+                        const Vec3 p = flat(edge.a + (edge.b - edge.a) * s);
                         const float out =
                             glm::length(p - nearestOnSegment(p, flat(r.a), flat(r.b)));
                         deepest = std::max(deepest, (0.5f - out) / 0.5f);
@@ -262,8 +271,6 @@ TEST(MeshShapes, RoundRadiusFollowsTheScaleOfTheCurve) {
     EXPECT_EQ(roundRadius(Mesh::Box, m), 0.0f);
     EXPECT_EQ(roundRadius(Mesh::Plane, m), 0.0f);
 }
-
-}  // namespace
 
 /// The triangles of a mesh as corner triples, each turned to start at its least index, in order.
 std::vector<std::array<std::uint16_t, 3>> sortedTriangles(const MeshData& m) {
@@ -327,3 +334,5 @@ TEST(MeshShapes, ArcsRunThroughTheWholeMeshAndEachBoxHoldsItsArc) {
         }
     }
 }
+
+}  // namespace
