@@ -93,7 +93,8 @@ struct OurWorld {
     World world;
     std::vector<Transform*> bodies;
 
-    explicit OurWorld(const Arena& arena) {
+    /// Without `creatures` only the arena's static triggers are made.
+    explicit OurWorld(const Arena& arena, bool creatures = true) {
         world.setService<PhysicsWorld>(&physics);
         for (int layer = 0; layer < 32; ++layer)
             physics.setLayersMeet(kSenseLayer, layer, layer == kBodyLayer || layer == kPickupLayer);
@@ -114,6 +115,7 @@ struct OurWorld {
             g.add<Counter>();
         }
         for (const Vec3& p : arena.walkers) {
+            if (!creatures) break;
             GameObject& g = world.create("creature");
             g.setLayer(kBodyLayer);
             g.transform().setPosition(p);
@@ -244,6 +246,22 @@ void BM_RawBulletStep(benchmark::State& state) {
     state.counters["colliders"] = double(raw.objects.size());
 }
 BENCHMARK(BM_RawBulletStep)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+/// The static triggers of an arena of that many creatures, and nothing that moves: what the
+/// colliders that stay where they are cost each step by their number alone.
+void BM_StillWorldStep(benchmark::State& state) {
+    Arena arena(static_cast<int>(state.range(0)));
+    OurWorld ours(arena, false);
+    for (int i = 0; i < 5; ++i)
+        ours.physics.physicsStep(ours.world, kStep);
+    for (auto _ : state)
+        ours.physics.physicsStep(ours.world, kStep);
+    state.counters["colliders"] = double(ours.physics.colliderCount());
+    state.counters["ns_per_collider"] = benchmark::Counter(
+        double(ours.physics.colliderCount()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StillWorldStep)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 /// Both worlds stepped alternately in one loop; `ratio` is our time over Bullet's.
 void BM_OverheadRatio(benchmark::State& state) {

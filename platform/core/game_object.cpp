@@ -20,12 +20,16 @@ GameObject::~GameObject() {
     if (transform_.parent_) {
         auto& siblings = transform_.parent_->children_;
         std::erase(siblings, &transform_);
+        transform_.unlinkFromParent();
     }
     for (Transform* child : transform_.children_) {
-        child->parent_ = nullptr;
+        child->unlinkFromParent();
         child->stampChange();
         child->markStale();
     }
+    // The world's log of changes must not lead here once this transform is gone.
+    if (transform_.logIndex_ != Transform::kNotLogged)
+        world_.poseLog_[transform_.logIndex_] = nullptr;
 }
 
 void GameObject::setLayer(int layer) {

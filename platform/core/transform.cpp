@@ -32,7 +32,25 @@ void Transform::setRotation(const Quat& q) {
 }
 
 void Transform::stampChange() {
-    changeStamp_ = ++owner_.world().changeClock_;
+    World& world = owner_.world();
+    changeStamp_ = ++world.changeClock_;
+    if (watchedBelow_ != 0 && logIndex_ == kNotLogged) {
+        logIndex_ = static_cast<std::uint32_t>(world.poseLog_.size());
+        world.poseLog_.push_back(this);
+    }
+}
+
+void Transform::addWatchedBelow(std::int64_t delta) {
+    for (Transform* t = this; t; t = t->parent_) {
+        assert(std::int64_t(t->watchedBelow_) + delta >= 0);
+        t->watchedBelow_ = static_cast<std::uint32_t>(std::int64_t(t->watchedBelow_) + delta);
+    }
+}
+
+void Transform::unlinkFromParent() {
+    if (!parent_) return;
+    if (watchedBelow_ != 0) parent_->addWatchedBelow(-std::int64_t(watchedBelow_));
+    parent_ = nullptr;
 }
 
 void Transform::markStale() {
@@ -78,9 +96,13 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        unlinkFromParent();
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (watchedBelow_ != 0) parent_->addWatchedBelow(watchedBelow_);
+    }
     stampChange();
     markStale();
     if (keepWorldPose) {

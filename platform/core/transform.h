@@ -76,6 +76,7 @@ class Transform {
     std::uint64_t changeStamp() const { return changeStamp_; }
 
   private:
+    static constexpr std::uint32_t kNotLogged = 0xFFFFFFFFu;
     friend class GameObject;
     friend class World;
     /// Marks the cached matrix of this transform and its descendants stale. A stale transform's
@@ -86,12 +87,22 @@ class Transform {
     }
     void markStale();
     void stampChange();
+    /// Adds `delta` to the watch count of this transform's subtree here and on every ancestor.
+    void addWatchedBelow(std::int64_t delta);
+    /// Leaves the parent (without a stamp), taking the subtree's watches off the ancestors.
+    void unlinkFromParent();
 
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    std::uint64_t changeStamp_ = 0;  // next to the parent: a check of the chain reads both
+    std::uint64_t changeStamp_ = 0;
+    // Read by every stamp: whether a watched pose lies in this subtree (`World::watchPose`), and
+    // where in the world's log of changes this transform already stands.
+    std::uint32_t watchedBelow_ = 0;  // watches on this transform and its descendants
+    std::uint32_t logIndex_ = kNotLogged;
+    std::uint32_t watchers_ = 0;  // watches on this transform itself
+    bool reported_ = false;       // already among the transforms being reported
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};

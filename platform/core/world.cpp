@@ -547,6 +547,42 @@ void World::removeDue() {
     dropRemoved();
 }
 
+void World::watchPose(Transform& t) {
+    ++t.watchers_;
+    t.addWatchedBelow(1);
+}
+
+void World::unwatchPose(Transform& t) {
+    assert(t.watchers_ > 0);
+    --t.watchers_;
+    t.addWatchedBelow(-1);
+}
+
+void World::takePoseChanges(std::vector<Transform*>& out) {
+    if (poseLog_.empty()) return;
+    std::swap(poseLog_, poseLogSpare_);
+    poseLog_.clear();
+    const std::size_t first = out.size();
+    for (Transform* changed : poseLogSpare_) {
+        if (!changed) continue;
+        changed->logIndex_ = Transform::kNotLogged;
+        // Every watched transform in the subtree, skipping branches that hold none.
+        poseWalk_.push_back(changed);
+        while (!poseWalk_.empty()) {
+            Transform* t = poseWalk_.back();
+            poseWalk_.pop_back();
+            if (t->watchedBelow_ == 0) continue;
+            if (t->watchers_ != 0 && !t->reported_) {
+                t->reported_ = true;
+                out.push_back(t);
+            }
+            poseWalk_.insert(poseWalk_.end(), t->children_.begin(), t->children_.end());
+        }
+    }
+    for (std::size_t i = first; i < out.size(); ++i)
+        out[i]->reported_ = false;
+}
+
 void World::dropRemoved() {
     if (removedObjects_.empty()) return;
     purgeTickLists();
@@ -556,7 +592,7 @@ void World::dropRemoved() {
         Transform* parent = o->transform_.parent_;
         if (parent && !parent->gameObject().removed())
             std::erase(parent->children_, &o->transform_);
-        o->transform_.parent_ = nullptr;
+        o->transform_.unlinkFromParent();
         o->transform_.stampChange();
         o->transform_.markStale();
         o->transform_.children_.clear();

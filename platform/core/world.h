@@ -239,6 +239,18 @@ class World {
     /// and knows them unchanged while no transform on the chain has a later one.
     std::uint64_t changeClock() const { return changeClock_; }
 
+    /// Watches a transform's world pose: from now on `takePoseChanges` reports it once it may
+    /// have changed. Watches add up; each `watchPose` wants one `unwatchPose` before the transform
+    /// goes.
+    void watchPose(Transform& t);
+    void unwatchPose(Transform& t);
+    /// Appends every watched transform whose local pose, parent or layer changed since the last
+    /// call, or that lies now below a transform whose local pose or parent did, each once. (One
+    /// that left such a subtree changed its own parent on the way out.) Found from the changes
+    /// alone: watched transforms that did not change cost nothing here. A transform that changed
+    /// and changed back is reported too. The changes are taken: there is one reader per world.
+    void takePoseChanges(std::vector<Transform*>& out);
+
   private:
     friend class GameObject;
     friend class Component;
@@ -246,6 +258,11 @@ class World {
 
     // First among the fields: objects that go with the world still tick it as they unlink.
     std::uint64_t changeClock_ = 0;
+    // Transforms stamped since the last `takePoseChanges` with a watched pose in their subtree, in
+    // the order of their first change; null where one went since.
+    std::vector<Transform*> poseLog_;
+    std::vector<Transform*> poseLogSpare_;  // the previous log, kept for its capacity
+    std::vector<Transform*> poseWalk_;
 
     struct DelayedCall {
         std::weak_ptr<Component> owner;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -196,7 +197,7 @@ bool finite(const Vec3& v) {
 
 struct PhysicsWorld::Impl {
     /// One registered collider with its Bullet object and the values last pushed into it.
-    /// What each step's check of an unchanged collider reads comes first, in two cache lines.
+    /// What a sync reads first comes first, in two cache lines.
     struct alignas(64) Entry {
         Collider* collider = nullptr;    // null while the slot is free
         Transform* transform = nullptr;  // the collider's, kept at hand for the pose checks
@@ -208,6 +209,7 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;  // in `world` when solid, in `rayWorld` when a trigger
         bool trigger = false;
         bool rayStale = false;
+        bool watched = false;      // resting: the world reports its transform once it may move
         std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
         std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
@@ -252,16 +254,17 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Hot> hot;
     std::vector<TestShape> testShapes;  // by slot, as of the last sync
-    /// A collider without a body rests once it was synced: until a transform on its way up (or
-    /// its object's layer) changes after `stamp` on the world's change clock, or one of its own
-    /// design-time values is assigned, syncing it again would change nothing, so the step reads
-    /// this record and the transforms alone. `transform` is null while the collider is synced
-    /// every step.
-    struct Rest {
-        const Transform* transform = nullptr;
-        std::uint64_t stamp = 0;
-    };
-    std::vector<Rest> rests;  // by slot
+    /// A collider without a body rests once it was synced: until its transform, an ancestor's or
+    /// its object's layer changes, or one of its own design-time values is assigned, syncing it
+    /// again would change nothing. The world reports the watched transforms of resting colliders
+    /// that may have moved, so a step visits only the colliders marked here: those with a body,
+    /// those woken, and those not synced since they came or changed. A bit per slot, so that they
+    /// are synced in slot order whatever woke them.
+    std::vector<std::uint64_t> pending;
+    const PhysicsWorld* owner = nullptr;
+    World* scene = nullptr;          // the world of the colliders, whose pose changes wake them
+    std::vector<Transform*> moved;   // scratch: watched transforms reported by the world
+    std::vector<std::uint32_t> due;  // scratch: the slots of one sync pass, in order
     // Solid colliders: Bullet finds their contacts and answers rays against them.
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     // Trigger colliders, there for rays only: their pairs come from the grid, so this world never
@@ -486,7 +489,7 @@ struct PhysicsWorld::Impl {
 
     void resolveBody(Entry& e) {
         e.bodyDirty = false;
-        rests[static_cast<std::uint32_t>(&e - entries.data())] = {};
+        setPending(static_cast<std::uint32_t>(&e - entries.data()));
         Body* b = Body::of(e.collider->gameObject());
         e.body = b ? b->ref<Body>() : Ref<Body>();
         const std::uint32_t id = b ? bodyIdOf(*b) : 0;
@@ -555,43 +558,64 @@ struct PhysicsWorld::Impl {
         placeInGrid(e, slot);
     }
 
-    /// Whether no transform from `t` up changed after tick `stamp`.
-    static bool unchangedSince(const Transform* t, std::uint64_t stamp) {
-        for (; t; t = t->parent())
-            if (t->changeStamp() > stamp) return false;
-        return true;
+    void setPending(std::uint32_t slot) { pending[slot / 64] |= std::uint64_t(1) << (slot % 64); }
+    void clearPending(std::uint32_t slot) {
+        pending[slot / 64] &= ~(std::uint64_t(1) << (slot % 64));
+    }
+
+    /// Marks the resting colliders on a transform the world reported as maybe moved.
+    void wake(const Transform& t) {
+        for (const auto& c : t.gameObject().components())
+            if (const auto* col = dynamic_cast<const Collider*>(c.get());
+                col && col->physics_ == owner)
+                setPending(col->slot_);
+    }
+
+    void watch(Entry& e, bool on) {
+        if (e.watched == on) return;
+        e.watched = on;
+        if (on)
+            scene->watchPose(*e.transform);
+        else
+            scene->unwatchPose(*e.transform);
     }
 
     void syncAll() {
-        // Each entry leads to its collider, transform and object, all far apart: fetch those of
-        // the entries a few places ahead meanwhile. A resting collider needs its transform only.
-        constexpr std::uint32_t kAhead = 16;
-        const auto n = static_cast<std::uint32_t>(entries.size());
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) {
-                if (const Transform* t = rests[i + kAhead].transform) {
-                    // Its stamp and parent lie in the first 64 bytes, which may span two lines.
-                    const auto* p = reinterpret_cast<const char*>(t);
-                    __builtin_prefetch(p);
-                    __builtin_prefetch(p + 63);
-                } else if (const Entry& next = entries[i + kAhead]; next.collider) {
+        if (scene) {
+            moved.clear();
+            scene->takePoseChanges(moved);
+            for (const Transform* t : moved)
+                wake(*t);
+        }
+        due.clear();
+        for (std::size_t w = 0; w < pending.size(); ++w)
+            for (std::uint64_t bits = pending[w]; bits != 0; bits &= bits - 1)
+                due.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits)));
+        // Each entry leads to its collider, transform and object, all far apart: fetch the
+        // entries further ahead, and what those a few places ahead lead to, meanwhile.
+        constexpr std::size_t kEntriesAhead = 24;
+        constexpr std::size_t kAhead = 12;
+        const std::size_t n = due.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + kEntriesAhead < n) __builtin_prefetch(&entries[due[k + kEntriesAhead]]);
+            if (k + kAhead < n)
+                if (const Entry& next = entries[due[k + kAhead]]; next.collider) {
                     // The collider's own fields, and the object's layer and local pose.
                     __builtin_prefetch(&next.collider->center);
                     const auto* t = reinterpret_cast<const char*>(next.transform);
                     __builtin_prefetch(t - 32);
                     __builtin_prefetch(t + 32);
                 }
-            }
-            Rest& r = rests[i];
-            if (r.transform && unchangedSince(r.transform, r.stamp)) continue;
+            const std::uint32_t i = due[k];
             Entry& e = entries[i];
-            if (!e.collider) continue;
+            if (!e.collider) {
+                clearPending(i);
+                continue;
+            }
             sync(e, i);
-            // Read now, the pose stays as synced until a transform takes a later tick.
-            if (e.bodyId == 0 && !e.bodyDirty)
-                r = {e.transform, hot[i].object->world().changeClock()};
-            else
-                r = {};
+            const bool rests = e.bodyId == 0 && !e.bodyDirty;
+            if (rests) clearPending(i);
+            watch(e, rests);
         }
     }
 
@@ -886,12 +910,17 @@ void PhysicsWorld::notify(Component& c, int kind, Collider& other) {
     }
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders that outlive the physics world must not call back into it.
     for (auto& e : impl_->entries)
-        if (e.collider) e.collider->physics_ = nullptr;
+        if (e.collider) {
+            impl_->watch(e, false);
+            e.collider->physics_ = nullptr;
+        }
 }
 
 void PhysicsWorld::physicsStep(World&, float) {
@@ -958,9 +987,10 @@ void PhysicsWorld::addCollider(Collider& c) {
         m.entries.emplace_back();
         m.hot.emplace_back();
         m.testShapes.emplace_back();
-        m.rests.emplace_back();
+        if (m.pending.size() * 64 < m.entries.size()) m.pending.push_back(0);
     }
-    m.rests[slot] = {};
+    assert(!m.scene || m.scene == &c.gameObject().world());
+    m.scene = &c.gameObject().world();
     Impl::Entry& e = m.entries[slot];
     e = Impl::Entry{};
     e.collider = &c;
@@ -984,15 +1014,18 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.dropFallbacks(c.slot_);
     if (e.inWorld) m.takeOut(e);
     m.grid.remove(c.slot_);
+    m.watch(e, false);
     e = Impl::Entry{};
     m.hot[c.slot_] = {};
-    m.rests[c.slot_] = {};
+    m.clearPending(c.slot_);
     m.slots.release(c.slot_);
     c.physics_ = nullptr;
+    // With no collider left their world may go before this one; a step must not read it then.
+    if (m.slots.taken() == 0) m.scene = nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
-    impl_->rests[c.slot_] = {};
+    impl_->setPending(c.slot_);
 }
 
 void PhysicsWorld::bodyChanged(Body& b) {

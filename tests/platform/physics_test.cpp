@@ -790,6 +790,190 @@ TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
     EXPECT_NEAR(walker.transform().position().x, -0.1f, 2e-3f);
 }
 
+// A volume at rest is woken by what happens to its place in the hierarchy too: whatever it was
+// moved under, whatever took its slot, a move after that shows in the next step.
+TEST(PhysicsRest, MovesAfterChangesOfTheHierarchyShowInTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsScene&, GameObject& zone)> rearrange;  // the zone stays away
+        std::function<void(PhysicsScene&)> move;  // then this brings a zone into reach
+    };
+    auto moveTo = [](PhysicsScene& t, const char* name, Vec3 to) {
+        t.world.find(name)->transform().setPosition(to);
+    };
+    const std::vector<Case> cases = {
+        {"re-parented under a carrier that moves",
+         [](PhysicsScene& t, GameObject& z) {
+             z.transform().setParent(&t.world.create("carrier").transform());
+         },
+         [&](PhysicsScene& t) { moveTo(t, "carrier", Vec3(-4.5f, 0, 0)); }},
+        {"its holder re-parented under a carrier that moves",
+         [](PhysicsScene& t, GameObject& z) {
+             z.transform().parent()->setParent(&t.world.create("carrier").transform());
+         },
+         [&](PhysicsScene& t) { moveTo(t, "carrier", Vec3(-4.5f, 0, 0)); }},
+        {"its holder left the old grandparent",
+         [](PhysicsScene& t, GameObject& z) {
+             t.world.create("old").transform().setPosition(Vec3(20, 0, 0));
+             Transform& holder = *z.transform().parent();
+             holder.setParent(&t.world.find("old")->transform());
+             holder.setParent(nullptr);
+             t.world.find("old")->transform().setPosition(Vec3(-15, 0, 0));  // no longer its own
+         },
+         [&](PhysicsScene& t) { moveTo(t, "holder", Vec3(0.5f, 0, 0)); }},
+        {"the body it belonged to removed",
+         [](PhysicsScene& t, GameObject& z) {
+             z.transform().parent()->gameObject().add<Body>();
+             t.step();
+             t.world.destroy(*z.transform().parent()->gameObject().get<Body>());
+         },
+         [&](PhysicsScene& t) { moveTo(t, "holder", Vec3(0.5f, 0, 0)); }},
+        {"switched off and on",
+         [](PhysicsScene&, GameObject& z) {
+             z.setActive(false);
+             z.setActive(true);
+         },
+         [&](PhysicsScene& t) { moveTo(t, "zone", Vec3(0.5f, 0, 0)); }},
+        {"moved in and out again between two steps",
+         [](PhysicsScene&, GameObject& z) {
+             z.transform().setPosition(Vec3(0.5f, 0, 0));
+             z.transform().setPosition(Vec3(5, 0, 0));
+         },
+         [&](PhysicsScene& t) { moveTo(t, "zone", Vec3(0.5f, 0, 0)); }},
+        {"removed, and a new one in its slot",
+         [](PhysicsScene& t, GameObject& z) {
+             t.world.destroy(z);
+             t.step();
+             auto scope = t.world.constructing();
+             GameObject& g = t.world.create("zone");
+             g.transform().setPosition(Vec3(8, 0, 0));
+             g.add<SphereCollider>().isTrigger = true;
+             g.add<Listener>(&t.log);
+         },
+         [&](PhysicsScene& t) { moveTo(t, "zone", Vec3(0.5f, 0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene t;
+        t.creature("walker", Vec3(0.0f));
+        GameObject& holder = t.world.create("holder");
+        holder.transform().setPosition(Vec3(5, 0, 0));
+        GameObject& zone =
+            t.fixture<SphereCollider>("zone", Vec3(5, 0, 0), true, &holder.transform());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.step(), Lines{});
+        c.rearrange(t, zone);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.step(), Lines{});
+        c.move(t);
+        EXPECT_EQ(t.step(), (Lines{"walker enter zone", "zone enter walker", "walker stay zone",
+                                   "zone stay walker"}));
+    }
+}
+
+// A volume at rest that already overlaps a walker is tested again after whatever happens above it
+// or to its size: a change that takes it out of reach ends the pair with one leave, one that keeps
+// it where it was keeps the pair going without a new enter, and it rests correctly afterwards.
+TEST(PhysicsRest, ChangesAboveAnOverlappingVolumeEndOrKeepItsPair) {
+    const Lines stays = {"walker stay zone", "zone stay walker"};
+    const Lines exits = {"walker exit zone", "zone exit walker"};
+    const Lines enters = {"walker enter zone", "zone enter walker", "walker stay zone",
+                          "zone stay walker"};
+    const Vec3 far(6, 0, 0);
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsScene&, GameObject& zone)> change;
+        Lines next;   // the step after the change
+        Lines later;  // each of the two steps after that
+    };
+    auto holder = [](GameObject& z) -> Transform& { return *z.transform().parent(); };
+    const std::vector<Case> cases = {
+        {"parent moved away",
+         [&](PhysicsScene&, GameObject& z) { holder(z).setPosition(far); },
+         exits,
+         {}},
+        {"grandparent moved away",
+         [&](PhysicsScene& t, GameObject& z) {
+             GameObject& top = t.world.create("top");
+             holder(z).setParent(&top.transform());
+             t.step();
+             t.step();
+             top.transform().setPosition(far);
+         },
+         exits,
+         {}},
+        {"parent moved away and back",
+         [&](PhysicsScene&, GameObject& z) {
+             const Vec3 at = holder(z).position();
+             holder(z).setPosition(far);
+             holder(z).setPosition(at);
+         },
+         stays, stays},
+        {"parent scaled down",
+         [&](PhysicsScene&, GameObject& z) { holder(z).setLocalScale(Vec3(0.2f)); },
+         exits,
+         {}},
+        {"collider shrunk",
+         [](PhysicsScene&, GameObject& z) { z.get<SphereCollider>()->radius = 0.1f; },
+         exits,
+         {}},
+        {"re-parented under a far object with its local pose",
+         [&](PhysicsScene& t, GameObject& z) {
+             GameObject& other = t.world.create("other");
+             other.transform().setPosition(far);
+             z.transform().setParent(&other.transform(), false);
+         },
+         exits,
+         {}},
+        {"parent re-parented under a far object with its local pose",
+         [&](PhysicsScene& t, GameObject& z) {
+             GameObject& other = t.world.create("other");
+             other.transform().setPosition(far);
+             holder(z).setParent(&other.transform(), false);
+         },
+         exits,
+         {}},
+        {"re-parented with its world pose, then the new parent moved away",
+         [&](PhysicsScene& t, GameObject& z) {
+             GameObject& other = t.world.create("other");
+             other.transform().setPosition(Vec3(-3, 0, 0));
+             z.transform().setParent(&other.transform());
+             EXPECT_EQ(t.step(), stays);
+             EXPECT_EQ(t.step(), stays);
+             other.transform().setPosition(far);
+         },
+         exits,
+         {}},
+        {"parent switched off, then on again a step later",
+         [&](PhysicsScene& t, GameObject& z) {
+             holder(z).gameObject().setActive(false);
+             EXPECT_EQ(t.step(), Lines{});
+             holder(z).gameObject().setActive(true);
+         },
+         enters, stays},
+        {"parent removed",  // at the end of the frame, and silently
+         [&](PhysicsScene& t, GameObject& z) { t.world.destroy(holder(z).gameObject()); },
+         stays,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene t;
+        t.creature("walker", Vec3(0.0f));
+        GameObject& parent = t.world.create("holder");
+        parent.transform().setPosition(Vec3(0.9f, 0, 0));
+        GameObject& zone =
+            t.fixture<SphereCollider>("zone", Vec3(0.9f, 0, 0), true, &parent.transform());
+        EXPECT_EQ(t.step(), enters);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.step(), stays);
+        c.change(t, zone);
+        EXPECT_EQ(t.step(), c.next);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(t.step(), c.later);
+    }
+}
+
 // Each change to a moving collider's own values shows in the very next step.
 TEST(PhysicsMovers, ChangesToABodysOwnVolumeShowInTheNextStep) {
     struct Case {
