@@ -392,6 +392,16 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
             res.meshes[i][std::size_t(d)] = upload(data);
             data = MeshData();
         }
+    // The window's depth buffer: its bits, when they are unsigned normalised ones, and whether it
+    // keeps its contents from frame to frame (see DepthSlices).
+    GLint depthBits = 0, depthType = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    res.depthSlices = DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0,
+                                  name && DepthSlices::keepsDepth(name));
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();
