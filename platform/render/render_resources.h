@@ -38,6 +38,7 @@ struct MeshProgram {
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
+    bool lightSet = false;  // the sun and ambient light, the same in every frame, are set
 };
 
 struct GpuMesh {
