@@ -83,6 +83,7 @@ struct Renderer::Resources {
     GpuMesh screenQuad;        // the unit quad, with the screen quad instance attributes on
     gl::Buffer instances;      // refilled every frame
     gl::Buffer quadInstances;  // refilled every frame
+    bool software = false;              // drawn by a software rasteriser (isSoftwareRasteriser)
     DepthSlices depthSlices{0, false};  // set up once the context is known
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;

@@ -266,6 +266,9 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     }
     const DepthSlices::Frame depth = res.depthSlices.next(size);
     glClear(GL_COLOR_BUFFER_BIT | (depth.clear ? GL_DEPTH_BUFFER_BIT : 0u));
+    // A software rasteriser's threads clear the frame while this thread goes on to lay out the
+    // meshes and sort their triangles into tiles, rather than after it, at the swap.
+    if (res.software) glFlush();
     // With one slice it is the whole range, GL's default.
     if (res.depthSlices.count() > 1) glDepthRangef(depth.nearest, depth.farthest);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
