@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/render/depth_slices.h"
 #include "platform/render/gl_objects.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/renderer.h"
@@ -81,6 +82,7 @@ struct Renderer::Resources {
     GpuMesh screenQuad;        // the unit quad, with the screen quad instance attributes on
     gl::Buffer instances;      // refilled every frame
     gl::Buffer quadInstances;  // refilled every frame
+    DepthSlices depthSlices{0, false};  // set up once the context is known
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;
     // Small pictures share one texture, so that a screen of icons draws in one run: 1 MB.

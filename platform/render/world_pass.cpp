@@ -256,7 +256,10 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         seeThrough.clear();
         shadows.clear();
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const DepthSlices::Frame depth = res.depthSlices.next(size);
+    glClear(GL_COLOR_BUFFER_BIT | (depth.clear ? GL_DEPTH_BUFFER_BIT : 0u));
+    // With one slice it is the whole range, GL's default.
+    if (res.depthSlices.count() > 1) glDepthRangef(depth.nearest, depth.farthest);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
