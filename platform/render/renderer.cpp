@@ -361,6 +361,9 @@ std::unique_ptr<RenderAssets> RenderAssets::load(const std::string& fontPath) {
     for (std::size_t i = 0; i < res.meshData.size(); ++i)
         for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d)
             res.meshData[i][std::size_t(d)] = buildMesh(static_cast<Mesh>(i), kMeshDetails[d]);
+    // The first pick of a sphere's or a capsule's level of detail measures their meshes at every
+    // level, once: here, rather than in the first frame that draws one.
+    outlineDepth(Mesh::Sphere, kMeshDetails[0]);
     return a;
 }
 

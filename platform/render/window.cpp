@@ -41,11 +41,20 @@ constexpr ContextKind kContextKinds[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
-    GlDriverWarmup glDriver;  // beside SDL's connection to the display
     // Touches are read as touches; synthetic mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL's core before the GL driver starts loading: it opens the session bus's library, and the
+    // dynamic loader opens one library at a time, so opened during the driver's loading it would
+    // wait for the whole driver, and hold up the display's connection as long.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    GlDriverWarmup glDriver;  // beside SDL's connection to the display
+    const int videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);  // the video holds on to the events while it runs
+    if (videoStarted != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
