@@ -10,11 +10,6 @@ namespace platform {
 DepthSlices::DepthSlices(int depthBits, bool keptAcrossFrames)
     : count_(keptAcrossFrames ? std::max(1, depthBits - kSliceBits + 1) : 1) {}
 
-bool DepthSlices::keepsDepth(std::string_view glRenderer) {
-    return glRenderer.find("llvmpipe") != std::string_view::npos ||
-           glRenderer.find("softpipe") != std::string_view::npos;
-}
-
 DepthSlices::Frame DepthSlices::next(Vec2 size) {
     if (size != size_) slice_ = 0;
     size_ = size;

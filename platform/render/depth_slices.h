@@ -10,8 +10,6 @@
 // clears cost next to nothing and whose buffers may not outlive a swap) every frame clears and
 // uses the whole range.
 
-#include <string_view>
-
 #include "platform/core/math.h"
 
 namespace platform {
@@ -22,12 +20,8 @@ class DepthSlices {
     static constexpr int kSliceBits = 24;
 
     /// A depth buffer of `depthBits` unsigned normalised bits; `keptAcrossFrames` when it holds
-    /// what the last frame left in it.
+    /// what the last frame left in it (see isSoftwareRasteriser).
     DepthSlices(int depthBits, bool keptAcrossFrames);
-
-    /// Whether the GL renderer named `glRenderer` is one of the software rasterisers whose depth
-    /// buffer outlives the swap.
-    static bool keepsDepth(std::string_view glRenderer);
 
     struct Frame {
         bool clear = true;      // clear the depth buffer before drawing

@@ -7,6 +7,7 @@
 #include "platform/render/letterbox.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
+#include "platform/render/software_rasteriser.h"
 #include "platform/render/sprite_pixels.h"
 
 namespace platform {
@@ -400,8 +401,9 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
                                           GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    res.depthSlices = DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0,
-                                  name && DepthSlices::keepsDepth(name));
+    res.software = name && isSoftwareRasteriser(name);
+    res.depthSlices =
+        DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0, res.software);
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/depth_slices.h"
+#include "platform/render/software_rasteriser.h"
 
 using namespace platform;
 
@@ -73,11 +74,12 @@ TEST(DepthSlices, ANewSizeClearsAndStartsAgainFromTheFarthestSlice) {
     EXPECT_FALSE(slices.next(Vec2(1024.0f, 768.0f)).clear);
 }
 
-TEST(DepthSlices, OnlyTheSoftwareRasterisersKeepDepth) {
-    EXPECT_TRUE(DepthSlices::keepsDepth("llvmpipe (LLVM 15.0.6, 256 bits)"));
-    EXPECT_TRUE(DepthSlices::keepsDepth("softpipe"));
-    EXPECT_FALSE(DepthSlices::keepsDepth("Example GPU 9000 (driver 1.2)"));
-    EXPECT_FALSE(DepthSlices::keepsDepth(""));
+// Depth is kept, and clears are flushed early, only where the frame is drawn on the CPU.
+TEST(DepthSlices, OnlyTheSoftwareRasterisersCountAsSuch) {
+    EXPECT_TRUE(isSoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(isSoftwareRasteriser("softpipe"));
+    EXPECT_FALSE(isSoftwareRasteriser("Example GPU 9000 (driver 1.2)"));
+    EXPECT_FALSE(isSoftwareRasteriser(""));
 }
 
 }  // namespace

@@ -95,10 +95,13 @@ Vec2 Autopilot::chooseDirection(Controll& me) const {
     Vec2 flee(0.0f);
     Vec2 goal(0.0f);
     float best = kNone;
+    // Whether a goal at `at` lies within reach and sight; then how good it is, lower is better.
+    auto inSight = [&](Vec2 at, float sight) {
+        return !(glm::length(at) > reach) && !(glm::length(at - here) > sight);
+    };
     auto consider = [&](Vec2 at, float bonus, float sight) {
-        if (glm::length(at) > reach) return;
+        if (!inSight(at, sight)) return;
         const float d = glm::length(at - here);
-        if (d > sight) return;
         if (d - bonus < best) {
             best = d - bonus;
             goal = at;
@@ -122,8 +125,11 @@ Vec2 Autopilot::chooseDirection(Controll& me) const {
     for (Vec2 at : prey)
         consider(at, kPreyBonus, sightRadius);
     for (const char* tag : {"Evo", "Food"})
-        for (GameObject* g : w.findAllWithTag(tag))
-            if (g->get<OnEvo>()) consider(ground(g->transform().position()), 0.0f, sightRadius);
+        for (GameObject* g : w.findAllWithTag(tag)) {
+            // Most pickups are out of sight: the component lookup waits for the distances.
+            const Vec2 at = ground(g->transform().position());
+            if (inSight(at, sightRadius) && g->get<OnEvo>()) consider(at, 0.0f, sightRadius);
+        }
     // With nothing in sight, the nearest prey anywhere: the round ends only when it is eaten.
     if (best == kNone)
         for (Vec2 at : prey)

@@ -62,9 +62,13 @@ bool OnBotTrigger::suits(const GameObject& food) const {
 void OnBotTrigger::onTriggerStay(platform::Collider& other) {
     Controll* owner = controll.get();
     if (!startit || !owner) return;
+    // A pickup becomes the goal only over a less urgent one: while the bot has a goal at least as
+    // urgent, the pickups its sensor passes over are not looked at.
+    static_assert(kEvoPriority >= kFoodPriority);
+    if (owner->targetPrior >= kEvoPriority) return;
     GameObject& g = other.gameObject();
     if (g.tag() == "Food") {
-        if (suits(g)) owner->BotTarget(g, kFoodPriority);
+        if (owner->targetPrior < kFoodPriority && suits(g)) owner->BotTarget(g, kFoodPriority);
     } else if (g.tag() == "Evo") {
         owner->BotTarget(g, kEvoPriority);
     }

@@ -1,5 +1,7 @@
 #include "game/arena/hud/scale_zero_pos.h"
 
+#include <cstring>
+
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 
@@ -10,6 +12,10 @@ void ScaleZeroPos::start() {
 }
 
 void ScaleZeroPos::update() {
-    transform().setLocalScale(platform::lerpClamped(transform().localScale(), platform::Vec3(1.0f),
-                                                    kGrowRate * world().deltaTime()));
+    platform::Transform& t = transform();
+    const platform::Vec3 grown =
+        platform::lerpClamped(t.localScale(), platform::Vec3(1.0f), kGrowRate * world().deltaTime());
+    // The growth settles within a second, a hair below unit size, and the rest of the lifetime
+    // gives the same scale again: a pose written unchanged would still be reported to physics.
+    if (std::memcmp(&grown, &t.localScale(), sizeof grown) != 0) t.setLocalScale(grown);
 }
