@@ -18,6 +18,7 @@ World& Component::world() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    ++owner_->world_.receiversVersion_;
     owner_->world().componentEnabledChanged(*this);
 }
 
@@ -33,6 +34,7 @@ void Component::onTriggerStay(Collider& /*other*/) {
     if (idleStay_) return;
     idleStay_ = true;
     owner_->stayReceivers_.stale = true;
+    ++owner_->world_.idleStaysFound_;
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -56,6 +56,7 @@ void GameObject::refreshActive() {
     const bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        ++world_.receiversVersion_;
         world_.activationChanged(*this, now);
     }
     // A callback may have re-parented children; walk a copy.
@@ -73,6 +74,7 @@ void GameObject::attach(std::shared_ptr<Component> c) {
     c->order_ = world_.nextComponentOrder_++;
     components_.push_back(c);
     stayReceivers_.stale = true;
+    ++world_.receiversVersion_;
     world_.componentAdded(*this, *c);
 }
 

@@ -60,6 +60,7 @@ GameObject& World::create(std::string name, Transform* parent) {
         obj->transform_.parent_ = parent;
         parent->children_.push_back(&obj->transform_);
         obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+        ++receiversVersion_;
     }
     objects_.push_back(obj);
     if (constructionDepth_ > 0)
@@ -479,9 +480,11 @@ void World::removeNow(GameObject& obj) {
         if (c.removed()) continue;
         if (c.awoken_) c.onDestroy();
         c.removed_ = true;
+        ++receiversVersion_;
     }
     untag(obj);
     obj.removed_ = true;
+    ++receiversVersion_;
     removedObjects_.push_back(&obj);
     const std::vector<Transform*> children = obj.transform_.children_;
     for (Transform* child : children)
@@ -501,6 +504,7 @@ void World::removeDue() {
             c->removed_ = true;
             std::erase(c->owner_->components_, c);
             c->owner_->stayReceivers_.stale = true;
+            ++receiversVersion_;
             released.push_back(std::move(c));
         }
         if (!released.empty()) purgeTickLists();

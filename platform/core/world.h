@@ -251,6 +251,13 @@ class World {
     /// and changed back is reported too. The changes are taken: there is one reader per world.
     void takePoseChanges(std::vector<Transform*>& out);
 
+    /// Changes whenever what decides which components a report reaches may have changed: an
+    /// object's activity, a component switched on or off, added or removed. Whoever keeps
+    /// receivers at hand knows them good while it stays the same, but for the components found
+    /// since to leave stay reports alone (`idleStaysFound` counts those).
+    std::uint64_t receiversVersion() const { return receiversVersion_; }
+    std::uint64_t idleStaysFound() const { return idleStaysFound_; }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -258,6 +265,8 @@ class World {
 
     // First among the fields: objects that go with the world still tick it as they unlink.
     std::uint64_t changeClock_ = 0;
+    std::uint64_t receiversVersion_ = 1;  // 0 is never a version: what is kept at hand starts stale
+    std::uint64_t idleStaysFound_ = 0;
     // Transforms stamped since the last `takePoseChanges` with a watched pose in their subtree, in
     // the order of their first change; null where one went since.
     std::vector<Transform*> poseLog_;

@@ -253,6 +253,16 @@ struct PhysicsWorld::Impl {
         GameObject* object = nullptr;
     };
     std::vector<Hot> hot;
+    /// The components a stay report to a collider reaches, as the last full look at its object
+    /// found them, with the world's receivers version then (0: none kept). While that version
+    /// holds they are still the ones: the object's activity and its components are as they were.
+    struct KeptStay {
+        static constexpr std::size_t kMax = 3;
+        std::uint64_t version = 0;
+        std::array<Component*, kMax> list{};
+        std::uint8_t count = 0;
+    };
+    std::vector<KeptStay> keptStays;  // by slot
     std::vector<TestShape> testShapes;  // by slot, as of the last sync
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
     /// its object's layer changes, or one of its own design-time values is assigned, syncing it
@@ -600,11 +610,22 @@ struct PhysicsWorld::Impl {
             if (k + kEntriesAhead < n) __builtin_prefetch(&entries[due[k + kEntriesAhead]]);
             if (k + kAhead < n)
                 if (const Entry& next = entries[due[k + kAhead]]; next.collider) {
-                    // The collider's own fields, and the object's layer and local pose.
-                    __builtin_prefetch(&next.collider->center);
+                    // The collider's own fields (a derived shape's run into the next line), the
+                    // object's layer and local pose.
+                    const auto* c = reinterpret_cast<const char*>(&next.collider->center);
+                    __builtin_prefetch(c);
+                    __builtin_prefetch(c + 64);
+                    PhysicsWorld::prefetchForSync(*hot[due[k + kAhead]].object);
                     const auto* t = reinterpret_cast<const char*>(next.transform);
                     __builtin_prefetch(t - 32);
                     __builtin_prefetch(t + 32);
+                    // A collider that moved writes its Bullet object's pose, reads its shape and
+                    // proxy from it, and asks the shape for its bounds.
+                    const auto* o = reinterpret_cast<const char*>(next.object.get());
+                    __builtin_prefetch(o);
+                    __builtin_prefetch(o + 64);
+                    __builtin_prefetch(o + 192);
+                    __builtin_prefetch(next.shape.get());
                 }
             const std::uint32_t i = due[k];
             Entry& e = entries[i];
@@ -670,14 +691,71 @@ struct PhysicsWorld::Impl {
     /// as soon as a handler switched either collider off or removed it (its object may be gone).
     void deliverTo(ReportKind kind, const PairSide& self, const PairSide& other) {
         if (!alive(self) || !alive(other)) return;
+        if (kind == ReportKind::TriggerStay && deliverKeptStay(self, other)) return;
         GameObject& obj = *hot[self.slot].object;
         if (!obj.activeInHierarchy()) return;
-        std::size_t from = 0;
+        deliverAfter(kind, self, other, obj, nullptr);
+    }
+
+    /// Delivers a stay report to the receivers kept for the collider, while the world says they
+    /// are still the ones: then neither the object nor its list is read. False when there are
+    /// none kept or they are out of date.
+    bool deliverKeptStay(const PairSide& self, const PairSide& other) {
+        if (!scene) return false;
+        const KeptStay kept = keptStays[self.slot];  // a copy: handlers may change the table
+        if (kept.version != scene->receiversVersion()) return false;
+        // One found idle since they were kept left the object's list out of date: a full look
+        // brings it, and what is kept, up to date.
+        for (std::uint8_t k = 0; k < kept.count; ++k)
+            if (PhysicsWorld::idleStay(*kept.list[k])) return false;
+        for (std::uint8_t k = 0; k < kept.count; ++k) {
+            Component& c = *kept.list[k];
+            const std::uint64_t idle = scene->idleStaysFound();
+            PhysicsWorld::notify(c, static_cast<int>(ReportKind::TriggerStay),
+                                 *hot[other.slot].collider);
+            if (!alive(self) || !alive(other)) return true;
+            if (scene->receiversVersion() != kept.version || scene->idleStaysFound() != idle) {
+                // The handler changed who receives reports: the rest go where a full look finds
+                // them.
+                GameObject& obj = *hot[self.slot].object;
+                if (obj.activeInHierarchy())
+                    deliverAfter(ReportKind::TriggerStay, self, other, obj, &c);
+                return true;
+            }
+        }
+        return true;
+    }
+
+    /// Delivers a report to the components of `obj` that come after `done` (all of them when
+    /// null), the object being active.
+    void deliverAfter(ReportKind kind, const PairSide& self, const PairSide& other,
+                      GameObject& obj, const Component* done) {
+        const auto& all = obj.components();
+        auto after = [&](const Component* c) {
+            if (!c) return std::size_t(0);
+            return std::size_t(std::find_if(all.begin(), all.end(),
+                                            [&](const auto& p) { return p.get() == c; }) -
+                               all.begin()) +
+                   1;
+        };
+        std::size_t from = after(done);
+        // Past a handler that added a component, or found one idle, the rest go to every
+        // component after it, the new one included, as the walk below would.
+        if (kind == ReportKind::TriggerStay && done && PhysicsWorld::stayReceiversStale(obj))
+            return deliverFrom(kind, self, other, obj, from);
         if (kind == ReportKind::TriggerStay) {
             // Components that left stay reports to the base class would do nothing with them.
             const auto r = PhysicsWorld::stayReceivers(obj);
             if (!r.overflow) {
                 std::uint8_t k = 0;
+                if (done) {
+                    while (k < r.count && r.list[k] != done)
+                        ++k;
+                    if (k == r.count) return deliverFrom(kind, self, other, obj, from);
+                    ++k;
+                } else {
+                    keep(self.slot, r);
+                }
                 for (; k < r.count; ++k) {
                     Component& c = *r.list[k];
                     if (!c.enabled() || c.removed()) continue;
@@ -686,18 +764,19 @@ struct PhysicsWorld::Impl {
                     // A handler added a component: the rest go to every component after this one,
                     // the new one included, as the walk below would.
                     if (PhysicsWorld::stayReceiversStale(obj)) {
-                        const auto& all = obj.components();
-                        from =
-                            std::size_t(std::find_if(all.begin(), all.end(),
-                                                     [&](const auto& p) { return p.get() == &c; }) -
-                                        all.begin()) +
-                            1;
+                        from = after(&c);
                         break;
                     }
                 }
                 if (k == r.count) return;
             }
         }
+        deliverFrom(kind, self, other, obj, from);
+    }
+
+    /// Delivers a report to every component of `obj` from place `from` on.
+    void deliverFrom(ReportKind kind, const PairSide& self, const PairSide& other,
+                     GameObject& obj, std::size_t from) {
         for (std::size_t i = from; i < obj.components().size(); ++i) {
             Component& c = *obj.components()[i];
             if (!c.enabled() || c.removed()) continue;
@@ -706,26 +785,48 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    /// Keeps the stay receivers of the collider in `slot` that would get a report now, before any
+    /// of them runs: good until the world's receivers version moves on.
+    template <class Receivers>
+    void keep(std::uint32_t slot, const Receivers& r) {
+        static_assert(std::tuple_size_v<decltype(r.list)> <= KeptStay::kMax);
+        if (!scene) return;
+        KeptStay& kept = keptStays[slot];
+        kept.version = scene->receiversVersion();
+        kept.count = 0;
+        for (std::uint8_t k = 0; k < r.count; ++k)
+            if (r.list[k]->enabled() && !r.list[k]->removed()) kept.list[kept.count++] = r.list[k];
+    }
+
     /// Delivers a step's reports in order. The objects and components of the reports a few places
     /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
     void deliverAll(const std::vector<Report>& batch) {
-        // Four stages: the entries' packed records, the objects, then their lists of components,
-        // then the components.
+        // Four stages: the entries' packed records and kept receivers, the objects, then their
+        // lists of components, then the components. A stay report to kept receivers needs no
+        // object.
         constexpr std::size_t kHotAhead = 40;
         constexpr std::size_t kObjectsAhead = 24;
         constexpr std::size_t kListsAhead = 16;
         constexpr std::size_t kComponentsAhead = 8;
         auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
+        auto keptFor = [&](const Report& r, const PairSide& s) -> const KeptStay* {
+            if (r.kind != ReportKind::TriggerStay || !alive(s)) return nullptr;
+            const KeptStay& kept = keptStays[s.slot];
+            return scene && kept.version == scene->receiversVersion() ? &kept : nullptr;
+        };
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (i + kHotAhead < batch.size()) {
                 const Report& r = batch[i + kHotAhead];
                 for (const PairSide* s : {&r.a, &r.b})
-                    if (s->slot < hot.size()) __builtin_prefetch(&hot[s->slot]);
+                    if (s->slot < hot.size()) {
+                        __builtin_prefetch(&hot[s->slot]);
+                        if (r.kind == ReportKind::TriggerStay) __builtin_prefetch(&keptStays[s->slot]);
+                    }
             }
             if (i + kObjectsAhead < batch.size()) {
                 const Report& r = batch[i + kObjectsAhead];
                 for (const PairSide* s : {&r.a, &r.b})
-                    if (s->slot < hot.size())
+                    if (s->slot < hot.size() && !keptFor(r, *s))
                         if (const GameObject* o = hot[s->slot].object)
                             prefetchForReports(*o, r.kind == ReportKind::TriggerStay);
             }
@@ -739,17 +840,24 @@ struct PhysicsWorld::Impl {
             }
             if (i + kComponentsAhead < batch.size()) {
                 const Report& r = batch[i + kComponentsAhead];
+                // A handler's own fields may lie past the base's first cache line.
+                auto prefetchHandler = [](const Component* c) {
+                    const auto* p = reinterpret_cast<const char*>(c);
+                    __builtin_prefetch(p);
+                    __builtin_prefetch(p + 64);
+                };
                 for (const PairSide* s : {&r.a, &r.b}) {
+                    if (const KeptStay* kept = keptFor(r, *s)) {
+                        for (std::uint8_t k = 0; k < kept->count; ++k)
+                            prefetchHandler(kept->list[k]);
+                        continue;
+                    }
                     GameObject* o = objectOf(*s);
                     if (!o) continue;
                     const auto& receivers = PhysicsWorld::stayReceivers(*o);
                     if (r.kind == ReportKind::TriggerStay && !receivers.overflow) {
-                        // A handler's own fields may lie past the base's first cache line.
-                        for (std::uint8_t k = 0; k < receivers.count; ++k) {
-                            const auto* c = reinterpret_cast<const char*>(receivers.list[k]);
-                            __builtin_prefetch(c);
-                            __builtin_prefetch(c + 64);
-                        }
+                        for (std::uint8_t k = 0; k < receivers.count; ++k)
+                            prefetchHandler(receivers.list[k]);
                     } else {
                         for (const auto& c : o->components())
                             __builtin_prefetch(c.get());
@@ -880,6 +988,10 @@ bool PhysicsWorld::stayReceiversStale(const GameObject& o) {
     return o.stayReceivers_.stale;
 }
 
+bool PhysicsWorld::idleStay(const Component& c) {
+    return c.idleStay_;
+}
+
 void PhysicsWorld::prefetchForReports(const GameObject& o, bool stay) {
     // Its active state, and either the stay receivers it keeps or its list of components. A stay
     // report needs no list, and the receivers may straddle two cache lines.
@@ -891,6 +1003,10 @@ void PhysicsWorld::prefetchForReports(const GameObject& o, bool stay) {
     } else {
         __builtin_prefetch(&o.components_);
     }
+}
+
+void PhysicsWorld::prefetchForSync(const GameObject& o) {
+    __builtin_prefetch(&o.layer_);
 }
 
 void PhysicsWorld::notify(Component& c, int kind, Collider& other) {
@@ -986,6 +1102,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (slot == m.entries.size()) {
         m.entries.emplace_back();
         m.hot.emplace_back();
+        m.keptStays.emplace_back();
         m.testShapes.emplace_back();
         if (m.pending.size() * 64 < m.entries.size()) m.pending.push_back(0);
     }
@@ -999,6 +1116,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
     m.hot[slot] = {side.generation, e.serial, &c, &c.gameObject()};
+    m.keptStays[slot] = {};
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;
@@ -1017,6 +1135,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.watch(e, false);
     e = Impl::Entry{};
     m.hot[c.slot_] = {};
+    m.keptStays[c.slot_] = {};
     m.clearPending(c.slot_);
     m.slots.release(c.slot_);
     c.physics_ = nullptr;

@@ -108,8 +108,11 @@ class PhysicsWorld : public System {
     static void notify(Component& c, int kind, Collider& other);
     static const GameObject::StayReceivers& stayReceivers(GameObject& o);
     static bool stayReceiversStale(const GameObject& o);
+    static bool idleStay(const Component& c);
     /// Fetches into the cache what delivering a report to `o` reads of the object itself.
     static void prefetchForReports(const GameObject& o, bool stay);
+    /// Fetches into the cache what the sync of a collider of `o` reads of the object itself.
+    static void prefetchForSync(const GameObject& o);
 
     std::unique_ptr<Impl> impl_;
 };

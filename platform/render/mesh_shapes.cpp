@@ -88,7 +88,12 @@ void band(Builder& b, int segments, float r0, float y0, float r1, float y1, floa
         const Vec3 n = (dir + Vec3(0.0f, slope, 0.0f)) * facing;
         const std::uint16_t a = b.vertex(dir * r0 + Vec3(0, y0, 0), n);
         const std::uint16_t c = b.vertex(dir * r1 + Vec3(0, y1, 0), n);
-        if (i > 0) b.quad(p0, a, c, p1);
+        // A band that narrows to a point (a cone's) has one real triangle a segment: the other
+        // would have its two top corners on the tip.
+        if (i > 0 && r1 > 0.0f)
+            b.quad(p0, a, c, p1);
+        else if (i > 0)
+            b.triangle(p0, a, c);
         p0 = a;
         p1 = c;
     }

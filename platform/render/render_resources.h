@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/render/depth_slices.h"
 #include "platform/render/gl_objects.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/renderer.h"
@@ -37,6 +38,7 @@ struct MeshProgram {
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
+    bool lightSet = false;  // the sun and ambient light, the same in every frame, are set
 };
 
 struct GpuMesh {
@@ -81,6 +83,8 @@ struct Renderer::Resources {
     GpuMesh screenQuad;        // the unit quad, with the screen quad instance attributes on
     gl::Buffer instances;      // refilled every frame
     gl::Buffer quadInstances;  // refilled every frame
+    bool software = false;              // drawn by a software rasteriser (isSoftwareRasteriser)
+    DepthSlices depthSlices{0, false};  // set up once the context is known
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;
     // Small pictures share one texture, so that a screen of icons draws in one run: 1 MB.

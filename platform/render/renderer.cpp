@@ -7,6 +7,7 @@
 #include "platform/render/letterbox.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
+#include "platform/render/software_rasteriser.h"
 #include "platform/render/sprite_pixels.h"
 
 namespace platform {
@@ -360,6 +361,9 @@ std::unique_ptr<RenderAssets> RenderAssets::load(const std::string& fontPath) {
     for (std::size_t i = 0; i < res.meshData.size(); ++i)
         for (int d = 0; d < detailLevels(static_cast<Mesh>(i)); ++d)
             res.meshData[i][std::size_t(d)] = buildMesh(static_cast<Mesh>(i), kMeshDetails[d]);
+    // The first pick of a sphere's or a capsule's level of detail measures their meshes at every
+    // level, once: here, rather than in the first frame that draws one.
+    outlineDepth(Mesh::Sphere, kMeshDetails[0]);
     return a;
 }
 
@@ -389,6 +393,17 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
             res.meshes[i][std::size_t(d)] = upload(data);
             data = MeshData();
         }
+    // The window's depth buffer: its bits, when they are unsigned normalised ones, and whether it
+    // keeps its contents from frame to frame (see DepthSlices).
+    GLint depthBits = 0, depthType = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    res.software = name && isSoftwareRasteriser(name);
+    res.depthSlices =
+        DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0, res.software);
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/font_library.h"
 #include "platform/render/text_pixels.h"
 
 namespace platform {
@@ -61,8 +62,10 @@ SDL_Surface* toRgba(SDL_Surface* s) {
 }
 }  // namespace
 
-TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)), packer_(kAtlasSize) {
-    if (TTF_Init() != 0) {
+TextCache::TextCache(std::string fontPath)
+    : path_(std::move(fontPath)), ttf_(FontLibrary::get()), packer_(kAtlasSize) {
+    if (!ttf_) return;  // logged by the library
+    if (ttf_->init() != 0) {
         log::error("text", "no font engine: {}", TTF_GetError());
         return;
     }
@@ -82,12 +85,12 @@ TextCache::TextCache(std::string fontPath) : path_(std::move(fontPath)), packer_
     font_ = fontData_ ? open(16) : nullptr;
     if (!font_) {
         log::error("text", "font {} does not open: {}", path_, TTF_GetError());
-        TTF_Quit();
+        ttf_->quit();
         if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
         fontData_ = nullptr;
         return;
     }
-    TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+    ttf_->setFontHinting(font_, TTF_HINTING_LIGHT);
     fontPixels_ = 16;
     // The atlas is made with the first text drawn: the font may be opened before there is a GL
     // context (RenderAssets).
@@ -135,25 +138,25 @@ void TextCache::store(TextImage& image, const unsigned char* greyAlpha) {
 
 TextCache::~TextCache() {
     entries_.clear();
-    if (font_) TTF_CloseFont(font_);
-    if (ready_) TTF_Quit();
+    if (font_) ttf_->closeFont(font_);
+    if (ready_) ttf_->quit();
     if (fontData_) ::munmap(const_cast<unsigned char*>(fontData_), fontSize_);
 }
 
 TTF_Font* TextCache::open(int pixelSize) {
-    return TTF_OpenFontRW(SDL_RWFromConstMem(fontData_, int(fontSize_)), 1, pixelSize);
+    return ttf_->openFontRw(SDL_RWFromConstMem(fontData_, int(fontSize_)), 1, pixelSize);
 }
 
 TTF_Font* TextCache::font(int pixelSize, int outline) {
     if (pixelSize != fontPixels_) {
-        if (TTF_SetFontSize(font_, pixelSize) != 0) {
+        if (ttf_->setFontSize(font_, pixelSize) != 0) {
             fontPixels_ = 0;  // unknown now: set again next time
             return nullptr;
         }
         fontPixels_ = pixelSize;
     }
     if (outline != fontOutline_) {
-        TTF_SetFontOutline(font_, outline);
+        ttf_->setFontOutline(font_, outline);
         fontOutline_ = outline;
     }
     return font_;
@@ -170,7 +173,7 @@ int TextCache::measure(const std::string& whole, int pixelSize) {
     }
     TTF_Font* f = font(pixelSize, 0);
     int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    if (!f || ttf_->sizeUtf8(f, text.c_str(), &w, &h) != 0) return 0;
     widths_.emplace(std::move(key), Width{w, frame_});
     return w;
 }
@@ -191,12 +194,12 @@ bool TextCache::rasterize(std::string text, int pixelSize, TextAlign align, int 
     TTF_Font* f = font(pixelSize, 0);
     if (!f) return false;
     const SDL_Color white{255, 255, 255, 255};
-    TTF_SetFontWrappedAlign(f, wrappedAlign(align));
+    ttf_->setFontWrappedAlign(f, wrappedAlign(align));
     SDL_Surface* glyphs = nullptr;
     // A picture too large to upload (a long text wrapped into a narrow box) is drawn again from
     // the first half of the text, until it fits.
     for (;;) {
-        glyphs = toRgba(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapWidth));
+        glyphs = toRgba(ttf_->renderUtf8BlendedWrapped(f, text.c_str(), white, wrapWidth));
         if (!glyphs) return false;
         if (glyphs->w <= kMaxSide && glyphs->h <= kMaxSide) break;
         SDL_FreeSurface(glyphs);
@@ -205,15 +208,15 @@ bool TextCache::rasterize(std::string text, int pixelSize, TextAlign align, int 
         if (shorter.empty()) return false;
         text = shorter;
     }
-    const int lineSkip = TTF_FontLineSkip(f);  // of the plain glyphs, before any outline is set
+    const int lineSkip = ttf_->fontLineSkip(f);  // of the plain glyphs, before any outline is set
     if (outline) {
         // The same text, fattened and black, under the glyphs.
         const int px = outlineFor(pixelSize);
         TTF_Font* fat = font(pixelSize, px);
         SDL_Surface* under = nullptr;
         if (fat) {
-            TTF_SetFontWrappedAlign(fat, wrappedAlign(align));
-            under = toRgba(TTF_RenderUTF8_Blended_Wrapped(fat, text.c_str(),
+            ttf_->setFontWrappedAlign(fat, wrappedAlign(align));
+            under = toRgba(ttf_->renderUtf8BlendedWrapped(fat, text.c_str(),
                                                           SDL_Color{0, 0, 0, 255}, wrapWidth));
         }
         if (under) {

@@ -1,5 +1,5 @@
 #pragma once
-// Glyph images of whole strings, drawn with SDL2_ttf from one font with Chinese and Latin glyphs.
+// Glyph images of whole strings, drawn with SDL2_ttf (see FontLibrary) from one font with Chinese and Latin glyphs.
 // A string at a size is rasterised once, the first time it is drawn (or beforehand, off the GL
 // thread, for the first frame), into one shared atlas texture, so that many texts draw from one
 // texture in few calls; unused ones are dropped, and the atlas is packed afresh when it fills. A
@@ -18,6 +18,8 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform {
+
+struct FontLibrary;
 
 /// A rasterised text: white glyphs (black outline when asked) over transparency.
 struct TextImage {
@@ -86,6 +88,7 @@ class TextCache {
     void clearAtlas();
 
     std::string path_;
+    const FontLibrary* ttf_;  // null when SDL2_ttf is missing: no texts then
     // The whole font file, mapped: the open fonts read from it, and only the pages of glyphs
     // that are drawn take memory.
     const unsigned char* fontData_ = nullptr;

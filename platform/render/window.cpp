@@ -41,11 +41,28 @@ constexpr ContextKind kContextKinds[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
-    GlDriverWarmup glDriver;  // beside SDL's connection to the display
+    // Where the opening's time goes, for the log: milliseconds from the start of each step.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    auto since = [&started] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+            .count();
+    };
     // Touches are read as touches; synthetic mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL's core before the GL driver starts loading: it opens the session bus's library, and the
+    // dynamic loader opens one library at a time, so opened during the driver's loading it would
+    // wait for the whole driver, and hold up the display's connection as long.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    const long long core = since();
+    GlDriverWarmup glDriver;  // beside SDL's connection to the display
+    const int videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);  // the video holds on to the events while it runs
+    if (videoStarted != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
@@ -58,12 +75,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    const long long display = since();
     if (options.displayFound) options.displayFound();
     std::unique_ptr<Window> w(new Window());
     w->handles_ = std::make_unique<Handles>();
     Handles& h = *w->handles_;
     std::string lastError;
     glDriver.wait();
+    const long long driverLoaded = since();
+    long long windowMade = 0;
     for (const ContextKind& kind : kContextKinds) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
@@ -74,6 +94,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        windowMade = since();
         if (h.window) h.context = SDL_GL_CreateContext(h.window);
         if (h.context) break;
         lastError = SDL_GetError();
@@ -106,6 +127,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
     log::info("window", "{} video, GL {}, {}-bit depth, vsync {}", SDL_GetCurrentVideoDriver(),
               w->glVersion_, depthBits, w->vsync_ ? "on" : "off");
+    log::debug("window",
+               "opening: SDL's core at {} ms, display at {} ms, GL driver at {} ms, window at {} "
+               "ms, GL context at {} ms",
+               core, display, driverLoaded, windowMade, since());
     return w;
 }
 

@@ -77,6 +77,14 @@ int detailOnScreen(Mesh mesh, const Mat4& model, float nearest, float pixelsPerU
     return detailFor(mesh, nearest > 1e-3f ? radius * pixelsPerUnitAtOne / nearest : 1e9f);
 }
 
+/// The radius round a label's anchor of a sphere that holds its picture whatever the text looks
+/// like: a line is at most about a line high for each byte of it, and it has at most as many
+/// lines as bytes. Most labels of an arena lie far out of view, and this test spares them the
+/// lookup of their picture in the text cache, which the exact test needs.
+float labelReach(const WorldLabel& l) {
+    return 1.5f * l.size * float(l.text.size() + 2);
+}
+
 bool visibleTo(const Camera& cam, const GameObject& g) {
     return (cam.cullingMask >> (unsigned(g.layer()) & 31u)) & 1u;
 }
@@ -256,7 +264,13 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         seeThrough.clear();
         shadows.clear();
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const DepthSlices::Frame depth = res.depthSlices.next(size);
+    glClear(GL_COLOR_BUFFER_BIT | (depth.clear ? GL_DEPTH_BUFFER_BIT : 0u));
+    // A software rasteriser's threads clear the frame while this thread goes on to lay out the
+    // meshes and sort their triangles into tiles, rather than after it, at the swap.
+    if (res.software) glFlush();
+    // With one slice it is the whole range, GL's default.
+    if (res.depthSlices.count() > 1) glDepthRangef(depth.nearest, depth.farthest);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -324,16 +338,18 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)),
                  instances.data(), GL_STREAM_DRAW);
 
-    for (const MeshProgram* p :
+    for (MeshProgram* p :
          {&res.shadow, &res.faceted, &res.mesh, &res.facetedClipped, &res.meshClipped}) {
         if (!p->program) continue;  // a program built when first needed, not yet asked for
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        if (p->lightSet) continue;
         glUniform3fv(p->sunDirection, 1, glm::value_ptr(kSunDirection));
         glUniform3fv(p->sunColor, 1, glm::value_ptr(kSunColor));
         glUniform3fv(p->skyAmbient, 1, glm::value_ptr(kSkyAmbient));
         glUniform3fv(p->groundAmbient, 1, glm::value_ptr(kGroundAmbient));
+        p->lightSet = true;
     }
 
     // The view mirrors x (see Camera::viewMatrix), so outward faces wind clockwise on screen.
@@ -358,9 +374,15 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     // Labels: over the world in their drawing order, facing the camera.
     std::vector<std::pair<const WorldLabel*, float>> labels;
     std::vector<WorldLabel*> scannedLabels;
-    for (const WorldLabel* l : live(world, list ? &list->labels() : nullptr, scannedLabels))
-        if (!l->text.empty() && visibleTo(*cam, l->gameObject()))
-            labels.emplace_back(l, glm::distance(eye, Vec3(l->transform().localToWorld()[3])));
+    for (const WorldLabel* l : live(world, list ? &list->labels() : nullptr, scannedLabels)) {
+        if (l->text.empty() || !visibleTo(*cam, l->gameObject())) continue;
+        const Vec3 origin(l->transform().localToWorld()[3]);
+        if (!frustum.mayContain(origin, labelReach(*l))) {
+            ++stats_.culled;
+            continue;
+        }
+        labels.emplace_back(l, glm::distance(eye, origin));
+    }
     if (labels.empty()) return;
     std::stable_sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) {
         if (a.first->sortingOrder != b.first->sortingOrder)

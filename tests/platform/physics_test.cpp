@@ -527,7 +527,8 @@ class StayNote : public Component {
 }  // namespace
 
 // Stay reports skip the components that do nothing with them; those that answer must still get
-// them in component order while components come, go and switch off, some of them mid-delivery.
+// them in component order while components come, go and switch off, some of them mid-delivery,
+// also when the physics world delivers to the receivers it kept from the step before.
 TEST_F(PhysicsTest, StayReportsReachTheComponentsThatAnswerThemInOrder) {
     GameObject& zone = [&]() -> GameObject& {
         auto scope = world.constructing();
@@ -542,6 +543,7 @@ TEST_F(PhysicsTest, StayReportsReachTheComponentsThatAnswerThemInOrder) {
     GameObject& walker = creature("walker", Vec3(0.6f, 0.0f, 0.0f));
     walker.get<Listener>()->setEnabled(false);
     auto& a = *zone.get<StayNote>();
+    auto& b = *zone.getAll<StayNote>()[1];
     auto add = [&](const std::string& label) -> StayNote& {
         return zone.add<StayNote>(&log, label);
     };
@@ -563,6 +565,23 @@ TEST_F(PhysicsTest, StayReportsReachTheComponentsThatAnswerThemInOrder) {
          },
          {"A", "B", "C"}},
         {"the added one stays", [] {}, {"A", "B", "C"}},
+        {"B switched off by A during its report",
+         [&] {
+             a.hook = [&, once = true]() mutable {
+                 if (once) b.setEnabled(false);
+                 once = false;
+             };
+         },
+         {"A", "C"}},
+        {"B stays off", [] {}, {"A", "C"}},
+        {"B switched on by A during its report",
+         [&] {
+             a.hook = [&, once = true]() mutable {
+                 if (once) b.setEnabled(true);
+                 once = false;
+             };
+         },
+         {"A", "B", "C"}},
         {"more than the object keeps at hand",
          [&] {
              d = &add("D");
@@ -578,6 +597,53 @@ TEST_F(PhysicsTest, StayReportsReachTheComponentsThatAnswerThemInOrder) {
         c.before();
         EXPECT_EQ(step(), c.expected) << c.what;
     }
+}
+
+namespace {
+
+/// Answers stay reports, writing `label`, until `quit`; from then on it also leaves them to the
+/// base class.
+class Quitter : public Component {
+  public:
+    Quitter(Lines* log, std::string label, bool quit)
+        : quit(quit), log_(log), label_(std::move(label)) {}
+    bool quit;
+
+  protected:
+    void onTriggerStay(Collider& other) override {
+        log_->push_back(label_);
+        if (quit) Component::onTriggerStay(other);
+    }
+
+  private:
+    Lines* log_;
+    std::string label_;
+};
+
+}  // namespace
+
+// A component that starts leaving stay reports to the base class gets no more of them, also when
+// it was among the receivers kept from the steps before. The rest of the report it stopped in goes
+// to every component after it, as when a handler adds one.
+TEST_F(PhysicsTest, AComponentThatStopsAnsweringStayReportsGetsNoMore) {
+    GameObject& zone = [&]() -> GameObject& {
+        auto scope = world.constructing();
+        GameObject& g = world.create("zone");
+        g.add<BoxCollider>().isTrigger = true;
+        g.add<Quitter>(&log, "Q", false);
+        g.add<StayNote>(&log, "A");
+        g.add<Quitter>(&log, "N", true);  // answers the first report only
+        return g;
+    }();
+    GameObject& walker = creature("walker", Vec3(0.6f, 0.0f, 0.0f));
+    walker.get<Listener>()->setEnabled(false);
+    EXPECT_EQ(step(), (Lines{"Q", "A", "N"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(step(), (Lines{"Q", "A"})) << i;
+    zone.get<Quitter>()->quit = true;
+    EXPECT_EQ(step(), (Lines{"Q", "A", "N"}));  // the last one Q answers
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(step(), Lines{"A"}) << i;
 }
 
 TEST_F(PhysicsTest, TimeScaleZeroRunsNoStepsAndNoReports) {

@@ -96,6 +96,17 @@ TEST(MeshShapes, SolidsFaceOutwards) {
     }
 }
 
+// A triangle with no area draws nothing, but the rasteriser still shades its corners and sets
+// it up: a band that narrows to a point (a cone's) must not bring one a segment.
+TEST(MeshShapes, EveryTriangleHasAnArea) {
+    for (const Shape& s : kShapes)
+        for (const MeshDetail& d : kMeshDetails) {
+            const MeshData m = buildMesh(s.mesh, d);
+            EXPECT_EQ(faces(m).size(), m.indices.size() / 3)
+                << s.name << " at " << d.segments << " segments";
+        }
+}
+
 Vec3 normalAt(const MeshData& m, std::uint16_t i) {
     return {m.vertices[i * 6u + 3], m.vertices[i * 6u + 4], m.vertices[i * 6u + 5]};
 }
