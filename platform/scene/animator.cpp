@@ -21,6 +21,12 @@ int Animator::getInteger(std::string_view name) const {
     return 0;
 }
 
+int Animator::integerSlot(std::string_view name) const {
+    for (std::size_t i = 0; i < params_.size(); ++i)
+        if (params_[i].first == name) return static_cast<int>(i);
+    return -1;
+}
+
 void Animator::update() {
     const float dt = world().deltaTime();
     sinceChange_ += dt;

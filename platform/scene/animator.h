@@ -15,6 +15,10 @@ class Animator : public Component {
     void setInteger(std::string_view name, int value);
     /// 0 for a parameter never set.
     int getInteger(std::string_view name) const;
+    /// Where the parameter `name` is kept, for `integerAt`, or -1 while it was never set. A
+    /// parameter keeps its place once set, so a reader that asks every frame can look it up once.
+    int integerSlot(std::string_view name) const;
+    int integerAt(int slot) const { return params_[static_cast<std::size_t>(slot)].second; }
     /// Seconds of scaled time since the parameters last changed (drives blends).
     float sinceChange() const { return sinceChange_; }
     /// Time of the running cycle, for walk and breathing poses.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -36,11 +37,16 @@ void CreatureAnimation::start() {
     }
 }
 
+int CreatureAnimation::parameter(const platform::Animator& a, int& slot, std::string_view name) {
+    if (slot < 0) slot = a.integerSlot(name);
+    return slot < 0 ? 0 : a.integerAt(slot);
+}
+
 void CreatureAnimation::update() {
     const platform::Animator* a = animator_.get();
     if (!a) return;
     const float dt = world().deltaTime();
-    if (a->getInteger("Idle") == -1) {
+    if (parameter(*a, idleSlot_, "Idle") == -1) {
         fallen_ = std::min(fallen_ + dt, fallSeconds);
         const float t = fallSeconds > 0.0f ? fallen_ / fallSeconds : 1.0f;
         transform().setLocalRotation(restRotation_ *
@@ -48,7 +54,7 @@ void CreatureAnimation::update() {
         return;
     }
     cycle_ += dt;
-    const bool walking = a->getInteger("Move") == 2;
+    const bool walking = parameter(*a, moveSlot_, "Move") == 2;
     // Diagonal legs share a phase (and legs mostly a length), so a pose is worked out once for
     // each pair.
     struct Pose {
@@ -82,6 +88,9 @@ void CreatureAnimation::update() {
     }
     if (GameObject* body = body_.get()) {
         const float swell = walking ? 0.0f : breath * std::sin(kTau * breathsPerSecond * cycle_);
-        body->transform().setLocalScale(bodyScale_ * Vec3(1.0f + swell * 0.5f, 1.0f + swell, 1.0f));
+        const Vec3 scale = bodyScale_ * Vec3(1.0f + swell * 0.5f, 1.0f + swell, 1.0f);
+        // A walking body keeps its scale: written again, it would be reported as moved.
+        platform::Transform& t = body->transform();
+        if (std::memcmp(&scale, &t.localScale(), sizeof scale) != 0) t.setLocalScale(scale);
     }
 }

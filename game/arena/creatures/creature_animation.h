@@ -3,6 +3,7 @@
 // breathing while it stands, and a fall onto its side once "Idle" is -1. It sits on the model's
 // root beside the Animator and poses the model's parts named "leg0".."leg3" and "body".
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -38,6 +39,12 @@ class CreatureAnimation : public platform::Component {
     platform::Vec3 bodyScale_{1.0f};
     platform::Quat restRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     platform::Ref<platform::Animator> animator_;
+    // Where the animator keeps "Idle" and "Move", once they are set.
+    int idleSlot_ = -1;
+    int moveSlot_ = -1;
     float cycle_ = 0.0f;   // seconds of walking or breathing
     float fallen_ = 0.0f;  // seconds since "Idle" went to -1
+
+    // The parameter `name` of `a`, 0 while never set; `slot` remembers where it is kept.
+    static int parameter(const platform::Animator& a, int& slot, std::string_view name);
 };
