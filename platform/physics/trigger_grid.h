@@ -86,6 +86,11 @@ class TriggerGrid {
         }
     };
 
+    /// A box of cells, from (x0, y0, z0) to (x1, y1, z1) inclusive.
+    struct CellRange {
+        int x0, x1, y0, y1, z0, z1;
+    };
+
   private:
     enum class State : std::uint8_t { None, Packed, Loose, Mover };
     struct Item {
@@ -142,10 +147,7 @@ class TriggerGrid {
         std::vector<Vec3> halves;  // of boxes, without their margins, by place
     };
     /// The cells of a level that a search for `bounds` reads.
-    struct Range {
-        int x0, x1, y0, y1, z0, z1;
-    };
-    static Range rangeOf(const Level& level, const Bounds& bounds);
+    static CellRange rangeOf(const Level& level, const Bounds& bounds);
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);
@@ -172,6 +174,7 @@ class TriggerGrid {
     std::vector<Group> groups_;              // kept from search to search, some of them empty
     std::array<std::int16_t, 128> groupOf_;  // by code, plus 64 for movers; -1 for none yet
     std::vector<std::uint32_t> cursor_;      // scratch of the sort
+    std::vector<CellRange> spans_;           // scratch of the sort: the cells of each item
     std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
     std::vector<std::uint32_t> sorted_;      // scratch of the sort of `order_`
 };
