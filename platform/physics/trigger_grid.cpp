@@ -231,9 +231,11 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::uint32_t s = slots[i];
         const Item& it = items_[s];
-        const Copy copy{it.bounds, it.filter, s, it.state == State::Mover};
-        forCells(g, spans_[i],
-                 [&](int, int, int, std::size_t c) { cells.items[cursor_[c]++] = copy; });
+        Copy copy{it.bounds, it.filter, s, true};
+        forCells(g, spans_[i], [&](int, int, int, std::size_t c) {
+            cells.items[cursor_[c]++] = copy;
+            copy.low = false;  // the first cell visited is that of the low corner
+        });
     }
 }
 
@@ -465,14 +467,8 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
     order_.clear();
     for (const Group& group : groups_) {
         if (!group.movers) continue;
-        const Geometry& mg = group.cells.geometry;
-        for (std::size_t cell = 0; cell + 1 < group.cells.start.size(); ++cell)
-            for (std::uint32_t i = group.cells.start[cell]; i < group.cells.start[cell + 1]; ++i) {
-                const Copy& a = group.cells.items[i];
-                if (mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
-                             mg.cellOf(2, a.bounds.min.z)) == cell)
-                    order_.push_back(a.slot);
-            }
+        for (const Copy& a : group.cells.items)
+            if (a.low) order_.push_back(a.slot);
     }
     sortBySpace();
     // The runs of packed items that a mover reads are fetched a few movers ahead, and before

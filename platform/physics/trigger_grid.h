@@ -108,7 +108,7 @@ class TriggerGrid {
         Bounds bounds;
         Filter filter;
         std::uint32_t slot;
-        bool mover;  // false for a loose static
+        bool low;  // in the cell of its low corner: the one copy of each item that searches
     };
     /// The copies sorted by cell: those of cell c are `items[start[c]..start[c + 1])`.
     struct Cells {
