@@ -55,12 +55,6 @@ inline void forCells(const TriggerGrid::Geometry& g, const TriggerGrid::CellRang
                 visit(x, y, z, g.index(x, y, z));
 }
 
-inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
-                    const TriggerGrid::Meets& meets) {
-    return (a.trigger | b.trigger) & (a.body != b.body) &
-           static_cast<bool>((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
-}
-
 /// The codes of packed items (layer, and 32 for a trigger) that a mover with filter `a` pairs
 /// with, as bits. A packed item has no body, a mover always has one.
 inline std::uint64_t pairingCodes(const TriggerGrid::Filter& a, const TriggerGrid::Meets& meets) {
@@ -420,14 +414,16 @@ void TriggerGrid::sortGroups() {
 }
 
 void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly,
-                              const Meets& meets, SlotPairs& touching, SlotPairs& untested) const {
+                              SlotPairs& touching, SlotPairs& untested) const {
     const Item& a = items_[m];
     const Geometry& g = group.cells.geometry;
     const CellRange r = cellsOf(g, a.bounds);
     forCells(g, r, [&](int x, int y, int z, std::size_t c) {
         for (std::uint32_t k = group.cells.start[c]; k < group.cells.start[c + 1]; ++k) {
             const Copy& b = group.cells.items[k];
-            if ((!higherSlotsOnly | (b.slot > m)) & mayPair(a.filter, b.filter, meets) &
+            // The copies of a group share one code, which the caller found to pair with the
+            // searcher's: of the filters only the bodies are left to compare.
+            if ((!higherSlotsOnly | (b.slot > m)) & (a.filter.body != b.filter.body) &
                     overlap(a.bounds, b.bounds) &&
                 ownsPair(g, b.bounds, r.x0, r.y0, r.z0, x, y, z))
                 record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);
@@ -493,7 +489,7 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
         for (const Group& group : groups_)
             if (!group.slots.empty() && codesPair(code, group.code, meets) &&
                 (!group.movers || code <= group.code))
-                searchGroup(group, m, group.movers && code == group.code, meets, touching,
+                searchGroup(group, m, group.movers && code == group.code, touching,
                             untested);
     }
 }

@@ -158,8 +158,9 @@ class TriggerGrid {
     void sortGroups();
     /// Puts `order_` in the order of the cells of the finest level.
     void sortBySpace();
-    void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, const Meets& meets,
-                     SlotPairs& touching, SlotPairs& untested) const;
+    /// Searches `group`, whose code pairs with that of mover `m`.
+    void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, SlotPairs& touching,
+                     SlotPairs& untested) const;
     void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
     void prefetchLevel(const Level& level, std::uint32_t m) const;
     void searchLevel(const Level& level, std::uint32_t m, const Meets& meets, SlotPairs& touching,
