@@ -439,18 +439,19 @@ void TriggerGrid::sortBySpace() {
         if (!finest || level.start.size() > finest->start.size()) finest = &level;
     if (!finest || order_.size() < 2) return;
     const Geometry& g = finest->geometry;
-    auto cellOf = [&](std::uint32_t m) {
-        const Bounds& b = items_[m].bounds;
-        return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
-    };
     cursor_.assign(g.cells() + 1, 0);
-    for (std::uint32_t m : order_)
-        ++cursor_[cellOf(m) + 1];
+    orderCells_.resize(order_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const Bounds& b = items_[order_[i]].bounds;
+        orderCells_[i] = static_cast<std::uint32_t>(
+            g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z)));
+        ++cursor_[orderCells_[i] + 1];
+    }
     for (std::size_t c = 1; c < cursor_.size(); ++c)
         cursor_[c] += cursor_[c - 1];
     sorted_.resize(order_.size());
-    for (std::uint32_t m : order_)
-        sorted_[cursor_[cellOf(m)]++] = m;
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        sorted_[cursor_[orderCells_[i]]++] = order_[i];
     order_.swap(sorted_);
 }
 

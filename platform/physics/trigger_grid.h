@@ -178,6 +178,7 @@ class TriggerGrid {
     std::vector<CellRange> spans_;           // scratch of the sort: the cells of each item
     std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
     std::vector<std::uint32_t> sorted_;      // scratch of the sort of `order_`
+    std::vector<std::uint32_t> orderCells_;  // scratch of the sort of `order_`: each one's cell
 };
 
 }  // namespace platform::physics
