@@ -204,7 +204,13 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
                 n *= std::max(1.0, std::ceil(double(extent[a]) / e));
             return n;
         };
-        while (cellsFor(edge) > double(std::max<std::size_t>(counted / 4, 1)))
+        const double wanted = double(std::max<std::size_t>(counted / 4, 1));
+        // While the longest side alone asks for more cells than wanted, so does the whole grid:
+        // those steps need no count of the cells.
+        const double longest = double(std::max({extent.x, extent.y, extent.z}));
+        while (longest / edge > wanted)
+            edge *= 1.25;
+        while (cellsFor(edge) > wanted)
             edge *= 1.25;
         g.origin = all.min;
         g.inverseEdge = float(1.0 / edge);
