@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/chunk_pool.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
@@ -53,7 +54,7 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     template <class T, class... Args>
     T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = std::allocate_shared<T>(PoolAllocator<T>(pool()), std::forward<Args>(args)...);
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -129,6 +130,8 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     /// Brought up to date first.
     const StayReceivers& stayReceivers();
 
+    /// The world's pool, which components are made in.
+    const std::shared_ptr<ChunkPool>& pool() const;
     void attach(std::shared_ptr<Component> c);
     void onParentChanged();
     void refreshActive();
