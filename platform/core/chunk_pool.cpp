@@ -26,21 +26,35 @@ constexpr std::size_t grains(std::size_t bytes) {
     return (bytes + ChunkPool::kGrain - 1) / ChunkPool::kGrain;
 }
 
+constexpr std::size_t wholeChunks(std::size_t bytes) {
+    return (bytes + ChunkPool::kChunkBytes - 1) / ChunkPool::kChunkBytes * ChunkPool::kChunkBytes;
+}
+
 }  // namespace
 
 const bool ChunkPool::kPooling = !sanitized();
 
 ChunkPool::~ChunkPool() {
     for (void* c : chunks_)
-        ::operator delete(c, std::align_val_t{kChunkBytes});
+        freeLargePages(c, kChunkBytes);
+}
+
+void* allocateLargePages(std::size_t bytes) {
+    const std::size_t size = wholeChunks(bytes);
+    void* p = ::operator new(size, std::align_val_t{ChunkPool::kChunkBytes});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // A hint: where large pages are off or unsupported the block stays in small pages.
+    madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void freeLargePages(void* p, std::size_t /*bytes*/) noexcept {
+    ::operator delete(p, std::align_val_t{ChunkPool::kChunkBytes});
 }
 
 void ChunkPool::addChunk() {
-    void* c = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // A hint: where large pages are off or unsupported the chunk stays in small pages.
-    madvise(c, kChunkBytes, MADV_HUGEPAGE);
-#endif
+    void* c = allocateLargePages(kChunkBytes);
     chunks_.push_back(c);
     next_ = static_cast<char*>(c);
     end_ = next_ + kChunkBytes;

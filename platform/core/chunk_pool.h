@@ -92,6 +92,42 @@ class PoolAllocator {
     std::shared_ptr<ChunkPool> pool_;
 };
 
+/// Large blocks in whole chunks, laid on large pages where the system supports it; `bytes` is
+/// rounded up to whole chunks the same way by both.
+void* allocateLargePages(std::size_t bytes);
+void freeLargePages(void* p, std::size_t bytes) noexcept;
+
+/// A stateless allocator for the big arrays a step walks by index: arrays of a megabyte or more
+/// take whole chunks on large pages, smaller ones come from the heap.
+template <class T>
+class LargePageAllocator {
+  public:
+    using value_type = T;
+    static constexpr std::size_t kThreshold = ChunkPool::kChunkBytes / 2;
+
+    LargePageAllocator() noexcept = default;
+    template <class U>
+    LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kThreshold) return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+        return static_cast<T*>(allocateLargePages(bytes));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kThreshold)
+            ::operator delete(p, std::align_val_t{alignof(T)});
+        else
+            freeLargePages(p, bytes);
+    }
+
+    template <class U>
+    bool operator==(const LargePageAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 /// Destroys and frees an object made in a pool with `makePooled`, for `std::unique_ptr`. It keeps
 /// the pool's plain address: the owner of such pointers keeps the pool alive longer than them.
 template <class T>

@@ -270,7 +270,7 @@ struct PhysicsWorld::Impl {
     bool layersChanged = false;  // pairs must be found again under the new matrix
     // The collision objects and shapes of the colliders, close together; it outlives `entries`.
     std::unique_ptr<ChunkPool> pool = std::make_unique<ChunkPool>();
-    std::vector<Entry> entries;  // destroyed after the collision worlds, which still refer to them
+    std::vector<Entry, LargePageAllocator<Entry>> entries;  // destroyed after the collision worlds, which still refer to them
     /// What delivering a report needs of an entry, by slot, packed tight: reports reach entries in
     /// no order the memory likes.
     struct Hot {
@@ -279,7 +279,7 @@ struct PhysicsWorld::Impl {
         Collider* collider = nullptr;
         GameObject* object = nullptr;
     };
-    std::vector<Hot> hot;
+    std::vector<Hot, LargePageAllocator<Hot>> hot;
     /// The components a stay report to a collider reaches, as the last full look at its object
     /// found them, with the world's receivers version then (0: none kept). While that version
     /// holds they are still the ones: the object's activity and its components are as they were.
@@ -289,8 +289,8 @@ struct PhysicsWorld::Impl {
         std::array<Component*, kMax> list{};
         std::uint8_t count = 0;
     };
-    std::vector<KeptStay> keptStays;  // by slot
-    std::vector<TestShape> testShapes;  // by slot, as of the last sync
+    std::vector<KeptStay, LargePageAllocator<KeptStay>> keptStays;  // by slot
+    std::vector<TestShape, LargePageAllocator<TestShape>> testShapes;  // by slot, as of the last sync
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
     /// its object's layer changes, or one of its own design-time values is assigned, syncing it
     /// again would change nothing. The world reports the watched transforms of resting colliders
