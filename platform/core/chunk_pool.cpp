@@ -41,7 +41,7 @@ ChunkPool::~ChunkPool() {
 
 void* allocateLargePages(std::size_t bytes) {
     const std::size_t size = wholeChunks(bytes);
-    void* p = ::operator new(size, std::align_val_t{ChunkPool::kChunkBytes});
+    void* p = ::operator new (size, std::align_val_t{ChunkPool::kChunkBytes});
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // A hint: where large pages are off or unsupported the block stays in small pages.
     madvise(p, size, MADV_HUGEPAGE);
@@ -50,7 +50,7 @@ void* allocateLargePages(std::size_t bytes) {
 }
 
 void freeLargePages(void* p, std::size_t /*bytes*/) noexcept {
-    ::operator delete(p, std::align_val_t{ChunkPool::kChunkBytes});
+    ::operator delete (p, std::align_val_t{ChunkPool::kChunkBytes});
 }
 
 void ChunkPool::addChunk() {
@@ -61,7 +61,7 @@ void ChunkPool::addChunk() {
 }
 
 void* ChunkPool::allocate(std::size_t bytes, std::size_t align) {
-    if (fromHeap(bytes, align)) return ::operator new(bytes, std::align_val_t{align});
+    if (fromHeap(bytes, align)) return ::operator new (bytes, std::align_val_t{align});
     const std::size_t g = grains(bytes == 0 ? 1 : bytes);
     std::lock_guard lock(mutex_);
     if (FreeBlock* b = free_[g]) {
@@ -78,7 +78,7 @@ void* ChunkPool::allocate(std::size_t bytes, std::size_t align) {
 void ChunkPool::deallocate(void* p, std::size_t bytes, std::size_t align) noexcept {
     if (!p) return;
     if (fromHeap(bytes, align)) {
-        ::operator delete(p, std::align_val_t{align});
+        ::operator delete (p, std::align_val_t{align});
         return;
     }
     const std::size_t g = grains(bytes == 0 ? 1 : bytes);

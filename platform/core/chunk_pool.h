@@ -79,7 +79,9 @@ class PoolAllocator {
     T* allocate(std::size_t n) {
         return static_cast<T*>(pool_->allocate(n * sizeof(T), alignof(T)));
     }
-    void deallocate(T* p, std::size_t n) noexcept { pool_->deallocate(p, n * sizeof(T), alignof(T)); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        pool_->deallocate(p, n * sizeof(T), alignof(T));
+    }
 
     const std::shared_ptr<ChunkPool>& pool() const noexcept { return pool_; }
 
@@ -111,13 +113,14 @@ class LargePageAllocator {
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < kThreshold) return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+        if (bytes < kThreshold)
+            return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
         return static_cast<T*>(allocateLargePages(bytes));
     }
     void deallocate(T* p, std::size_t n) noexcept {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kThreshold)
-            ::operator delete(p, std::align_val_t{alignof(T)});
+            ::operator delete (p, std::align_val_t{alignof(T)});
         else
             freeLargePages(p, bytes);
     }

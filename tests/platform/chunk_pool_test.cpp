@@ -29,8 +29,8 @@ TEST(ChunkPool, BlocksAreAlignedApartAndReusedBySize) {
     };
     // Small and odd sizes, the largest pooled block, one past it, and an alignment the pool
     // leaves to the heap.
-    const Case cases[] = {{1, 1}, {8, 8}, {24, 8}, {80, 16}, {200, 16}, {1024, 16}, {1025, 16},
-                          {64, 64}};
+    const Case cases[] = {{1, 1},    {8, 8},     {24, 8},    {80, 16},
+                          {200, 16}, {1024, 16}, {1025, 16}, {64, 64}};
     ChunkPool pool;
     struct Block {
         char* p;
@@ -44,7 +44,8 @@ TEST(ChunkPool, BlocksAreAlignedApartAndReusedBySize) {
             std::memset(p, round & 0xFF, c.bytes);
             blocks.push_back({p, c});
         }
-    std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.p < b.p; });
+    std::sort(blocks.begin(), blocks.end(),
+              [](const Block& a, const Block& b) { return a.p < b.p; });
     for (std::size_t i = 1; i < blocks.size(); ++i)
         ASSERT_LE(address(blocks[i - 1].p) + blocks[i - 1].c.bytes, address(blocks[i].p));
     // More than one chunk's worth was cut: the pool went on into a new chunk.
