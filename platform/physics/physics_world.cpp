@@ -270,7 +270,8 @@ struct PhysicsWorld::Impl {
     bool layersChanged = false;  // pairs must be found again under the new matrix
     // The collision objects and shapes of the colliders, close together; it outlives `entries`.
     std::unique_ptr<ChunkPool> pool = std::make_unique<ChunkPool>();
-    std::vector<Entry, LargePageAllocator<Entry>> entries;  // destroyed after the collision worlds, which still refer to them
+    std::vector<Entry, LargePageAllocator<Entry>>
+        entries;  // destroyed after the collision worlds, which still refer to them
     /// What delivering a report needs of an entry, by slot, packed tight: reports reach entries in
     /// no order the memory likes.
     struct Hot {
@@ -290,7 +291,8 @@ struct PhysicsWorld::Impl {
         std::uint8_t count = 0;
     };
     std::vector<KeptStay, LargePageAllocator<KeptStay>> keptStays;  // by slot
-    std::vector<TestShape, LargePageAllocator<TestShape>> testShapes;  // by slot, as of the last sync
+    std::vector<TestShape, LargePageAllocator<TestShape>>
+        testShapes;  // by slot, as of the last sync
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
     /// its object's layer changes, or one of its own design-time values is assigned, syncing it
     /// again would change nothing. The world reports the watched transforms of resting colliders
