@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/chunk_pool.h"
@@ -65,7 +66,7 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     T* get() const {
         for (const auto& c : components_)
             if (!c->removed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -73,7 +74,7 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->removed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
     }
     /// On this object or its descendants, depth first in child order. Inactive ones are skipped
@@ -112,6 +113,16 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
   private:
+    // `c` as a T, or nullptr. A final type has no subclasses, so its exact type decides: much
+    // cheaper than a cast that searches the class hierarchy, for lookups made every frame.
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
+
     friend class World;
     friend class Transform;
     friend class Component;

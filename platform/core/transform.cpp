@@ -31,13 +31,18 @@ void Transform::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
+namespace {
+// Out of line: most changes are of poses nobody watches, and those pay no frame for the log.
+[[gnu::noinline]] void logPose(std::vector<Transform*>& log, Transform* t, std::uint32_t& index) {
+    index = static_cast<std::uint32_t>(log.size());
+    log.push_back(t);
+}
+}  // namespace
+
 void Transform::stampChange() {
     World& world = owner_.world();
     changeStamp_ = ++world.changeClock_;
-    if (watchedBelow_ != 0 && logIndex_ == kNotLogged) {
-        logIndex_ = static_cast<std::uint32_t>(world.poseLog_.size());
-        world.poseLog_.push_back(this);
-    }
+    if (watchedBelow_ != 0 && logIndex_ == kNotLogged) logPose(world.poseLog_, this, logIndex_);
 }
 
 void Transform::addWatchedBelow(std::int64_t delta) {

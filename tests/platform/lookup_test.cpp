@@ -200,3 +200,29 @@ TEST(Transform, EulerShortcutsGiveTheFullFormulasBits) {
             << e.x << " " << e.y << " " << e.z;
     }
 }
+
+// Component lookups by type: a final type is matched by its exact type, any other by its place in
+// the hierarchy; both skip removed components and keep component order.
+TEST(Lookup, ComponentsByFinalAndByBaseType) {
+    struct Sensor : Component {};
+    struct WideSensor final : Sensor {};
+    struct Marker final : Component {};
+    World w;
+    GameObject& o = w.create("thing");
+    Sensor& plain = o.add<Sensor>();
+    WideSensor& wide = o.add<WideSensor>();
+    WideSensor& second = o.add<WideSensor>();
+
+    EXPECT_EQ(o.get<Sensor>(), &plain);  // a base type finds its subclasses too, first first
+    EXPECT_EQ(o.getAll<Sensor>(), (std::vector<Sensor*>{&plain, &wide, &second}));
+    EXPECT_EQ(o.get<WideSensor>(), &wide);
+    EXPECT_EQ(o.getAll<WideSensor>(), (std::vector<WideSensor*>{&wide, &second}));
+    EXPECT_EQ(o.get<Marker>(), nullptr);
+    const GameObject& view = o;
+    EXPECT_EQ(view.get<const WideSensor>(), &wide);
+
+    w.destroy(wide);
+    w.step(1.0f / 60.0f);
+    EXPECT_EQ(o.get<WideSensor>(), &second);
+    EXPECT_EQ(o.getAll<Sensor>(), (std::vector<Sensor*>{&plain, &second}));
+}

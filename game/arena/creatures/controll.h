@@ -24,7 +24,7 @@
 
 class GameManager;
 
-class Controll : public platform::Component {
+class Controll final : public platform::Component {
   public:
     // --- template values ------------------------------------------------------------------------
     bool Bot = false;

@@ -6,7 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
-class OnEvo : public platform::Component {
+class OnEvo final : public platform::Component {
   public:
     /// Evolution points given to the eater (before its multiplier).
     int evoCount = 0;

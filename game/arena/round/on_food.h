@@ -7,7 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/world.h"
 
-class OnFood : public platform::Component {
+class OnFood final : public platform::Component {
   public:
     /// Meat: only predators go for it.
     bool predator = false;

@@ -197,7 +197,8 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open() {
     }
     if (mix->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log::info("audio", "no audio device ({}); the game runs silently", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL's audio stays up, idle: quitting it waits for its device watcher (ALSA's polls
+        // every 100 ms), and this runs on the frame loop's thread right after the first frame.
         return nullptr;
     }
     mix->allocateChannels(kChannels);
