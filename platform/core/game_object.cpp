@@ -69,6 +69,10 @@ void GameObject::onParentChanged() {
     refreshActive();
 }
 
+const std::shared_ptr<ChunkPool>& GameObject::pool() const {
+    return world_.pool_;
+}
+
 void GameObject::attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
     c->order_ = world_.nextComponentOrder_++;

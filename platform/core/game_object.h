@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/chunk_pool.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
@@ -54,7 +55,7 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     template <class T, class... Args>
     T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = std::allocate_shared<T>(PoolAllocator<T>(pool()), std::forward<Args>(args)...);
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -140,6 +141,8 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     /// Brought up to date first.
     const StayReceivers& stayReceivers();
 
+    /// The world's pool, which components are made in.
+    const std::shared_ptr<ChunkPool>& pool() const;
     void attach(std::shared_ptr<Component> c);
     void onParentChanged();
     void refreshActive();

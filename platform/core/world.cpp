@@ -55,7 +55,8 @@ World::ConstructionScope::~ConstructionScope() {
 }
 
 GameObject& World::create(std::string name, Transform* parent) {
-    auto obj = std::make_shared<GameObject>(*this, std::move(name), nextSerial_++);
+    auto obj = std::allocate_shared<GameObject>(PoolAllocator<GameObject>(pool_), *this,
+                                                std::move(name), nextSerial_++);
     if (parent) {
         obj->transform_.parent_ = parent;
         parent->children_.push_back(&obj->transform_);

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/chunk_pool.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -326,6 +327,8 @@ class World {
     void performSceneLoad(const std::string& name);
     bool resumeRoutine(RunningRoutine& r);
 
+    // The objects and their components are made here, close together, as a step walks them.
+    std::shared_ptr<ChunkPool> pool_ = std::make_shared<ChunkPool>();
     std::vector<std::shared_ptr<GameObject>> objects_;  // in serial order
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentOrder_ = 1;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/chunk_pool.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/body.h"
@@ -89,24 +90,48 @@ Vec3 shapeParams(const Collider& c) {
     return {};
 }
 
-std::unique_ptr<btCollisionShape> makeShape(Collider::Shape shape, const Vec3& params,
-                                            const Vec3& worldScale) {
+// Every kind of shape takes a block of one size in the pool, so that freeing one through its base
+// class needs no record of its kind.
+constexpr std::size_t kShapeBlock =
+    std::max({sizeof(btSphereShape), sizeof(btBoxShape), sizeof(btCapsuleShape)});
+constexpr std::size_t kShapeAlign =
+    std::max({alignof(btSphereShape), alignof(btBoxShape), alignof(btCapsuleShape)});
+
+struct ShapeDelete {
+    ChunkPool* pool = nullptr;
+    void operator()(btCollisionShape* s) const noexcept {
+        s->~btCollisionShape();
+        pool->deallocate(s, kShapeBlock, kShapeAlign);
+    }
+};
+using ShapePtr = std::unique_ptr<btCollisionShape, ShapeDelete>;
+
+template <class S, class... Args>
+std::unique_ptr<S, ShapeDelete> newShape(ChunkPool& pool, Args&&... args) {
+    static_assert(sizeof(S) <= kShapeBlock && alignof(S) <= kShapeAlign);
+    void* p = pool.allocate(kShapeBlock, kShapeAlign);
+    return std::unique_ptr<S, ShapeDelete>(::new (p) S(std::forward<Args>(args)...),
+                                           ShapeDelete{&pool});
+}
+
+ShapePtr makeShape(ChunkPool& pool, Collider::Shape shape, const Vec3& params,
+                   const Vec3& worldScale) {
     const Vec3 s = glm::abs(worldScale);
     switch (shape) {
         case Collider::Shape::Sphere: {
             const float r = std::max(params.x * std::max({s.x, s.y, s.z}), kMinExtent);
-            return std::make_unique<btSphereShape>(r);
+            return newShape<btSphereShape>(pool, r);
         }
         case Collider::Shape::Box: {
             const Vec3 half = glm::max(params * s * 0.5f, Vec3(kMinExtent));
-            auto box = std::make_unique<btBoxShape>(toBt(half));
+            auto box = newShape<btBoxShape>(pool, toBt(half));
             box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
             return box;
         }
         case Collider::Shape::Capsule: {
             const float r = std::max(params.x * std::max(s.x, s.z), kMinExtent);
             const float length = std::max(params.y * s.y - 2.0f * r, 0.0f);
-            return std::make_unique<btCapsuleShape>(r, length);
+            return newShape<btCapsuleShape>(pool, r, length);
         }
     }
     return nullptr;
@@ -214,8 +239,8 @@ struct PhysicsWorld::Impl {
         std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
         std::uint32_t bodyId = 0;
-        std::unique_ptr<btCollisionObject> object;
-        std::unique_ptr<btCollisionShape> shape;
+        PoolPtr<btCollisionObject> object;
+        ShapePtr shape;
         btVector3 looseMin{0, 0, 0};  // a solid's bounds as Bullet's broadphase has them
         btVector3 looseMax{0, 0, 0};
     };
@@ -243,7 +268,10 @@ struct PhysicsWorld::Impl {
     BodyPairFilter filter;
     TriggerGrid::Meets meets;    // per layer, the layers it pairs with
     bool layersChanged = false;  // pairs must be found again under the new matrix
-    std::vector<Entry> entries;  // destroyed after the collision worlds, which still refer to them
+    // The collision objects and shapes of the colliders, close together; it outlives `entries`.
+    std::unique_ptr<ChunkPool> pool = std::make_unique<ChunkPool>();
+    std::vector<Entry, LargePageAllocator<Entry>>
+        entries;  // destroyed after the collision worlds, which still refer to them
     /// What delivering a report needs of an entry, by slot, packed tight: reports reach entries in
     /// no order the memory likes.
     struct Hot {
@@ -252,7 +280,7 @@ struct PhysicsWorld::Impl {
         Collider* collider = nullptr;
         GameObject* object = nullptr;
     };
-    std::vector<Hot> hot;
+    std::vector<Hot, LargePageAllocator<Hot>> hot;
     /// The components a stay report to a collider reaches, as the last full look at its object
     /// found them, with the world's receivers version then (0: none kept). While that version
     /// holds they are still the ones: the object's activity and its components are as they were.
@@ -262,8 +290,9 @@ struct PhysicsWorld::Impl {
         std::array<Component*, kMax> list{};
         std::uint8_t count = 0;
     };
-    std::vector<KeptStay> keptStays;  // by slot
-    std::vector<TestShape> testShapes;  // by slot, as of the last sync
+    std::vector<KeptStay, LargePageAllocator<KeptStay>> keptStays;  // by slot
+    std::vector<TestShape, LargePageAllocator<TestShape>>
+        testShapes;  // by slot, as of the last sync
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
     /// its object's layer changes, or one of its own design-time values is assigned, syncing it
     /// again would change nothing. The world reports the watched transforms of resting colliders
@@ -552,7 +581,7 @@ struct PhysicsWorld::Impl {
         const Quat& q = w.rotation;
         e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin)));
         if (resized) {
-            std::unique_ptr<btCollisionShape> shape = makeShape(c.shape(), params, w.scale);
+            ShapePtr shape = makeShape(*pool, c.shape(), params, w.scale);
             dropFallbacks(slot);
             const bool was = e.inWorld;
             if (was) takeOut(e);
@@ -1117,7 +1146,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     e.serial = c.serial_;
     m.hot[slot] = {side.generation, e.serial, &c, &c.gameObject()};
     m.keptStays[slot] = {};
-    e.object = std::make_unique<btCollisionObject>();
+    e.object = makePooled<btCollisionObject>(*m.pool);
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;
     c.slot_ = slot;
