@@ -496,8 +496,7 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
         for (const Group& group : groups_)
             if (!group.slots.empty() && codesPair(code, group.code, meets) &&
                 (!group.movers || code <= group.code))
-                searchGroup(group, m, group.movers && code == group.code, touching,
-                            untested);
+                searchGroup(group, m, group.movers && code == group.code, touching, untested);
     }
 }
 
