@@ -28,31 +28,31 @@ std::size_t rebuildAfter(std::size_t statics) {
     return 16 + statics / 8;
 }
 
-/// Whether cell (x, y, z) of `g` is the one cell where a pair is reported: the cell of the low
-/// corner of the two bounds' overlap, which lies in the cells of both.
-inline bool ownsPair(const TriggerGrid::Geometry& g, const Bounds& a, const Bounds& b, int x, int y,
-                     int z) {
-    return g.cellOf(0, std::max(a.min.x, b.min.x)) == x &&
-           g.cellOf(1, std::max(a.min.y, b.min.y)) == y &&
-           g.cellOf(2, std::max(a.min.z, b.min.z)) == z;
+/// Whether cell (x, y, z) of `g`, which both bounds cover, is the one cell where their pair is
+/// reported: the cell of the low corner of their overlap. The cell of a larger position is never
+/// a lower one, so on each axis that cell is the higher of the two low corners' cells: where the
+/// search is at the searcher's own low cell (x0, y0, z0), the other's low corner cannot be in a
+/// higher one, and elsewhere the other's low corner must be in the cell searched.
+inline bool ownsPair(const TriggerGrid::Geometry& g, const Bounds& b, int x0, int y0, int z0, int x,
+                     int y, int z) {
+    return (x == x0 || g.cellOf(0, b.min.x) == x) && (y == y0 || g.cellOf(1, b.min.y) == y) &&
+           (z == z0 || g.cellOf(2, b.min.z) == z);
 }
 
-/// Calls visit(x, y, z, cell) for every cell of `g` that `b` covers.
+/// The cells of `g` that `b` covers.
+inline TriggerGrid::CellRange cellsOf(const TriggerGrid::Geometry& g, const Bounds& b) {
+    return {g.cellOf(0, b.min.x), g.cellOf(0, b.max.x), g.cellOf(1, b.min.y),
+            g.cellOf(1, b.max.y), g.cellOf(2, b.min.z), g.cellOf(2, b.max.z)};
+}
+
+/// Calls visit(x, y, z, cell) for every cell of `g` in `r`.
 template <class Visit>
-inline void forCells(const TriggerGrid::Geometry& g, const Bounds& b, Visit&& visit) {
-    const int x0 = g.cellOf(0, b.min.x), x1 = g.cellOf(0, b.max.x);
-    const int y0 = g.cellOf(1, b.min.y), y1 = g.cellOf(1, b.max.y);
-    const int z0 = g.cellOf(2, b.min.z), z1 = g.cellOf(2, b.max.z);
-    for (int z = z0; z <= z1; ++z)
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
+inline void forCells(const TriggerGrid::Geometry& g, const TriggerGrid::CellRange& r,
+                     Visit&& visit) {
+    for (int z = r.z0; z <= r.z1; ++z)
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
                 visit(x, y, z, g.index(x, y, z));
-}
-
-inline bool mayPair(const TriggerGrid::Filter& a, const TriggerGrid::Filter& b,
-                    const TriggerGrid::Meets& meets) {
-    return (a.trigger | b.trigger) & (a.body != b.body) &
-           static_cast<bool>((meets[a.layer & 31] >> (b.layer & 31)) & 1u);
 }
 
 /// The codes of packed items (layer, and 32 for a trigger) that a mover with filter `a` pairs
@@ -204,25 +204,38 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
                 n *= std::max(1.0, std::ceil(double(extent[a]) / e));
             return n;
         };
-        while (cellsFor(edge) > double(std::max<std::size_t>(counted / 4, 1)))
+        const double wanted = double(std::max<std::size_t>(counted / 4, 1));
+        // While the longest side alone asks for more cells than wanted, so does the whole grid:
+        // those steps need no count of the cells.
+        const double longest = double(std::max({extent.x, extent.y, extent.z}));
+        while (longest / edge > wanted)
+            edge *= 1.25;
+        while (cellsFor(edge) > wanted)
             edge *= 1.25;
         g.origin = all.min;
         g.inverseEdge = float(1.0 / edge);
         for (int a = 0; a < 3; ++a)
             g.n[a] = static_cast<int>(std::max(1.0, std::ceil(double(extent[a]) / edge)));
     }
+    // Each item's cells are worked out once, for the count and again for the copies.
     cells.start.assign(g.cells() + 1, 0);
-    for (std::uint32_t s : slots)
-        forCells(g, items_[s].bounds, [&](int, int, int, std::size_t c) { ++cells.start[c + 1]; });
+    spans_.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        spans_[i] = cellsOf(g, items_[slots[i]].bounds);
+        forCells(g, spans_[i], [&](int, int, int, std::size_t c) { ++cells.start[c + 1]; });
+    }
     for (std::size_t c = 1; c < cells.start.size(); ++c)
         cells.start[c] += cells.start[c - 1];
     cells.items.resize(cells.start.back());
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
-    for (std::uint32_t s : slots) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const std::uint32_t s = slots[i];
         const Item& it = items_[s];
-        const Copy copy{it.bounds, it.filter, s, it.state == State::Mover};
-        forCells(g, it.bounds,
-                 [&](int, int, int, std::size_t c) { cells.items[cursor_[c]++] = copy; });
+        Copy copy{it.bounds, it.filter, s, true};
+        forCells(g, spans_[i], [&](int, int, int, std::size_t c) {
+            cells.items[cursor_[c]++] = copy;
+            copy.low = false;  // the first cell visited is that of the low corner
+        });
     }
 }
 
@@ -313,19 +326,23 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
     }
 }
 
-TriggerGrid::Range TriggerGrid::rangeOf(const Level& level, const Bounds& b) {
+TriggerGrid::CellRange TriggerGrid::rangeOf(const Level& level, const Bounds& b) {
     // An item that overlaps the bounds has its low corner at most the level's reach below
     // theirs: reach a little further, so that rounding cannot leave a cell out.
+    // Worked per axis, in the same operations as the vector form: a call per vector operation
+    // cost more than the search of a small level.
     constexpr float kRounding = 1.0f / (1 << 20);
-    const Vec3 low = b.min - (level.reach * (1.0f + kRounding) + glm::abs(b.min) * kRounding);
+    auto low = [&](int a) {
+        return b.min[a] - (level.reach[a] * (1.0f + kRounding) + std::abs(b.min[a]) * kRounding);
+    };
     const Geometry& g = level.geometry;
-    return {g.cellOf(0, low.x),   g.cellOf(0, b.max.x), g.cellOf(1, low.y),
-            g.cellOf(1, b.max.y), g.cellOf(2, low.z),   g.cellOf(2, b.max.z)};
+    return {g.cellOf(0, low(0)),  g.cellOf(0, b.max.x), g.cellOf(1, low(1)),
+            g.cellOf(1, b.max.y), g.cellOf(2, low(2)),  g.cellOf(2, b.max.z)};
 }
 
 void TriggerGrid::prefetchLevel(const Level& level, std::uint32_t m) const {
     const Item& a = items_[m];
-    const Range r = rangeOf(level, a.bounds);
+    const CellRange r = rangeOf(level, a.bounds);
     const Geometry& g = level.geometry;
     for (int z = r.z0; z <= r.z1; ++z)
         for (int y = r.y0; y <= r.y1; ++y) {
@@ -343,7 +360,7 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
     const std::uint64_t pairs = pairingCodes(a.filter, meets);
     if ((pairs & level.codes) == 0) return;
     const Geometry& g = level.geometry;
-    const Range r = rangeOf(level, a.bounds);
+    const CellRange r = rangeOf(level, a.bounds);
     const TouchShape& shape = shapes_[m];
     const Bounds& b = a.bounds;
     // One loop for each pair of shape kinds, so that the test of a candidate has no choices left.
@@ -403,15 +420,18 @@ void TriggerGrid::sortGroups() {
 }
 
 void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly,
-                              const Meets& meets, SlotPairs& touching, SlotPairs& untested) const {
+                              SlotPairs& touching, SlotPairs& untested) const {
     const Item& a = items_[m];
     const Geometry& g = group.cells.geometry;
-    forCells(g, a.bounds, [&](int x, int y, int z, std::size_t c) {
+    const CellRange r = cellsOf(g, a.bounds);
+    forCells(g, r, [&](int x, int y, int z, std::size_t c) {
         for (std::uint32_t k = group.cells.start[c]; k < group.cells.start[c + 1]; ++k) {
             const Copy& b = group.cells.items[k];
-            if ((!higherSlotsOnly | (b.slot > m)) & mayPair(a.filter, b.filter, meets) &
+            // The copies of a group share one code, which the caller found to pair with the
+            // searcher's: of the filters only the bodies are left to compare.
+            if ((!higherSlotsOnly | (b.slot > m)) & (a.filter.body != b.filter.body) &
                     overlap(a.bounds, b.bounds) &&
-                ownsPair(g, a.bounds, b.bounds, x, y, z))
+                ownsPair(g, b.bounds, r.x0, r.y0, r.z0, x, y, z))
                 record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);
         }
     });
@@ -425,18 +445,19 @@ void TriggerGrid::sortBySpace() {
         if (!finest || level.start.size() > finest->start.size()) finest = &level;
     if (!finest || order_.size() < 2) return;
     const Geometry& g = finest->geometry;
-    auto cellOf = [&](std::uint32_t m) {
-        const Bounds& b = items_[m].bounds;
-        return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
-    };
     cursor_.assign(g.cells() + 1, 0);
-    for (std::uint32_t m : order_)
-        ++cursor_[cellOf(m) + 1];
+    orderCells_.resize(order_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const Bounds& b = items_[order_[i]].bounds;
+        orderCells_[i] = static_cast<std::uint32_t>(
+            g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z)));
+        ++cursor_[orderCells_[i] + 1];
+    }
     for (std::size_t c = 1; c < cursor_.size(); ++c)
         cursor_[c] += cursor_[c - 1];
     sorted_.resize(order_.size());
-    for (std::uint32_t m : order_)
-        sorted_[cursor_[cellOf(m)]++] = m;
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        sorted_[cursor_[orderCells_[i]]++] = order_[i];
     order_.swap(sorted_);
 }
 
@@ -449,14 +470,8 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
     order_.clear();
     for (const Group& group : groups_) {
         if (!group.movers) continue;
-        const Geometry& mg = group.cells.geometry;
-        for (std::size_t cell = 0; cell + 1 < group.cells.start.size(); ++cell)
-            for (std::uint32_t i = group.cells.start[cell]; i < group.cells.start[cell + 1]; ++i) {
-                const Copy& a = group.cells.items[i];
-                if (mg.index(mg.cellOf(0, a.bounds.min.x), mg.cellOf(1, a.bounds.min.y),
-                             mg.cellOf(2, a.bounds.min.z)) == cell)
-                    order_.push_back(a.slot);
-            }
+        for (const Copy& a : group.cells.items)
+            if (a.low) order_.push_back(a.slot);
     }
     sortBySpace();
     // The runs of packed items that a mover reads are fetched a few movers ahead, and before
@@ -481,8 +496,7 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
         for (const Group& group : groups_)
             if (!group.slots.empty() && codesPair(code, group.code, meets) &&
                 (!group.movers || code <= group.code))
-                searchGroup(group, m, group.movers && code == group.code, meets, touching,
-                            untested);
+                searchGroup(group, m, group.movers && code == group.code, touching, untested);
     }
 }
 

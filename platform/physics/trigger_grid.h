@@ -86,6 +86,11 @@ class TriggerGrid {
         }
     };
 
+    /// A box of cells, from (x0, y0, z0) to (x1, y1, z1) inclusive.
+    struct CellRange {
+        int x0, x1, y0, y1, z0, z1;
+    };
+
   private:
     enum class State : std::uint8_t { None, Packed, Loose, Mover };
     struct Item {
@@ -103,7 +108,7 @@ class TriggerGrid {
         Bounds bounds;
         Filter filter;
         std::uint32_t slot;
-        bool mover;  // false for a loose static
+        bool low;  // in the cell of its low corner: the one copy of each item that searches
     };
     /// The copies sorted by cell: those of cell c are `items[start[c]..start[c + 1])`.
     struct Cells {
@@ -142,10 +147,7 @@ class TriggerGrid {
         std::vector<Vec3> halves;  // of boxes, without their margins, by place
     };
     /// The cells of a level that a search for `bounds` reads.
-    struct Range {
-        int x0, x1, y0, y1, z0, z1;
-    };
-    static Range rangeOf(const Level& level, const Bounds& bounds);
+    static CellRange rangeOf(const Level& level, const Bounds& bounds);
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);
@@ -156,8 +158,9 @@ class TriggerGrid {
     void sortGroups();
     /// Puts `order_` in the order of the cells of the finest level.
     void sortBySpace();
-    void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, const Meets& meets,
-                     SlotPairs& touching, SlotPairs& untested) const;
+    /// Searches `group`, whose code pairs with that of mover `m`.
+    void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, SlotPairs& touching,
+                     SlotPairs& untested) const;
     void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
     void prefetchLevel(const Level& level, std::uint32_t m) const;
     void searchLevel(const Level& level, std::uint32_t m, const Meets& meets, SlotPairs& touching,
@@ -172,8 +175,10 @@ class TriggerGrid {
     std::vector<Group> groups_;              // kept from search to search, some of them empty
     std::array<std::int16_t, 128> groupOf_;  // by code, plus 64 for movers; -1 for none yet
     std::vector<std::uint32_t> cursor_;      // scratch of the sort
+    std::vector<CellRange> spans_;           // scratch of the sort: the cells of each item
     std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
     std::vector<std::uint32_t> sorted_;      // scratch of the sort of `order_`
+    std::vector<std::uint32_t> orderCells_;  // scratch of the sort of `order_`: each one's cell
 };
 
 }  // namespace platform::physics
