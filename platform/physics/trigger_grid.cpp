@@ -17,9 +17,13 @@ bool overlap(const Bounds& a, const Bounds& b) {
            (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
 }
 
-bool finite(const Bounds& b) {
-    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
-           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+// A finite value less itself is zero, an infinite one or NaN gives NaN, which the sum keeps: one
+// test instead of six, with no branches.
+inline bool finite(const Bounds& b) {
+    const float sum = ((b.min.x - b.min.x) + (b.min.y - b.min.y)) +
+                      ((b.min.z - b.min.z) + (b.max.x - b.max.x)) +
+                      ((b.max.y - b.max.y) + (b.max.z - b.max.z));
+    return sum == 0.0f;
 }
 
 // A static collider changed since the last rebuild is looked at by every search; once this many
