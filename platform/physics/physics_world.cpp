@@ -757,8 +757,8 @@ struct PhysicsWorld::Impl {
 
     /// Delivers a report to the components of `obj` that come after `done` (all of them when
     /// null), the object being active.
-    void deliverAfter(ReportKind kind, const PairSide& self, const PairSide& other,
-                      GameObject& obj, const Component* done) {
+    void deliverAfter(ReportKind kind, const PairSide& self, const PairSide& other, GameObject& obj,
+                      const Component* done) {
         const auto& all = obj.components();
         auto after = [&](const Component* c) {
             if (!c) return std::size_t(0);
@@ -804,8 +804,8 @@ struct PhysicsWorld::Impl {
     }
 
     /// Delivers a report to every component of `obj` from place `from` on.
-    void deliverFrom(ReportKind kind, const PairSide& self, const PairSide& other,
-                     GameObject& obj, std::size_t from) {
+    void deliverFrom(ReportKind kind, const PairSide& self, const PairSide& other, GameObject& obj,
+                     std::size_t from) {
         for (std::size_t i = from; i < obj.components().size(); ++i) {
             Component& c = *obj.components()[i];
             if (!c.enabled() || c.removed()) continue;
@@ -849,7 +849,8 @@ struct PhysicsWorld::Impl {
                 for (const PairSide* s : {&r.a, &r.b})
                     if (s->slot < hot.size()) {
                         __builtin_prefetch(&hot[s->slot]);
-                        if (r.kind == ReportKind::TriggerStay) __builtin_prefetch(&keptStays[s->slot]);
+                        if (r.kind == ReportKind::TriggerStay)
+                            __builtin_prefetch(&keptStays[s->slot]);
                     }
             }
             if (i + kObjectsAhead < batch.size()) {

@@ -24,8 +24,8 @@ class DepthSlices {
     DepthSlices(int depthBits, bool keptAcrossFrames);
 
     struct Frame {
-        bool clear = true;      // clear the depth buffer before drawing
-        float nearest = 0.0f;   // the depth range to draw into, as for glDepthRangef
+        bool clear = true;     // clear the depth buffer before drawing
+        float nearest = 0.0f;  // the depth range to draw into, as for glDepthRangef
         float farthest = 1.0f;
     };
     /// The next frame's slice, on a drawable of `size` pixels: a drawable of a new size has a new

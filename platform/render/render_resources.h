@@ -37,7 +37,7 @@ struct MeshProgram {
     gl::Program program;
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
-    GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
+    GLint clipPlane = -1;   // only in the variants that drop what lies under the ground
     bool lightSet = false;  // the sun and ambient light, the same in every frame, are set
 };
 
@@ -83,7 +83,7 @@ struct Renderer::Resources {
     GpuMesh screenQuad;        // the unit quad, with the screen quad instance attributes on
     gl::Buffer instances;      // refilled every frame
     gl::Buffer quadInstances;  // refilled every frame
-    bool software = false;              // drawn by a software rasteriser (isSoftwareRasteriser)
+    bool software = false;     // drawn by a software rasteriser (isSoftwareRasteriser)
     DepthSlices depthSlices{0, false};  // set up once the context is known
     TextCache text;
     std::map<const Texture*, SpriteTexture> sprites;

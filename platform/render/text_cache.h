@@ -1,9 +1,9 @@
 #pragma once
-// Glyph images of whole strings, drawn with SDL2_ttf (see FontLibrary) from one font with Chinese and Latin glyphs.
-// A string at a size is rasterised once, the first time it is drawn (or beforehand, off the GL
-// thread, for the first frame), into one shared atlas texture, so that many texts draw from one
-// texture in few calls; unused ones are dropped, and the atlas is packed afresh when it fills. A
-// text too large for the atlas has its own texture.
+// Glyph images of whole strings, drawn with SDL2_ttf (see FontLibrary) from one font with Chinese
+// and Latin glyphs. A string at a size is rasterised once, the first time it is drawn (or
+// beforehand, off the GL thread, for the first frame), into one shared atlas texture, so that many
+// texts draw from one texture in few calls; unused ones are dropped, and the atlas is packed afresh
+// when it fills. A text too large for the atlas has its own texture.
 
 #include <cstdint>
 #include <string>

@@ -41,8 +41,8 @@ TEST(Log, LinesWrittenFromManyThreadsAllArriveWhole) {
     std::ifstream in(file);
     int lines = 0, whole = 0;
     for (std::string line; std::getline(in, line); ++lines)
-        if (line.find(" I thread: line ") != std::string::npos &&
-            line.size() > 9 && line.compare(line.size() - 9, 9, "ends here") == 0)
+        if (line.find(" I thread: line ") != std::string::npos && line.size() > 9 &&
+            line.compare(line.size() - 9, 9, "ends here") == 0)
             ++whole;
     EXPECT_EQ(lines, kThreads * kLines);
     EXPECT_EQ(whole, kThreads * kLines);

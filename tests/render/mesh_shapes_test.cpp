@@ -217,8 +217,9 @@ TEST(MeshShapes, RoundOutlinesFromEverySideStayWithinTheirDepth) {
                         std::swap(i, j);
                         std::swap(a, b);
                     }
-                    Edge& edge = edges.try_emplace(Key{i.x, i.y, i.z, j.x, j.y, j.z}, Edge{a, b, {}})
-                                     .first->second;
+                    Edge& edge =
+                        edges.try_emplace(Key{i.x, i.y, i.z, j.x, j.y, j.z}, Edge{a, b, {}})
+                            .first->second;
                     edge.normals.push_back(glm::normalize(n));
                 }
             }

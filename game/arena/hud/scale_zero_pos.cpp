@@ -13,8 +13,8 @@ void ScaleZeroPos::start() {
 
 void ScaleZeroPos::update() {
     platform::Transform& t = transform();
-    const platform::Vec3 grown =
-        platform::lerpClamped(t.localScale(), platform::Vec3(1.0f), kGrowRate * world().deltaTime());
+    const platform::Vec3 grown = platform::lerpClamped(t.localScale(), platform::Vec3(1.0f),
+                                                       kGrowRate * world().deltaTime());
     // The growth settles within a second, a hair below unit size, and the rest of the lifetime
     // gives the same scale again: a pose written unchanged would still be reported to physics.
     if (std::memcmp(&grown, &t.localScale(), sizeof grown) != 0) t.setLocalScale(grown);
