@@ -524,24 +524,33 @@ class StayNote : public Component {
     std::string label_;
 };
 
+/// A trigger box at the origin with the components `addAll` gives it, and a walker standing in it
+/// that writes nothing itself, so that the log holds the zone's stay reports alone.
+template <class AddAll>
+GameObject& stayZone(PhysicsScene& scene, AddAll addAll) {
+    GameObject& zone = [&]() -> GameObject& {
+        auto scope = scene.world.constructing();
+        GameObject& g = scene.world.create("zone");
+        g.add<BoxCollider>().isTrigger = true;
+        addAll(g);
+        return g;
+    }();
+    scene.creature("walker", Vec3(0.6f, 0.0f, 0.0f)).get<Listener>()->setEnabled(false);
+    return zone;
+}
+
 }  // namespace
 
 // Stay reports skip the components that do nothing with them; those that answer must still get
 // them in component order while components come, go and switch off, some of them mid-delivery,
 // also when the physics world delivers to the receivers it kept from the step before.
 TEST_F(PhysicsTest, StayReportsReachTheComponentsThatAnswerThemInOrder) {
-    GameObject& zone = [&]() -> GameObject& {
-        auto scope = world.constructing();
-        GameObject& g = world.create("zone");
-        g.add<BoxCollider>().isTrigger = true;
+    GameObject& zone = stayZone(*this, [&](GameObject& g) {
         g.add<Idle>();
         g.add<StayNote>(&log, "A");
         g.add<Idle>();
         g.add<StayNote>(&log, "B");
-        return g;
-    }();
-    GameObject& walker = creature("walker", Vec3(0.6f, 0.0f, 0.0f));
-    walker.get<Listener>()->setEnabled(false);
+    });
     auto& a = *zone.get<StayNote>();
     auto& b = *zone.getAll<StayNote>()[1];
     auto add = [&](const std::string& label) -> StayNote& {
@@ -626,17 +635,11 @@ class Quitter : public Component {
 // it was among the receivers kept from the steps before. The rest of the report it stopped in goes
 // to every component after it, as when a handler adds one.
 TEST_F(PhysicsTest, AComponentThatStopsAnsweringStayReportsGetsNoMore) {
-    GameObject& zone = [&]() -> GameObject& {
-        auto scope = world.constructing();
-        GameObject& g = world.create("zone");
-        g.add<BoxCollider>().isTrigger = true;
+    GameObject& zone = stayZone(*this, [&](GameObject& g) {
         g.add<Quitter>(&log, "Q", false);
         g.add<StayNote>(&log, "A");
         g.add<Quitter>(&log, "N", true);  // answers the first report only
-        return g;
-    }();
-    GameObject& walker = creature("walker", Vec3(0.6f, 0.0f, 0.0f));
-    walker.get<Listener>()->setEnabled(false);
+    });
     EXPECT_EQ(step(), (Lines{"Q", "A", "N"}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(step(), (Lines{"Q", "A"})) << i;
