@@ -109,6 +109,30 @@ int sizeClass(const Bounds& b) {
     return std::clamp(static_cast<int>(std::floor(std::log2(size) / 2.0f)), kLowest, kHighest);
 }
 
+/// The grid from `origin` over `extent` whose cell edge, grown from `edge` by quarters, is the
+/// first that needs no more than `wanted` cells.
+TriggerGrid::Geometry fittedGeometry(Vec3 origin, Vec3 extent, double edge, double wanted) {
+    auto cellsFor = [&](double e) {
+        double n = 1.0;
+        for (int a = 0; a < 3; ++a)
+            n *= std::max(1.0, std::ceil(double(extent[a]) / e));
+        return n;
+    };
+    // While the longest side alone asks for more cells than wanted, so does the whole grid:
+    // those steps need no count of the cells.
+    const double longest = double(std::max({extent.x, extent.y, extent.z}));
+    while (longest / edge > wanted)
+        edge *= 1.25;
+    while (cellsFor(edge) > wanted)
+        edge *= 1.25;
+    TriggerGrid::Geometry g;
+    g.origin = origin;
+    g.inverseEdge = float(1.0 / edge);
+    for (int a = 0; a < 3; ++a)
+        g.n[a] = static_cast<int>(std::max(1.0, std::ceil(double(extent[a]) / edge)));
+    return g;
+}
+
 }  // namespace
 
 void TriggerGrid::activate(std::uint32_t slot) {
@@ -200,26 +224,8 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
     Geometry& g = cells.geometry;
     g = Geometry{};
     if (counted > 0) {
-        const Vec3 extent = all.max - all.min;
-        double edge = std::max(sizes / double(counted), 1e-3);
-        auto cellsFor = [&](double e) {
-            double n = 1.0;
-            for (int a = 0; a < 3; ++a)
-                n *= std::max(1.0, std::ceil(double(extent[a]) / e));
-            return n;
-        };
-        const double wanted = double(std::max<std::size_t>(counted / 4, 1));
-        // While the longest side alone asks for more cells than wanted, so does the whole grid:
-        // those steps need no count of the cells.
-        const double longest = double(std::max({extent.x, extent.y, extent.z}));
-        while (longest / edge > wanted)
-            edge *= 1.25;
-        while (cellsFor(edge) > wanted)
-            edge *= 1.25;
-        g.origin = all.min;
-        g.inverseEdge = float(1.0 / edge);
-        for (int a = 0; a < 3; ++a)
-            g.n[a] = static_cast<int>(std::max(1.0, std::ceil(double(extent[a]) / edge)));
+        g = fittedGeometry(all.min, all.max - all.min, std::max(sizes / double(counted), 1e-3),
+                           double(std::max<std::size_t>(counted / 4, 1)));
     }
     // Each item's cells are worked out once, for the count and again for the copies.
     cells.start.assign(g.cells() + 1, 0);
@@ -279,21 +285,8 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
     }
     Geometry& g = level.geometry;
     if (counted > 0) {
-        const Vec3 extent = corners.max - corners.min;
-        const double cellsWanted = std::max(1.0, double(counted) / kItemsPerCell);
-        double edge = 1e-3;
-        auto cellsFor = [&](double e) {
-            double n = 1.0;
-            for (int a = 0; a < 3; ++a)
-                n *= std::max(1.0, std::ceil(double(extent[a]) / e));
-            return n;
-        };
-        while (cellsFor(edge) > cellsWanted)
-            edge *= 1.25;
-        g.origin = corners.min;
-        g.inverseEdge = float(1.0 / edge);
-        for (int a = 0; a < 3; ++a)
-            g.n[a] = static_cast<int>(std::max(1.0, std::ceil(double(extent[a]) / edge)));
+        g = fittedGeometry(corners.min, corners.max - corners.min, 1e-3,
+                           std::max(1.0, double(counted) / kItemsPerCell));
     }
     auto cellOf = [&](const Bounds& b) {
         return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
