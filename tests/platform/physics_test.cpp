@@ -75,6 +75,13 @@ struct PhysicsScene {
         return g;
     }
 
+    /// A trigger sphere "zone" at `at`, under a parent "holder" of its own at the same place.
+    GameObject& heldZone(Vec3 at) {
+        GameObject& holder = world.create("holder");
+        holder.transform().setPosition(at);
+        return fixture<SphereCollider>("zone", at, true, &holder.transform());
+    }
+
     /// One frame (one physics step); returns the reports it delivered.
     Lines step() {
         log.clear();
@@ -763,28 +770,23 @@ TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
         g.get<SphereCollider>()->radius = radius;
         return g;
     };
-    auto under = [](PhysicsScene& t, Vec3 holderAt) -> GameObject& {
-        GameObject& holder = t.world.create("holder");
-        holder.transform().setPosition(holderAt);
-        return t.fixture<SphereCollider>("zone", holderAt, true, &holder.transform());
-    };
     auto parentOf = [](GameObject& g) -> Transform& { return *g.transform().parent(); };
     const std::vector<Case> cases = {
         {"moved", [&](PhysicsScene& t) -> GameObject& { return sphere(t, Vec3(5, 0, 0), 0.5f); },
          [](GameObject& z) { z.transform().setPosition(Vec3(0.5f, 0, 0)); }},
-        {"parent moved", [&](PhysicsScene& t) -> GameObject& { return under(t, Vec3(5, 0, 0)); },
+        {"parent moved", [&](PhysicsScene& t) -> GameObject& { return t.heldZone(Vec3(5, 0, 0)); },
          [&](GameObject& z) { parentOf(z).setPosition(Vec3(0.5f, 0, 0)); }},
         {"grandparent moved",
          [&](PhysicsScene& t) -> GameObject& {
              GameObject& top = t.world.create("top");
-             GameObject& zone = under(t, Vec3(5, 0, 0));
+             GameObject& zone = t.heldZone(Vec3(5, 0, 0));
              parentOf(zone).setParent(&top.transform());
              return zone;
          },
          [&](GameObject& z) { parentOf(z).parent()->setPosition(Vec3(-4.5f, 0, 0)); }},
         {"parent scaled",
          [&](PhysicsScene& t) -> GameObject& {
-             GameObject& zone = under(t, Vec3(1.5f, 0, 0));
+             GameObject& zone = t.heldZone(Vec3(1.5f, 0, 0));
              zone.get<SphereCollider>()->radius = 0.2f;
              return zone;
          },
@@ -800,7 +802,7 @@ TEST_F(PhysicsTest, ChangesToAVolumeAtRestShowInTheNextStep) {
         {"re-parented",
          [&](PhysicsScene& t) -> GameObject& {
              t.world.create("near");
-             return under(t, Vec3(5, 0, 0));
+             return t.heldZone(Vec3(5, 0, 0));
          },
          [&](GameObject& z) {
              z.transform().setParent(&z.world().find("near")->transform(), false);
@@ -925,10 +927,7 @@ TEST(PhysicsRest, MovesAfterChangesOfTheHierarchyShowInTheNextStep) {
         SCOPED_TRACE(c.name);
         PhysicsScene t;
         t.creature("walker", Vec3(0.0f));
-        GameObject& holder = t.world.create("holder");
-        holder.transform().setPosition(Vec3(5, 0, 0));
-        GameObject& zone =
-            t.fixture<SphereCollider>("zone", Vec3(5, 0, 0), true, &holder.transform());
+        GameObject& zone = t.heldZone(Vec3(5, 0, 0));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(t.step(), Lines{});
         c.rearrange(t, zone);
@@ -1029,10 +1028,7 @@ TEST(PhysicsRest, ChangesAboveAnOverlappingVolumeEndOrKeepItsPair) {
         SCOPED_TRACE(c.name);
         PhysicsScene t;
         t.creature("walker", Vec3(0.0f));
-        GameObject& parent = t.world.create("holder");
-        parent.transform().setPosition(Vec3(0.9f, 0, 0));
-        GameObject& zone =
-            t.fixture<SphereCollider>("zone", Vec3(0.9f, 0, 0), true, &parent.transform());
+        GameObject& zone = t.heldZone(Vec3(0.9f, 0, 0));
         EXPECT_EQ(t.step(), enters);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(t.step(), stays);
