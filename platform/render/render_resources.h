@@ -38,6 +38,7 @@ struct MeshProgram {
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     GLint clipPlane = -1;   // only in the variants that drop what lies under the ground
+    GLint eye = -1;         // only in the sphere programs
     bool lightSet = false;  // the sun and ambient light, the same in every frame, are set
 };
 
@@ -71,6 +72,12 @@ struct Renderer::Resources {
     MeshProgram meshClipped;
     MeshProgram facetedClipped;
     bool clippedTried = false;
+    // Opaque spheres traced per pixel in the box round them, whole and cut at the ground's plane:
+    // each built when a frame first draws such a sphere.
+    MeshProgram sphere;
+    MeshProgram sphereClipped;
+    bool sphereTried[2] = {false, false};
+    GpuMesh sphereHull;  // the box round the sphere mesh (see sphereHull)
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
     ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last
@@ -100,6 +107,9 @@ struct Renderer::Resources {
     bool meshPrograms();
     /// Builds `meshClipped` and `facetedClipped` the first time; whether both are there.
     bool clippedPrograms();
+    /// Builds the sphere program, whole or `clipped` at the ground, the first time; whether it
+    /// is there.
+    bool spherePrograms(bool clipped);
     /// The program for a quad with these QuadFeature bits; null when it does not build.
     QuadProgram* quadProgram(unsigned features);
     /// Where a sprite's pixels are (uploaded again when they changed); null without pixels.

@@ -97,6 +97,95 @@ void main() {
 }
 )";
 
+// Opaque spheres, traced per pixel inside the box round them (sphereHull): on the software
+// rasteriser a mesh's every triangle costs the drawing thread its set-up and sorting into tiles,
+// while the rasteriser threads have time to spare for the pixels. The box's near faces carry the
+// point where the eye's ray enters the box, in the sphere's own space; the fragment stage follows
+// the ray to the sphere, drops the pixel when it misses, and lights the hit with the mesh
+// programs' sums (kMeshVertex) for the normal there, and writes its depth. With CLIP_BELOW pixels
+// under the ground's plane are dropped, as in the mesh programs.
+const char* kSphereVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec3 vEntry;         // where the ray enters the box, sphere space
+flat out vec4 vEye;      // the eye, sphere space; w: lit
+flat out vec4 vColor;
+flat out vec3 vNormal0;  // the normal matrix, by columns
+flat out vec3 vNormal1;
+flat out vec3 vNormal2;
+flat out vec4 vClipZ;    // the rows of the sphere's clip transform that give depth
+flat out vec4 vClipW;
+#ifdef CLIP_BELOW
+uniform vec4 uClipPlane;  // world points p with dot(p, xyz) + w < 0 lie under the ground
+flat out vec4 vPlane;     // the same plane in sphere space
+#endif
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat4 toClip = uViewProj * model;
+    vEntry = aPosition;
+    vEye = vec4((inverse(model) * vec4(uEye, 1.0)).xyz, iLit);
+    vColor = iColor;
+    vNormal0 = iNormal0;
+    vNormal1 = iNormal1;
+    vNormal2 = iNormal2;
+    vClipZ = vec4(toClip[0].z, toClip[1].z, toClip[2].z, toClip[3].z);
+    vClipW = vec4(toClip[0].w, toClip[1].w, toClip[2].w, toClip[3].w);
+#ifdef CLIP_BELOW
+    vPlane = uClipPlane * model;
+#endif
+    gl_Position = toClip * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kSphereFragment = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+in vec3 vEntry;
+flat in vec4 vEye;
+flat in vec4 vColor;
+flat in vec3 vNormal0;
+flat in vec3 vNormal1;
+flat in vec3 vNormal2;
+flat in vec4 vClipZ;
+flat in vec4 vClipW;
+#ifdef CLIP_BELOW
+flat in vec4 vPlane;
+#endif
+out vec4 fragColor;
+void main() {
+    // From the entry point, whose size is about the sphere's, not the eye's: the sums stay exact
+    // for a sphere far away.
+    vec3 dir = normalize(vEntry - vEye.xyz);
+    float along = dot(vEntry, dir);
+    vec3 closest = vEntry - along * dir;
+    float h = 0.25 - dot(closest, closest);  // radius 0.5
+    if (h < 0.0) discard;
+    vec3 p = vEntry - (along + sqrt(h)) * dir;
+#ifdef CLIP_BELOW
+    if (dot(vPlane, vec4(p, 1.0)) < 0.0) discard;
+#endif
+    vec3 n = normalize(mat3(vNormal0, vNormal1, vNormal2) * p);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
+    fragColor = vec4(vColor.rgb * mix(vec3(1.0), light, vEye.w), vColor.a);
+    vec4 at = vec4(p, 1.0);
+    float depth = dot(vClipZ, at) / dot(vClipW, at);
+    gl_FragDepth = gl_DepthRange.near + gl_DepthRange.diff * (depth * 0.5 + 0.5);
+}
+)";
+
 // Screen quads, many per call: each instance is a rectangle in pixels with its colour and shape.
 // `iPart` is the part of the rectangle drawn (left, top, right, bottom, as shares of it): a
 // horizontal or vertical fill draws a shorter quad instead of throwing pixels away. What does not
@@ -170,10 +259,11 @@ void main() {
 }
 )";
 
-MeshProgram buildMeshProgram(const char* define) {
+MeshProgram buildMeshProgram(const char* define, const char* vertex = kMeshVertex,
+                             const char* fragment = kMeshFragment) {
     MeshProgram p;
-    p.program = gl::buildProgram((std::string(define) + kMeshVertex).c_str(),
-                                 (std::string(define) + kMeshFragment).c_str());
+    p.program = gl::buildProgram((std::string(define) + vertex).c_str(),
+                                 (std::string(define) + fragment).c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
     p.viewProj = glGetUniformLocation(id, "uViewProj");
@@ -182,6 +272,7 @@ MeshProgram buildMeshProgram(const char* define) {
     p.skyAmbient = glGetUniformLocation(id, "uSkyAmbient");
     p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
     p.clipPlane = glGetUniformLocation(id, "uClipPlane");
+    p.eye = glGetUniformLocation(id, "uEye");
     return p;
 }
 
@@ -323,6 +414,17 @@ bool Renderer::Resources::clippedPrograms() {
     return meshClipped.program && facetedClipped.program;
 }
 
+bool Renderer::Resources::spherePrograms(bool clipped) {
+    if (!sphereTried[clipped]) {
+        sphereTried[clipped] = true;
+        MeshProgram& p = clipped ? sphereClipped : sphere;
+        p = buildMeshProgram(clipped ? "#define CLIP_BELOW\n" : "", kSphereVertex,
+                             kSphereFragment);
+        if (!p.program) log::error("render", "no sphere program: spheres are drawn as meshes");
+    }
+    return bool(clipped ? sphereClipped.program : sphere.program);
+}
+
 QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
     std::optional<QuadProgram>& slot = quads[features & (quads.size() - 1)];
     if (!slot) {
@@ -404,6 +506,7 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
     res.software = name && isSoftwareRasteriser(name);
     res.depthSlices =
         DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0, res.software);
+    res.sphereHull = upload(sphereHull());
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();
