@@ -39,6 +39,7 @@ struct MeshProgram {
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     GLint clipPlane = -1;   // only in the variants that drop what lies under the ground
     GLint eye = -1;         // only in the sphere programs
+    GLint depthAtInfinity = -1;
     bool lightSet = false;  // the sun and ambient light, the same in every frame, are set
 };
 

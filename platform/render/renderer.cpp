@@ -102,8 +102,10 @@ void main() {
 // while the rasteriser threads have time to spare for the pixels. The box's near faces carry the
 // point where the eye's ray enters the box, in the sphere's own space; the fragment stage follows
 // the ray to the sphere, drops the pixel when it misses, and lights the hit with the mesh
-// programs' sums (kMeshVertex) for the normal there, and writes its depth. With CLIP_BELOW pixels
-// under the ground's plane are dropped, as in the mesh programs.
+// programs' sums (kMeshVertex) for the normal there. The hit's depth comes from the entry's: the
+// view's depth grows along the ray in step with the distance from the eye, and window depth is
+// an affine function of its inverse, equal to `uDepthAtInfinity` at infinity. With CLIP_BELOW
+// pixels under the ground's plane are dropped, as in the mesh programs.
 const char* kSphereVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iModel0;
@@ -123,27 +125,24 @@ flat out vec4 vColor;
 flat out vec3 vNormal0;  // the normal matrix, by columns
 flat out vec3 vNormal1;
 flat out vec3 vNormal2;
-flat out vec4 vClipZ;    // the rows of the sphere's clip transform that give depth
-flat out vec4 vClipW;
 #ifdef CLIP_BELOW
 uniform vec4 uClipPlane;  // world points p with dot(p, xyz) + w < 0 lie under the ground
 flat out vec4 vPlane;     // the same plane in sphere space
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    mat4 toClip = uViewProj * model;
+    mat3 normal = mat3(iNormal0, iNormal1, iNormal2);
     vEntry = aPosition;
-    vEye = vec4((inverse(model) * vec4(uEye, 1.0)).xyz, iLit);
+    // The normal matrix is the inverse of the model's linear part, turned.
+    vEye = vec4(transpose(normal) * (uEye - iModel3.xyz), iLit);
     vColor = iColor;
     vNormal0 = iNormal0;
     vNormal1 = iNormal1;
     vNormal2 = iNormal2;
-    vClipZ = vec4(toClip[0].z, toClip[1].z, toClip[2].z, toClip[3].z);
-    vClipW = vec4(toClip[0].w, toClip[1].w, toClip[2].w, toClip[3].w);
 #ifdef CLIP_BELOW
     vPlane = uClipPlane * model;
 #endif
-    gl_Position = toClip * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
 
@@ -152,27 +151,29 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform float uDepthAtInfinity;
 in vec3 vEntry;
 flat in vec4 vEye;
 flat in vec4 vColor;
 flat in vec3 vNormal0;
 flat in vec3 vNormal1;
 flat in vec3 vNormal2;
-flat in vec4 vClipZ;
-flat in vec4 vClipW;
 #ifdef CLIP_BELOW
 flat in vec4 vPlane;
 #endif
 out vec4 fragColor;
 void main() {
-    // From the entry point, whose size is about the sphere's, not the eye's: the sums stay exact
-    // for a sphere far away.
-    vec3 dir = normalize(vEntry - vEye.xyz);
+    vec3 ray = vEntry - vEye.xyz;
+    float reach = length(ray);  // from the eye to the entry
+    vec3 dir = ray / reach;
+    // Worked out from the entry, whose size is about the sphere's, not the eye's: the sums stay
+    // exact for a sphere far away.
     float along = dot(vEntry, dir);
     vec3 closest = vEntry - along * dir;
     float h = 0.25 - dot(closest, closest);  // radius 0.5
     if (h < 0.0) discard;
-    vec3 p = vEntry - (along + sqrt(h)) * dir;
+    float beyond = -(along + sqrt(h));  // from the entry to the hit
+    vec3 p = vEntry + beyond * dir;
 #ifdef CLIP_BELOW
     if (dot(vPlane, vec4(p, 1.0)) < 0.0) discard;
 #endif
@@ -180,9 +181,8 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
     fragColor = vec4(vColor.rgb * mix(vec3(1.0), light, vEye.w), vColor.a);
-    vec4 at = vec4(p, 1.0);
-    float depth = dot(vClipZ, at) / dot(vClipW, at);
-    gl_FragDepth = gl_DepthRange.near + gl_DepthRange.diff * (depth * 0.5 + 0.5);
+    float farther = 1.0 + beyond / reach;  // the hit's distance from the eye over the entry's
+    gl_FragDepth = uDepthAtInfinity + (gl_FragCoord.z - uDepthAtInfinity) / farther;
 }
 )";
 
@@ -273,6 +273,7 @@ MeshProgram buildMeshProgram(const char* define, const char* vertex = kMeshVerte
     p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
     p.clipPlane = glGetUniformLocation(id, "uClipPlane");
     p.eye = glGetUniformLocation(id, "uEye");
+    p.depthAtInfinity = glGetUniformLocation(id, "uDepthAtInfinity");
     return p;
 }
 

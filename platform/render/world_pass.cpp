@@ -191,7 +191,12 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const RenderList* list = world.service<RenderList>();
 
     const Vec3 eye = cam->transform().position();
-    const Mat4 viewProj = cam->projectionMatrix(size) * cam->viewMatrix();
+    const Mat4 projection = cam->projectionMatrix(size);
+    const Mat4 viewProj = projection * cam->viewMatrix();
+    // A traced sphere works out its depth for a perspective whose w is the depth in the view.
+    const bool perspective = projection[0][3] == 0.0f && projection[1][3] == 0.0f &&
+                             projection[3][3] == 0.0f && projection[2][3] != 0.0f;
+    const float ndcAtInfinity = perspective ? projection[2][2] / projection[2][3] : 0.0f;
     const Frustum frustum(viewProj);
 
     // Pixels that one world unit spans at distance 1, vertically.
@@ -230,7 +235,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         }
         const int detail = detailOnScreen(m->mesh, model, distance - radius, pixelsPerUnit);
         const bool opaqueMesh = m->color.w >= 0.999f;
-        const bool hull = opaqueMesh && m->mesh == Mesh::Sphere && hullBeyondNear(viewProj, model);
+        const bool hull = perspective && opaqueMesh && m->mesh == Mesh::Sphere &&
+                          hullBeyondNear(viewProj, model);
         const Item item{m, model, distance, radius, hull ? 0 : detail, false, hull};
         (opaqueMesh ? opaque : seeThrough).push_back(item);
     }
@@ -285,6 +291,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     if (res.software) glFlush();
     // With one slice it is the whole range, GL's default.
     if (res.depthSlices.count() > 1) glDepthRangef(depth.nearest, depth.farthest);
+    const float depthAtInfinity =
+        depth.nearest + (depth.farthest - depth.nearest) * (ndcAtInfinity * 0.5f + 0.5f);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -361,6 +369,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
         if (p->eye >= 0) glUniform3fv(p->eye, 1, glm::value_ptr(eye));
+        if (p->depthAtInfinity >= 0) glUniform1f(p->depthAtInfinity, depthAtInfinity);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         if (p->lightSet) continue;
         glUniform3fv(p->sunDirection, 1, glm::value_ptr(kSunDirection));
