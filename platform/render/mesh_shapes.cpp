@@ -294,35 +294,6 @@ int detailFor(Mesh mesh, float radiusPixels) {
     return levels - 1;
 }
 
-MeshData sphereHull() {
-    Builder b;
-    std::uint16_t corner[8];
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 p{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
-        corner[i] = b.vertex(p, p);
-    }
-    // Each face by the axis it faces along and the corners on its side; `quad` turns each
-    // triangle outwards by the corners' normals.
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side = 0; side < 2; ++side) {
-            const int bit = 1 << axis, u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
-            const int base = side ? bit : 0;
-            b.quad(corner[base], corner[base | u], corner[base | u | v], corner[base | v]);
-        }
-    return b.take();
-}
-
-bool hullBeyondNear(const Mat4& viewProj, const Mat4& model) {
-    const Mat4 toClip = viewProj * model;
-    for (int i = 0; i < 8; ++i) {
-        const Vec4 c = toClip * Vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
-                                     (i & 4) ? 0.5f : -0.5f, 1.0f);
-        // In front of the near plane: z > -w, with a margin for rounding.
-        if (!(c.z + c.w > 1e-4f * (std::fabs(c.z) + std::fabs(c.w)))) return false;
-    }
-    return true;
-}
-
 bool hasFlatFaces(Mesh mesh) {
     return mesh == Mesh::Box || mesh == Mesh::Plane || mesh == Mesh::Disc;
 }

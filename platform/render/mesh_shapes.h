@@ -83,16 +83,6 @@ int detailLevels(Mesh mesh);
 /// of the mesh's levels when none does.
 int detailFor(Mesh mesh, float radiusPixels);
 
-/// The box round the sphere mesh (radius 0.5), that a sphere is drawn from when it is traced per
-/// pixel: its 8 corners, each with its direction from the centre as its normal, and 12 triangles
-/// wound as the meshes are.
-MeshData sphereHull();
-
-/// Whether the box round a sphere drawn with `model` lies wholly beyond the near plane of
-/// `viewProj`: then the box's faces towards the eye cover the sphere's whole picture. A box that
-/// reaches the near plane (or holds the eye) would lose some of them to it.
-bool hullBeyondNear(const Mat4& viewProj, const Mat4& model);
-
 /// Whether every triangle of the mesh has one normal at its three corners (boxes, planes,
 /// discs): lit per vertex, such a triangle has one colour, which needs no interpolation.
 bool hasFlatFaces(Mesh mesh);

@@ -9,6 +9,7 @@
 #include "platform/render/render_resources.h"
 #include "platform/render/software_rasteriser.h"
 #include "platform/render/sprite_pixels.h"
+#include "platform/render/traced_spheres.h"
 
 namespace platform {
 

@@ -11,6 +11,7 @@
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
+#include "platform/render/traced_spheres.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/render_list.h"
@@ -193,10 +194,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const Vec3 eye = cam->transform().position();
     const Mat4 projection = cam->projectionMatrix(size);
     const Mat4 viewProj = projection * cam->viewMatrix();
-    // A traced sphere works out its depth for a perspective whose w is the depth in the view.
-    const bool perspective = projection[0][3] == 0.0f && projection[1][3] == 0.0f &&
-                             projection[3][3] == 0.0f && projection[2][3] != 0.0f;
-    const float ndcAtInfinity = perspective ? projection[2][2] / projection[2][3] : 0.0f;
+    // Spheres are traced only in a perspective that their depth can be worked out in.
+    const bool perspective = depthAtInfinity(projection, 0.0f, 1.0f).has_value();
     const Frustum frustum(viewProj);
 
     // Pixels that one world unit spans at distance 1, vertically.
@@ -291,8 +290,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     if (res.software) glFlush();
     // With one slice it is the whole range, GL's default.
     if (res.depthSlices.count() > 1) glDepthRangef(depth.nearest, depth.farthest);
-    const float depthAtInfinity =
-        depth.nearest + (depth.farthest - depth.nearest) * (ndcAtInfinity * 0.5f + 0.5f);
+    const float farthestDepth =
+        depthAtInfinity(projection, depth.nearest, depth.farthest).value_or(depth.farthest);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -369,7 +368,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
         if (p->eye >= 0) glUniform3fv(p->eye, 1, glm::value_ptr(eye));
-        if (p->depthAtInfinity >= 0) glUniform1f(p->depthAtInfinity, depthAtInfinity);
+        if (p->depthAtInfinity >= 0) glUniform1f(p->depthAtInfinity, farthestDepth);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         if (p->lightSet) continue;
         glUniform3fv(p->sunDirection, 1, glm::value_ptr(kSunDirection));
