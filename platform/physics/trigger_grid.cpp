@@ -403,30 +403,28 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
         search([](std::uint32_t, const PackedItem&) { return Touch::Untested; });
 }
 
-void TriggerGrid::Flat::clear() {
-    for (auto* v : {&minX, &maxX, &minY, &maxY, &minZ, &maxZ})
-        v->clear();
-    body.clear();
-    slot.clear();
+void TriggerGrid::Flat::resize(std::size_t copies) {
+    // Rounded up to whole blocks; no comparison with NaN holds, so the padding overlaps nothing.
+    const std::size_t n = (copies + kLanes - 1) / kLanes * kLanes;
+    for (auto* v : {&minX, &maxX, &minY, &maxY, &minZ, &maxZ}) {
+        v->resize(n);
+        std::fill(v->begin() + std::ptrdiff_t(copies), v->end(),
+                  std::numeric_limits<float>::quiet_NaN());
+    }
+    body.resize(n);
+    slot.resize(n);
 }
 
-void TriggerGrid::Flat::add(const Bounds& b, std::uint32_t bodyId, std::uint32_t s) {
-    minX.push_back(b.min.x);
-    maxX.push_back(b.max.x);
-    minY.push_back(b.min.y);
-    maxY.push_back(b.max.y);
-    minZ.push_back(b.min.z);
-    maxZ.push_back(b.max.z);
-    body.push_back(bodyId);
-    slot.push_back(s);
-}
-
-void TriggerGrid::Flat::pad() {
-    // No comparison with NaN holds: the padding overlaps nothing.
-    const Bounds none{Vec3(std::numeric_limits<float>::quiet_NaN()),
-                      Vec3(std::numeric_limits<float>::quiet_NaN())};
-    while (slot.size() % kLanes != 0)
-        add(none, 0, 0);
+void TriggerGrid::Flat::set(std::size_t i, const Bounds& b, std::uint32_t bodyId,
+                            std::uint32_t s) {
+    minX[i] = b.min.x;
+    maxX[i] = b.max.x;
+    minY[i] = b.min.y;
+    maxY[i] = b.max.y;
+    minZ[i] = b.min.z;
+    maxZ[i] = b.max.z;
+    body[i] = bodyId;
+    slot[i] = s;
 }
 
 void TriggerGrid::sortGroups() {
@@ -450,12 +448,11 @@ void TriggerGrid::sortGroups() {
             sortIntoCells(g.slots, g.cells);
             continue;
         }
-        g.copies.clear();
-        for (std::uint32_t s : g.slots) {
-            const Item& it = items_[s];
-            g.copies.add(it.bounds, it.filter.body, s);
+        g.copies.resize(g.slots.size());
+        for (std::size_t i = 0; i < g.slots.size(); ++i) {
+            const Item& it = items_[g.slots[i]];
+            g.copies.set(i, it.bounds, it.filter.body, g.slots[i]);
         }
-        g.copies.pad();
     }
 }
 
@@ -485,20 +482,27 @@ void TriggerGrid::searchFlat(const Flat& flat, std::uint32_t m, bool higherSlots
     const U4 body = {a.filter.body, a.filter.body, a.filter.body, a.filter.body};
     const U4 self = {m, m, m, m};
     const std::size_t n = flat.slot.size();
-    for (std::size_t j = 0; j < n; j += Flat::kLanes) {
-        const U4 slots = load(flat.slot, j);
-        const I4 hit = (loX <= load(flat.maxX, j)) & (load(flat.minX, j) <= hiX) &
-                       (loY <= load(flat.maxY, j)) & (load(flat.minY, j) <= hiY) &
-                       (loZ <= load(flat.maxZ, j)) & (load(flat.minZ, j) <= hiZ) &
-                       (load(flat.body, j) != body) &
-                       // Of a group's own copies only those of higher slots: each pair once.
-                       (higherSlotsOnly ? I4(slots > self) : I4{} - 1);
-        std::uint64_t halves[2];
-        std::memcpy(halves, &hit, sizeof halves);
-        if ((halves[0] | halves[1]) == 0) continue;
-        for (std::size_t l = 0; l < Flat::kLanes; ++l)
-            if (hit[l]) record(touch(shapes_[m], shapes_[slots[l]]), m, slots[l], touching, untested);
-    }
+    auto search = [&](auto higherOnly) {
+        for (std::size_t j = 0; j < n; j += Flat::kLanes) {
+            const U4 slots = load(flat.slot, j);
+            I4 hit = (loX <= load(flat.maxX, j)) & (load(flat.minX, j) <= hiX) &
+                     (loY <= load(flat.maxY, j)) & (load(flat.minY, j) <= hiY) &
+                     (loZ <= load(flat.maxZ, j)) & (load(flat.minZ, j) <= hiZ) &
+                     (load(flat.body, j) != body);
+            // Of a group's own copies only those of higher slots: each pair once.
+            if constexpr (higherOnly) hit &= slots > self;
+            std::uint64_t halves[2];
+            std::memcpy(halves, &hit, sizeof halves);
+            if ((halves[0] | halves[1]) == 0) continue;
+            for (std::size_t l = 0; l < Flat::kLanes; ++l)
+                if (hit[l])
+                    record(touch(shapes_[m], shapes_[slots[l]]), m, slots[l], touching, untested);
+        }
+    };
+    if (higherSlotsOnly)
+        search(std::true_type{});
+    else
+        search(std::false_type{});
 }
 
 void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly,
