@@ -43,9 +43,12 @@ constexpr float kBoxMargin = 0.04f;
 // touching distance are always looked at.
 constexpr float kPairReach = 0.02f;
 // A solid's bounds in Bullet's broadphase are this much larger than the solid each way, and are
-// pushed again only once the solid leaves them: a walking body moves its bounds every few steps
-// instead of every step. Contacts and ray hits come from the shapes, so they stay the same.
-constexpr float kLooseBounds = 0.5f;
+// pushed again only once the solid leaves them: a walking body moves its bounds every dozen steps
+// or so instead of every step. Each push costs Bullet two trips of the proxy through its trees
+// (into the moving set and, two steps later, back), which in a large world miss the cache at every
+// node; the few more pairs the wider bounds let through cost less. Contacts and ray hits come from
+// the shapes, so they stay the same.
+constexpr float kLooseBounds = 1.0f;
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
