@@ -43,9 +43,12 @@ constexpr float kBoxMargin = 0.04f;
 // touching distance are always looked at.
 constexpr float kPairReach = 0.02f;
 // A solid's bounds in Bullet's broadphase are this much larger than the solid each way, and are
-// pushed again only once the solid leaves them: a walking body moves its bounds every few steps
-// instead of every step. Contacts and ray hits come from the shapes, so they stay the same.
-constexpr float kLooseBounds = 0.5f;
+// pushed again only once the solid leaves them: a walking body moves its bounds every dozen steps
+// or so instead of every step. Each push costs Bullet two trips of the proxy through its trees
+// (into the moving set and, two steps later, back), which in a large world miss the cache at every
+// node; the few more pairs the wider bounds let through cost less. Contacts and ray hits come from
+// the shapes, so they stay the same.
+constexpr float kLooseBounds = 1.0f;
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -272,15 +275,6 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<ChunkPool> pool = std::make_unique<ChunkPool>();
     std::vector<Entry, LargePageAllocator<Entry>>
         entries;  // destroyed after the collision worlds, which still refer to them
-    /// What delivering a report needs of an entry, by slot, packed tight: reports reach entries in
-    /// no order the memory likes.
-    struct Hot {
-        std::uint32_t generation = 0;  // of the slot's registration; 0 while the slot is free
-        std::uint64_t serial = 0;
-        Collider* collider = nullptr;
-        GameObject* object = nullptr;
-    };
-    std::vector<Hot, LargePageAllocator<Hot>> hot;
     /// The components a stay report to a collider reaches, as the last full look at its object
     /// found them, with the world's receivers version then (0: none kept). While that version
     /// holds they are still the ones: the object's activity and its components are as they were.
@@ -290,7 +284,22 @@ struct PhysicsWorld::Impl {
         std::array<Component*, kMax> list{};
         std::uint8_t count = 0;
     };
-    std::vector<KeptStay, LargePageAllocator<KeptStay>> keptStays;  // by slot
+    /// What delivering a report needs of an entry, by slot, in one cache line: reports reach
+    /// entries in no order the memory likes, and a stay report to kept receivers reads nothing
+    /// else of its side. The kept receivers are a `KeptStay` spread over the line's gaps.
+    struct alignas(64) Hot {
+        std::uint32_t generation = 0;  // of the slot's registration; 0 while the slot is free
+        std::uint8_t keptCount = 0;
+        std::uint64_t serial = 0;
+        Collider* collider = nullptr;
+        GameObject* object = nullptr;
+        std::uint64_t keptVersion = 0;
+        std::array<Component*, KeptStay::kMax> kept{};
+
+        KeptStay keptStay() const { return {keptVersion, kept, keptCount}; }
+    };
+    static_assert(sizeof(Hot) == 64);
+    std::vector<Hot, LargePageAllocator<Hot>> hot;
     std::vector<TestShape, LargePageAllocator<TestShape>>
         testShapes;  // by slot, as of the last sync
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
@@ -630,13 +639,25 @@ struct PhysicsWorld::Impl {
         for (std::size_t w = 0; w < pending.size(); ++w)
             for (std::uint64_t bits = pending[w]; bits != 0; bits &= bits - 1)
                 due.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits)));
-        // Each entry leads to its collider, transform and object, all far apart: fetch the
-        // entries further ahead, and what those a few places ahead lead to, meanwhile.
+        // Each entry leads to its collider, transform and object, all far apart, and a child's
+        // transform to its parent's: fetch the entries (all their lines) furthest ahead, what
+        // those lead to nearer, and the parents nearer still, meanwhile.
         constexpr std::size_t kEntriesAhead = 24;
         constexpr std::size_t kAhead = 12;
+        constexpr std::size_t kParentsAhead = 6;
+        // What a pose walk reads of a transform: its local pose and its parent.
+        auto prefetchTransform = [](const Transform* t) {
+            const auto* p = reinterpret_cast<const char*>(t);
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + 79);
+        };
         const std::size_t n = due.size();
         for (std::size_t k = 0; k < n; ++k) {
-            if (k + kEntriesAhead < n) __builtin_prefetch(&entries[due[k + kEntriesAhead]]);
+            if (k + kEntriesAhead < n) {
+                const auto* e = reinterpret_cast<const char*>(&entries[due[k + kEntriesAhead]]);
+                for (std::size_t line = 0; line < sizeof(Entry); line += 64)
+                    __builtin_prefetch(e + line);
+            }
             if (k + kAhead < n)
                 if (const Entry& next = entries[due[k + kAhead]]; next.collider) {
                     // The collider's own fields (a derived shape's run into the next line), the
@@ -645,9 +666,7 @@ struct PhysicsWorld::Impl {
                     __builtin_prefetch(c);
                     __builtin_prefetch(c + 64);
                     PhysicsWorld::prefetchForSync(*hot[due[k + kAhead]].object);
-                    const auto* t = reinterpret_cast<const char*>(next.transform);
-                    __builtin_prefetch(t - 32);
-                    __builtin_prefetch(t + 32);
+                    prefetchTransform(next.transform);
                     // A collider that moved writes its Bullet object's pose, reads its shape and
                     // proxy from it, and asks the shape for its bounds.
                     const auto* o = reinterpret_cast<const char*>(next.object.get());
@@ -655,7 +674,12 @@ struct PhysicsWorld::Impl {
                     __builtin_prefetch(o + 64);
                     __builtin_prefetch(o + 192);
                     __builtin_prefetch(next.shape.get());
+                    __builtin_prefetch(&testShapes[due[k + kAhead]], 1);
                 }
+            if (k + kParentsAhead < n)
+                if (const Entry& next = entries[due[k + kParentsAhead]]; next.collider)
+                    if (const Transform* parent = next.transform->parent())
+                        prefetchTransform(parent);
             const std::uint32_t i = due[k];
             Entry& e = entries[i];
             if (!e.collider) {
@@ -731,7 +755,7 @@ struct PhysicsWorld::Impl {
     /// none kept or they are out of date.
     bool deliverKeptStay(const PairSide& self, const PairSide& other) {
         if (!scene) return false;
-        const KeptStay kept = keptStays[self.slot];  // a copy: handlers may change the table
+        const KeptStay kept = hot[self.slot].keptStay();  // a copy: handlers may change the table
         if (kept.version != scene->receiversVersion()) return false;
         // One found idle since they were kept left the object's list out of date: a full look
         // brings it, and what is kept, up to date.
@@ -820,17 +844,17 @@ struct PhysicsWorld::Impl {
     void keep(std::uint32_t slot, const Receivers& r) {
         static_assert(std::tuple_size_v<decltype(r.list)> <= KeptStay::kMax);
         if (!scene) return;
-        KeptStay& kept = keptStays[slot];
-        kept.version = scene->receiversVersion();
-        kept.count = 0;
+        Hot& h = hot[slot];
+        h.keptVersion = scene->receiversVersion();
+        h.keptCount = 0;
         for (std::uint8_t k = 0; k < r.count; ++k)
-            if (r.list[k]->enabled() && !r.list[k]->removed()) kept.list[kept.count++] = r.list[k];
+            if (r.list[k]->enabled() && !r.list[k]->removed()) h.kept[h.keptCount++] = r.list[k];
     }
 
     /// Delivers a step's reports in order. The objects and components of the reports a few places
     /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
     void deliverAll(const std::vector<Report>& batch) {
-        // Four stages: the entries' packed records and kept receivers, the objects, then their
+        // Four stages: the entries' packed records with their kept receivers, the objects, then their
         // lists of components, then the components. A stay report to kept receivers needs no
         // object.
         constexpr std::size_t kHotAhead = 40;
@@ -838,20 +862,16 @@ struct PhysicsWorld::Impl {
         constexpr std::size_t kListsAhead = 16;
         constexpr std::size_t kComponentsAhead = 8;
         auto objectOf = [&](const PairSide& s) { return alive(s) ? hot[s.slot].object : nullptr; };
-        auto keptFor = [&](const Report& r, const PairSide& s) -> const KeptStay* {
+        auto keptFor = [&](const Report& r, const PairSide& s) -> const Hot* {
             if (r.kind != ReportKind::TriggerStay || !alive(s)) return nullptr;
-            const KeptStay& kept = keptStays[s.slot];
-            return scene && kept.version == scene->receiversVersion() ? &kept : nullptr;
+            const Hot& h = hot[s.slot];
+            return scene && h.keptVersion == scene->receiversVersion() ? &h : nullptr;
         };
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (i + kHotAhead < batch.size()) {
                 const Report& r = batch[i + kHotAhead];
                 for (const PairSide* s : {&r.a, &r.b})
-                    if (s->slot < hot.size()) {
-                        __builtin_prefetch(&hot[s->slot]);
-                        if (r.kind == ReportKind::TriggerStay)
-                            __builtin_prefetch(&keptStays[s->slot]);
-                    }
+                    if (s->slot < hot.size()) __builtin_prefetch(&hot[s->slot]);
             }
             if (i + kObjectsAhead < batch.size()) {
                 const Report& r = batch[i + kObjectsAhead];
@@ -877,9 +897,9 @@ struct PhysicsWorld::Impl {
                     __builtin_prefetch(p + 64);
                 };
                 for (const PairSide* s : {&r.a, &r.b}) {
-                    if (const KeptStay* kept = keptFor(r, *s)) {
-                        for (std::uint8_t k = 0; k < kept->count; ++k)
-                            prefetchHandler(kept->list[k]);
+                    if (const Hot* kept = keptFor(r, *s)) {
+                        for (std::uint8_t k = 0; k < kept->keptCount; ++k)
+                            prefetchHandler(kept->kept[k]);
                         continue;
                     }
                     GameObject* o = objectOf(*s);
@@ -1132,7 +1152,6 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (slot == m.entries.size()) {
         m.entries.emplace_back();
         m.hot.emplace_back();
-        m.keptStays.emplace_back();
         m.testShapes.emplace_back();
         if (m.pending.size() * 64 < m.entries.size()) m.pending.push_back(0);
     }
@@ -1145,8 +1164,10 @@ void PhysicsWorld::addCollider(Collider& c) {
     e.id = ++m.nextId;
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
-    m.hot[slot] = {side.generation, e.serial, &c, &c.gameObject()};
-    m.keptStays[slot] = {};
+    m.hot[slot] = {.generation = side.generation,
+                   .serial = e.serial,
+                   .collider = &c,
+                   .object = &c.gameObject()};
     e.object = makePooled<btCollisionObject>(*m.pool);
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;
@@ -1165,7 +1186,6 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.watch(e, false);
     e = Impl::Entry{};
     m.hot[c.slot_] = {};
-    m.keptStays[c.slot_] = {};
     m.clearPending(c.slot_);
     m.slots.release(c.slot_);
     c.physics_ = nullptr;

@@ -115,18 +115,16 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
 }
 
 /// Draws each batch with one call, counted in `stats`. With `meshPrograms` the mesh programs
-/// are used, the faceted one where it gives the same picture; else the one in use.
+/// are used, the one that cuts at the ground for batches cut there; else the one in use.
 void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
                  std::size_t offset, bool meshPrograms, RenderStats& stats) {
     constexpr GLsizei stride = sizeof(MeshInstance);
     GLuint current = 0;
     for (const Batch& b : batches) {
-        const bool flat = hasFlatFaces(b.mesh);
-        const MeshProgram& chosen =
-            b.hull ? (b.clip ? res.sphereClipped : res.sphere)
-                   : b.clip ? (flat ? res.facetedClipped : res.meshClipped)
-                            : (flat ? res.faceted : res.mesh);
-        const GLuint program = chosen.program.id();
+        const GLuint program = (b.hull   ? res.sphere
+                                : b.clip ? res.meshClipped
+                                         : res.mesh)
+                                   .program.id();
         if (meshPrograms && program != current) {
             glUseProgram(program);
             current = program;
@@ -234,8 +232,11 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         }
         const int detail = detailOnScreen(m->mesh, model, distance - radius, pixelsPerUnit);
         const bool opaqueMesh = m->color.w >= 0.999f;
-        const bool hull = perspective && opaqueMesh && m->mesh == Mesh::Sphere &&
-                          hullBeyondNear(viewProj, model);
+        // Not in the renderer's first frame, the one the game's start waits for: there the
+        // tracing program's build, and the software rasteriser's triangle-setup code for its
+        // fragment inputs, would cost more than its spheres' triangles.
+        const bool hull = perspective && opaqueMesh && m->mesh == Mesh::Sphere && res.frame > 1 &&
+                          hullBeyondNear(viewProj, model) && res.sphereProgram();
         const Item item{m, model, distance, radius, hull ? 0 : detail, false, hull};
         (opaqueMesh ? opaque : seeThrough).push_back(item);
     }
@@ -258,7 +259,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         auto above = [&](const Item& i) { return glm::dot(up, Vec3(i.model[3])) + clipPlane.w; };
         for (std::vector<Item>* items : {&opaque, &seeThrough}) {
             for (Item& i : *items)
-                i.clip = above(i) < i.radius &&
+                i.clip = !i.hull && above(i) < i.radius &&
                          lowestAbove(clipPlane, i.model, i.renderer->mesh) < -kUnderGround;
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
@@ -272,12 +273,6 @@ void Renderer::drawWorld(World& world, Vec2 size) {
                 for (Item& i : *items)
                     i.clip = false;
     }
-    // Without its program a sphere is drawn as a mesh.
-    for (Item& i : opaque)
-        if (i.hull && !res.spherePrograms(i.clip)) {
-            i.hull = false;
-            i.detail = detailOnScreen(Mesh::Sphere, i.model, i.distance - i.radius, pixelsPerUnit);
-        }
     if ((!opaque.empty() || !seeThrough.empty() || !shadows.empty()) && !res.meshPrograms()) {
         opaque.clear();
         seeThrough.clear();
@@ -298,9 +293,11 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         return a.distance > b.distance;  // far ones first, so near ones blend over them
     });
 
-    // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then by
-    // program, then by mesh), blob shadows, then see-through meshes in their blending order.
-    // Each change of program costs the software rasteriser a copy of the whole fragment state.
+    // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then
+    // traced spheres, then flat-faced ones, then by program, then by mesh), blob shadows, then
+    // see-through meshes in their blending order. Each change of program costs the software
+    // rasteriser a copy of the whole fragment state. Where two meshes meet at one depth the one
+    // drawn later shows: round ones over flat ones.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -362,8 +359,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)),
                  instances.data(), GL_STREAM_DRAW);
 
-    for (MeshProgram* p : {&res.shadow, &res.faceted, &res.mesh, &res.facetedClipped,
-                           &res.meshClipped, &res.sphere, &res.sphereClipped}) {
+    for (MeshProgram* p : {&res.shadow, &res.mesh, &res.meshClipped, &res.sphere}) {
         if (!p->program) continue;  // a program built when first needed, not yet asked for
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
