@@ -238,6 +238,9 @@ struct PhysicsWorld::Impl {
         bool trigger = false;
         bool rayStale = false;
         bool watched = false;      // resting: the world reports its transform once it may move
+        // One of the collider's design-time values was assigned since the last sync: until then
+        // `trigger`, `center` and `params` are still its values, and a sync need not read it.
+        bool fieldsChanged = true;
         std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
         std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
@@ -568,7 +571,10 @@ struct PhysicsWorld::Impl {
             refiled = true;
             if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
         }
-        if (c.isTrigger.value() != e.trigger) {
+        // The collider itself lies far from everything else a sync reads.
+        const bool look = e.fieldsChanged || !e.shape;
+        e.fieldsChanged = false;
+        if (look && c.isTrigger.value() != e.trigger) {
             refiled = true;
             dropFallbacks(slot);
             // A solid turned trigger leaves Bullet's pairs, and its contacts with them.
@@ -578,13 +584,14 @@ struct PhysicsWorld::Impl {
             if (was) insert(e);
         }
         if (refiled && e.shape) grid.setFilter(slot, gridFilter(e));
-        const Vec3 params = shapeParams(c);
+        const Vec3 params = look ? shapeParams(c) : e.params;
+        const Vec3 center = look ? c.center.value() : e.center;
         const bool resized = !e.shape || params != e.params || w.scale != e.pose.scale;
         if (!resized && w.position == e.pose.position && w.rotation == e.pose.rotation &&
-            c.center.value() == e.center)
+            center == e.center)
             return;
         e.pose = w;
-        e.center = c.center;
+        e.center = center;
         e.params = params;
         const Vec3 origin = w.position + w.rotation * (w.scale * e.center);
         const Quat& q = w.rotation;
@@ -660,11 +667,13 @@ struct PhysicsWorld::Impl {
             }
             if (k + kAhead < n)
                 if (const Entry& next = entries[due[k + kAhead]]; next.collider) {
-                    // The collider's own fields (a derived shape's run into the next line), the
-                    // object's layer and local pose.
-                    const auto* c = reinterpret_cast<const char*>(&next.collider->center);
-                    __builtin_prefetch(c);
-                    __builtin_prefetch(c + 64);
+                    // The collider's own fields once assigned (a derived shape's run into the next
+                    // line), the object's layer and local pose.
+                    if (next.fieldsChanged) {
+                        const auto* c = reinterpret_cast<const char*>(&next.collider->center);
+                        __builtin_prefetch(c);
+                        __builtin_prefetch(c + 64);
+                    }
                     PhysicsWorld::prefetchForSync(*hot[due[k + kAhead]].object);
                     prefetchTransform(next.transform);
                     // A collider that moved writes its Bullet object's pose, reads its shape and
@@ -1194,6 +1203,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
+    impl_->entries[c.slot_].fieldsChanged = true;
     impl_->setPending(c.slot_);
 }
 
