@@ -163,12 +163,11 @@ struct alignas(16) TestShape {
     btMatrix3x3 basis;
     btVector3 half{0, 0, 0};  // box, without its margin
 
-    static TestShape of(const btCollisionObject& o) {
+    static TestShape of(const btTransform& pose, const btCollisionShape* s) {
         TestShape t;
-        const btCollisionShape* s = o.getCollisionShape();
         t.type = s->getShapeType();
-        t.origin = o.getWorldTransform().getOrigin();
-        t.basis = o.getWorldTransform().getBasis();
+        t.origin = pose.getOrigin();
+        t.basis = pose.getBasis();
         if (t.type == SPHERE_SHAPE_PROXYTYPE)
             t.radius = static_cast<const btSphereShape*>(s)->getRadius();
         if (t.type == BOX_SHAPE_PROXYTYPE) {
@@ -241,6 +240,9 @@ struct PhysicsWorld::Impl {
         // One of the collider's design-time values was assigned since the last sync: until then
         // `trigger`, `center` and `params` are still its values, and a sync need not read it.
         bool fieldsChanged = true;
+        // A trigger's Bullet object is there for rays and the pairs Bullet tests: it takes the
+        // collider's pose only when one of those needs it, not at every move.
+        bool objectStale = false;
         std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
         std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
@@ -395,7 +397,23 @@ struct PhysicsWorld::Impl {
         dirty.push_back({slot, hot[slot].generation});
     }
 
+    /// The pose of the collider as its Bullet object should have it.
+    static btTransform objectPose(const Entry& e) {
+        const Pose& w = e.pose;
+        const Vec3 origin = w.position + w.rotation * (w.scale * e.center);
+        const Quat& q = w.rotation;
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin));
+    }
+
+    /// Brings a trigger's Bullet object up to the collider's pose.
+    static void refreshObject(Entry& e) {
+        if (!e.objectStale) return;
+        e.objectStale = false;
+        e.object->setWorldTransform(objectPose(e));
+    }
+
     void insert(Entry& e) {
+        refreshObject(e);
         if (e.trigger)
             rayWorld.addCollisionObject(e.object.get());
         else
@@ -433,12 +451,12 @@ struct PhysicsWorld::Impl {
         return {e.bodyId, static_cast<std::uint8_t>(e.layer & 31), e.trigger};
     }
 
-    /// Puts the collider's current bounds into the trigger grid.
-    void placeInGrid(const Entry& e, std::uint32_t slot) {
+    /// Puts the collider's bounds at `pose` into the trigger grid.
+    void placeInGrid(const Entry& e, std::uint32_t slot, const btTransform& pose) {
         btVector3 lo;
         btVector3 hi;
-        e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
-        testShapes[slot] = TestShape::of(*e.object);
+        e.shape->getAabb(pose, lo, hi);
+        testShapes[slot] = TestShape::of(pose, e.shape.get());
         const Vec3 reach(kPairReach);
         grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e),
                  touchShapeOf(testShapes[slot]));
@@ -454,7 +472,10 @@ struct PhysicsWorld::Impl {
         for (const PairSide& s : rayStale) {
             if (!alive(s)) continue;
             Entry& e = entries[s.slot];
-            if (e.rayStale && e.inWorld && e.trigger) rayWorld.updateSingleAabb(e.object.get());
+            if (e.rayStale && e.inWorld && e.trigger) {
+                refreshObject(e);
+                rayWorld.updateSingleAabb(e.object.get());
+            }
             e.rayStale = false;
         }
         rayStale.clear();
@@ -501,6 +522,8 @@ struct PhysicsWorld::Impl {
         auto it = fallbacks.find(key);
         if (it == fallbacks.end()) it = fallbacks.emplace(key, Fallback{sa, sb}).first;
         Fallback& f = it->second;
+        refreshObject(entries[f.slotA]);
+        refreshObject(entries[f.slotB]);
         const btCollisionObject* a = entries[f.slotA].object.get();
         const btCollisionObject* b = entries[f.slotB].object.get();
         const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a,
@@ -593,9 +616,9 @@ struct PhysicsWorld::Impl {
         e.pose = w;
         e.center = center;
         e.params = params;
-        const Vec3 origin = w.position + w.rotation * (w.scale * e.center);
-        const Quat& q = w.rotation;
-        e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin)));
+        const btTransform pose = objectPose(e);
+        e.objectStale = e.trigger;
+        if (!e.trigger) e.object->setWorldTransform(pose);
         if (resized) {
             ShapePtr shape = makeShape(*pool, c.shape(), params, w.scale);
             dropFallbacks(slot);
@@ -610,7 +633,7 @@ struct PhysicsWorld::Impl {
             else
                 loosen(e, false);
         }
-        placeInGrid(e, slot);
+        placeInGrid(e, slot, pose);
     }
 
     void setPending(std::uint32_t slot) { pending[slot / 64] |= std::uint64_t(1) << (slot % 64); }
@@ -676,12 +699,14 @@ struct PhysicsWorld::Impl {
                     }
                     PhysicsWorld::prefetchForSync(*hot[due[k + kAhead]].object);
                     prefetchTransform(next.transform);
-                    // A collider that moved writes its Bullet object's pose, reads its shape and
-                    // proxy from it, and asks the shape for its bounds.
-                    const auto* o = reinterpret_cast<const char*>(next.object.get());
-                    __builtin_prefetch(o);
-                    __builtin_prefetch(o + 64);
-                    __builtin_prefetch(o + 192);
+                    // A solid that moved writes its Bullet object's pose and reads its proxy
+                    // from it; every collider that moved asks its shape for its bounds.
+                    if (!next.trigger) {
+                        const auto* o = reinterpret_cast<const char*>(next.object.get());
+                        __builtin_prefetch(o);
+                        __builtin_prefetch(o + 64);
+                        __builtin_prefetch(o + 192);
+                    }
                     __builtin_prefetch(next.shape.get());
                     __builtin_prefetch(&testShapes[due[k + kAhead]], 1);
                 }
