@@ -305,8 +305,6 @@ struct PhysicsWorld::Impl {
     };
     static_assert(sizeof(Hot) == 64);
     std::vector<Hot, LargePageAllocator<Hot>> hot;
-    std::vector<TestShape, LargePageAllocator<TestShape>>
-        testShapes;  // by slot, as of the last sync
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
     /// its object's layer changes, or one of its own design-time values is assigned, syncing it
     /// again would change nothing. The world reports the watched transforms of resting colliders
@@ -456,10 +454,16 @@ struct PhysicsWorld::Impl {
         btVector3 lo;
         btVector3 hi;
         e.shape->getAabb(pose, lo, hi);
-        testShapes[slot] = TestShape::of(pose, e.shape.get());
         const Vec3 reach(kPairReach);
         grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e),
-                 touchShapeOf(testShapes[slot]));
+                 touchShapeOf(TestShape::of(pose, e.shape.get())));
+    }
+
+    /// The test shape of a collider as of its last sync, worked out again for the few pairs the
+    /// grid leaves untested rather than kept for every collider that moves.
+    TestShape testShapeOf(std::uint32_t slot) const {
+        const Entry& e = entries[slot];
+        return TestShape::of(objectPose(e), e.shape.get());
     }
 
     void markRayStale(Entry& e, std::uint32_t slot) {
@@ -499,7 +503,7 @@ struct PhysicsWorld::Impl {
         }
         for (const auto& [sa, sb] : untested) {
             if (const std::optional<bool> overlap =
-                    triggerOverlap(testShapes[sa], testShapes[sb])) {
+                    triggerOverlap(testShapeOf(sa), testShapeOf(sb))) {
                 if (*overlap) addCheckedPair(sa, sb, true);
                 continue;
             }
@@ -708,7 +712,6 @@ struct PhysicsWorld::Impl {
                         __builtin_prefetch(o + 192);
                     }
                     __builtin_prefetch(next.shape.get());
-                    __builtin_prefetch(&testShapes[due[k + kAhead]], 1);
                 }
             if (k + kParentsAhead < n)
                 if (const Entry& next = entries[due[k + kParentsAhead]]; next.collider)
@@ -1186,7 +1189,6 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (slot == m.entries.size()) {
         m.entries.emplace_back();
         m.hot.emplace_back();
-        m.testShapes.emplace_back();
         if (m.pending.size() * 64 < m.entries.size()) m.pending.push_back(0);
     }
     assert(!m.scene || m.scene == &c.gameObject().world());
