@@ -295,7 +295,6 @@ struct PhysicsWorld::Impl {
     struct alignas(64) Hot {
         std::uint32_t generation = 0;  // of the slot's registration; 0 while the slot is free
         std::uint8_t keptCount = 0;
-        std::uint64_t serial = 0;
         Collider* collider = nullptr;
         GameObject* object = nullptr;
         std::uint64_t keptVersion = 0;
@@ -305,6 +304,13 @@ struct PhysicsWorld::Impl {
     };
     static_assert(sizeof(Hot) == 64);
     std::vector<Hot, LargePageAllocator<Hot>> hot;
+    /// What recording a pair needs of an entry, by slot, four to a cache line: the pairs of a step
+    /// reach entries in the order of space, which is none the memory likes.
+    struct PairKey {
+        std::uint64_t serial = 0;
+        std::uint32_t generation = 0;  // as in `hot`
+    };
+    std::vector<PairKey, LargePageAllocator<PairKey>> pairKeys;
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
     /// its object's layer changes, or one of its own design-time values is assigned, syncing it
     /// again would change nothing. The world reports the watched transforms of resting colliders
@@ -496,8 +502,8 @@ struct PhysicsWorld::Impl {
         constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (i + kAhead < candidates.size()) {
-                __builtin_prefetch(&hot[candidates[i + kAhead].first]);
-                __builtin_prefetch(&hot[candidates[i + kAhead].second]);
+                __builtin_prefetch(&pairKeys[candidates[i + kAhead].first]);
+                __builtin_prefetch(&pairKeys[candidates[i + kAhead].second]);
             }
             addCheckedPair(candidates[i].first, candidates[i].second, true);  // bodies kept apart
         }
@@ -550,8 +556,8 @@ struct PhysicsWorld::Impl {
 
     /// Records a pair already known to join two bodies, or a body and none.
     void addCheckedPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
-        const Hot& a = hot[slotA];
-        const Hot& b = hot[slotB];
+        const PairKey& a = pairKeys[slotA];
+        const PairKey& b = pairKeys[slotB];
         if (b.serial < a.serial)
             current.push_back(
                 {b.serial, a.serial, {slotB, b.generation}, {slotA, a.generation}, trigger});
@@ -711,7 +717,10 @@ struct PhysicsWorld::Impl {
                         __builtin_prefetch(o + 64);
                         __builtin_prefetch(o + 192);
                     }
-                    __builtin_prefetch(next.shape.get());
+                    // A shape's margin lies past its first cache line.
+                    const auto* shape = reinterpret_cast<const char*>(next.shape.get());
+                    __builtin_prefetch(shape);
+                    __builtin_prefetch(shape + kShapeBlock - 1);
                 }
             if (k + kParentsAhead < n)
                 if (const Entry& next = entries[due[k + kParentsAhead]]; next.collider)
@@ -1189,6 +1198,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (slot == m.entries.size()) {
         m.entries.emplace_back();
         m.hot.emplace_back();
+        m.pairKeys.emplace_back();
         if (m.pending.size() * 64 < m.entries.size()) m.pending.push_back(0);
     }
     assert(!m.scene || m.scene == &c.gameObject().world());
@@ -1200,10 +1210,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     e.id = ++m.nextId;
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
-    m.hot[slot] = {.generation = side.generation,
-                   .serial = e.serial,
-                   .collider = &c,
-                   .object = &c.gameObject()};
+    m.hot[slot] = {.generation = side.generation, .collider = &c, .object = &c.gameObject()};
+    m.pairKeys[slot] = {e.serial, side.generation};
     e.object = makePooled<btCollisionObject>(*m.pool);
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;
@@ -1222,6 +1230,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.watch(e, false);
     e = Impl::Entry{};
     m.hot[c.slot_] = {};
+    m.pairKeys[c.slot_] = {};
     m.clearPending(c.slot_);
     m.slots.release(c.slot_);
     c.physics_ = nullptr;
