@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 #include "platform/physics/shape_touch.h"
 
@@ -97,6 +99,9 @@ inline void record(Touch t, std::uint32_t a, std::uint32_t b, TriggerGrid::SlotP
     if (t == Touch::Touching) touching.emplace_back(a, b);
     if (t == Touch::Untested) untested.emplace_back(a, b);
 }
+
+// Groups of no more than this many colliders are searched flat, copy by copy, without cells.
+constexpr std::size_t kFlatGroup = 64;
 
 /// Size classes of statics, each four times the one below, by an item's largest extent.
 int sizeClass(const Bounds& b) {
@@ -398,6 +403,30 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
         search([](std::uint32_t, const PackedItem&) { return Touch::Untested; });
 }
 
+void TriggerGrid::Flat::resize(std::size_t copies) {
+    // Rounded up to whole blocks; no comparison with NaN holds, so the padding overlaps nothing.
+    const std::size_t n = (copies + kLanes - 1) / kLanes * kLanes;
+    for (auto* v : {&minX, &maxX, &minY, &maxY, &minZ, &maxZ}) {
+        v->resize(n);
+        std::fill(v->begin() + std::ptrdiff_t(copies), v->end(),
+                  std::numeric_limits<float>::quiet_NaN());
+    }
+    body.resize(n);
+    slot.resize(n);
+}
+
+void TriggerGrid::Flat::set(std::size_t i, const Bounds& b, std::uint32_t bodyId,
+                            std::uint32_t s) {
+    minX[i] = b.min.x;
+    maxX[i] = b.max.x;
+    minY[i] = b.min.y;
+    maxY[i] = b.max.y;
+    minZ[i] = b.min.z;
+    maxZ[i] = b.max.z;
+    body[i] = bodyId;
+    slot[i] = s;
+}
+
 void TriggerGrid::sortGroups() {
     for (Group& g : groups_)
         g.slots.clear();
@@ -412,12 +441,73 @@ void TriggerGrid::sortGroups() {
         }
         groups_[static_cast<std::size_t>(at)].slots.push_back(s);
     }
-    for (Group& g : groups_)
-        if (!g.slots.empty()) sortIntoCells(g.slots, g.cells);
+    for (Group& g : groups_) {
+        g.flat = g.slots.size() <= kFlatGroup;
+        if (g.slots.empty()) continue;
+        if (!g.flat) {
+            sortIntoCells(g.slots, g.cells);
+            continue;
+        }
+        g.copies.resize(g.slots.size());
+        for (std::size_t i = 0; i < g.slots.size(); ++i) {
+            const Item& it = items_[g.slots[i]];
+            g.copies.set(i, it.bounds, it.filter.body, g.slots[i]);
+        }
+    }
+}
+
+void TriggerGrid::searchFlat(const Flat& flat, std::uint32_t m, bool higherSlotsOnly,
+                             SlotPairs& touching, SlotPairs& untested) const {
+    // Four copies at a time, in the processor's vector registers: the same comparisons as
+    // `overlap`, so the same pairs.
+    using F4 = float __attribute__((vector_size(16)));
+    using U4 = std::uint32_t __attribute__((vector_size(16)));
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+    static_assert(Flat::kLanes == 4);
+    auto load = [](const auto& v, std::size_t j) {
+        using T = std::remove_cvref_t<decltype(v[0])>;
+        using V = std::conditional_t<std::is_same_v<T, float>, F4, U4>;
+        V out;
+        std::memcpy(&out, &v[j], sizeof out);
+        return out;
+    };
+    const Item& a = items_[m];
+    const Bounds& b = a.bounds;
+    const F4 loX = {b.min.x, b.min.x, b.min.x, b.min.x};
+    const F4 hiX = {b.max.x, b.max.x, b.max.x, b.max.x};
+    const F4 loY = {b.min.y, b.min.y, b.min.y, b.min.y};
+    const F4 hiY = {b.max.y, b.max.y, b.max.y, b.max.y};
+    const F4 loZ = {b.min.z, b.min.z, b.min.z, b.min.z};
+    const F4 hiZ = {b.max.z, b.max.z, b.max.z, b.max.z};
+    const U4 body = {a.filter.body, a.filter.body, a.filter.body, a.filter.body};
+    const U4 self = {m, m, m, m};
+    const std::size_t n = flat.slot.size();
+    auto search = [&](auto higherOnly) {
+        for (std::size_t j = 0; j < n; j += Flat::kLanes) {
+            const U4 slots = load(flat.slot, j);
+            I4 hit = (loX <= load(flat.maxX, j)) & (load(flat.minX, j) <= hiX) &
+                     (loY <= load(flat.maxY, j)) & (load(flat.minY, j) <= hiY) &
+                     (loZ <= load(flat.maxZ, j)) & (load(flat.minZ, j) <= hiZ) &
+                     (load(flat.body, j) != body);
+            // Of a group's own copies only those of higher slots: each pair once.
+            if constexpr (higherOnly) hit &= slots > self;
+            std::uint64_t halves[2];
+            std::memcpy(halves, &hit, sizeof halves);
+            if ((halves[0] | halves[1]) == 0) continue;
+            for (std::size_t l = 0; l < Flat::kLanes; ++l)
+                if (hit[l])
+                    record(touch(shapes_[m], shapes_[slots[l]]), m, slots[l], touching, untested);
+        }
+    };
+    if (higherSlotsOnly)
+        search(std::true_type{});
+    else
+        search(std::false_type{});
 }
 
 void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly,
                               SlotPairs& touching, SlotPairs& untested) const {
+    if (group.flat) return searchFlat(group.copies, m, higherSlotsOnly, touching, untested);
     const Item& a = items_[m];
     const Geometry& g = group.cells.geometry;
     const CellRange r = cellsOf(g, a.bounds);
@@ -467,21 +557,35 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
     order_.clear();
     for (const Group& group : groups_) {
         if (!group.movers) continue;
+        if (group.flat) {
+            order_.insert(order_.end(), group.slots.begin(), group.slots.end());
+            continue;
+        }
         for (const Copy& a : group.cells.items)
             if (a.low) order_.push_back(a.slot);
     }
-    sortBySpace();
+    // What the search reads of the statics and the movers' records, while it fits in the
+    // processor's nearest cache, stays there from search to search: then neither the order nor
+    // fetching ahead pays.
+    constexpr std::size_t kNearCache = 32 * 1024;
+    std::size_t packedBytes = items_.size() * (sizeof(Item) + sizeof(TouchShape));
+    for (const Level& level : levels_)
+        packedBytes += level.items.size() * sizeof(PackedItem) +
+                       level.start.size() * sizeof(std::uint32_t) +
+                       level.halves.size() * sizeof(Vec3);
+    const bool fetchAhead = packedBytes > kNearCache;
+    if (fetchAhead) sortBySpace();
     // The runs of packed items that a mover reads are fetched a few movers ahead, and before
     // that the mover's own records, which those runs are found from.
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t m = order_[i];
         const Item& a = items_[m];
-        if (i + 2 * kAhead < order_.size()) {
+        if (fetchAhead && i + 2 * kAhead < order_.size()) {
             __builtin_prefetch(&items_[order_[i + 2 * kAhead]]);
             __builtin_prefetch(&shapes_[order_[i + 2 * kAhead]]);
         }
-        if (i + kAhead < order_.size())
+        if (fetchAhead && i + kAhead < order_.size())
             for (const Level& level : levels_)
                 if (pairingCodes(items_[order_[i + kAhead]].filter, meets) & level.codes)
                     prefetchLevel(level, order_[i + kAhead]);

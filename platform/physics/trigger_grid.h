@@ -2,6 +2,7 @@
 // Candidate pairs for trigger volumes, found in uniform grids instead of Bullet's broadphase.
 // Internal to the physics world.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -76,9 +77,10 @@ class TriggerGrid {
 
         int cellOf(int axis, float v) const {
             const float f = (v - origin[axis]) * inverseEdge;
-            if (!(f > 0.0f)) return 0;  // NaN too
-            if (f >= float(n[axis])) return n[axis] - 1;
-            return static_cast<int>(f);
+            // Clamped without branches, which positions would mispredict: NaN and anything below
+            // the first cell give 0 (max keeps its first operand against NaN), anything past the
+            // last cell gives its index.
+            return static_cast<int>(std::min(std::max(0.0f, f), float(n[axis] - 1)));
         }
         std::size_t cells() const { return std::size_t(n[0]) * n[1] * n[2]; }
         std::size_t index(int x, int y, int z) const {
@@ -116,13 +118,25 @@ class TriggerGrid {
         std::vector<std::uint32_t> start;
         std::vector<Copy> items;
     };
+    /// A few copies in no cells at all, a field to an array, in blocks of `kLanes`: a search
+    /// tests a block's bounds at once, and cells would cost more to sort than they save.
+    struct Flat {
+        static constexpr std::size_t kLanes = 4;
+        std::vector<float> minX, maxX, minY, maxY, minZ, maxZ;  // NaN past the last copy
+        std::vector<std::uint32_t> body, slot;
+        void resize(std::size_t copies);
+        void set(std::size_t i, const Bounds& b, std::uint32_t bodyId, std::uint32_t s);
+    };
     /// The movers, or the loose statics, of one code (layer, and 32 for a trigger), sorted into
-    /// cells of their own at each search: a mover searches only the groups it pairs with.
+    /// cells of their own at each search, or kept flat while they are few: a mover searches only
+    /// the groups it pairs with.
     struct Group {
         std::uint8_t code = 0;
         bool movers = false;
+        bool flat = false;
         std::vector<std::uint32_t> slots;
         Cells cells;
+        Flat copies;  // while flat
     };
     /// A static as it was packed: what the test of a candidate reads, in one record. A row of
     /// cells is one run of records, fetched in one go.
@@ -161,6 +175,8 @@ class TriggerGrid {
     /// Searches `group`, whose code pairs with that of mover `m`.
     void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, SlotPairs& touching,
                      SlotPairs& untested) const;
+    void searchFlat(const Flat& flat, std::uint32_t m, bool higherSlotsOnly, SlotPairs& touching,
+                    SlotPairs& untested) const;
     void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
     void prefetchLevel(const Level& level, std::uint32_t m) const;
     void searchLevel(const Level& level, std::uint32_t m, const Meets& meets, SlotPairs& touching,

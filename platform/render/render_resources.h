@@ -62,14 +62,12 @@ struct Renderer::Resources {
     explicit Resources(const std::string& fontPath) : text(fontPath) {}
     // The mesh programs are built when a frame first draws a mesh (see meshPrograms): a screen
     // of UI alone, such as the start-up screen, draws its first frame without them.
-    MeshProgram mesh;     // lit or flat colour, smooth across a triangle
-    MeshProgram faceted;  // one colour a triangle, for meshes with flat faces only
-    MeshProgram shadow;   // blob shadows: a disc fading out from its centre
+    MeshProgram mesh;    // lit or flat colour, smooth across a triangle
+    MeshProgram shadow;  // blob shadows: a disc fading out from its centre
     bool meshTried = false;
-    // `mesh` and `faceted`, dropping pixels under the ground's plane: built when a frame first
-    // cuts a mesh there (see clippedPrograms), which many screens never do.
+    // `mesh`, dropping pixels under the ground's plane: built when a frame first cuts a mesh
+    // there (see clippedPrograms), which many screens never do.
     MeshProgram meshClipped;
-    MeshProgram facetedClipped;
     bool clippedTried = false;
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
@@ -96,9 +94,9 @@ struct Renderer::Resources {
     const GpuMesh& meshOf(Mesh m, int detail) const {
         return meshes[static_cast<std::size_t>(m)][static_cast<std::size_t>(detail)];
     }
-    /// Builds `mesh`, `faceted` and `shadow` the first time; whether all three are there.
+    /// Builds `mesh` and `shadow` the first time; whether both are there.
     bool meshPrograms();
-    /// Builds `meshClipped` and `facetedClipped` the first time; whether both are there.
+    /// Builds `meshClipped` the first time; whether it is there.
     bool clippedPrograms();
     /// The program for a quad with these QuadFeature bits; null when it does not build.
     QuadProgram* quadProgram(unsigned features);

@@ -19,12 +19,15 @@ constexpr int kSpriteAtlasLargest = 128;
 
 // Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
 // rasteriser pays for every instruction and every interpolated value per pixel. Built in
-// variants: meshes pass their colour through, interpolated; with FACETED it is not interpolated
-// (boxes, planes and discs, whose corners of a triangle share one normal and so one colour);
-// with BLOB_SHADOW the disc fades out from its centre; with CLIP_BELOW pixels under the ground's
-// plane are dropped, for meshes that reach into the ground when the ground itself is not drawn
-// (see drawWorld). The light is also worked out on the CPU for that ground (litColor): the two
-// must agree.
+// variants: meshes pass their colour through, interpolated; with BLOB_SHADOW the disc fades out
+// from its centre; with CLIP_BELOW pixels under the ground's plane are dropped, for meshes that
+// reach into the ground when the ground itself is not drawn (see drawWorld). The light is also
+// worked out on the CPU for that ground (litColor): the two must agree.
+// Flat-faced meshes (boxes, planes, discs) draw with the others, their colour interpolated
+// although it is one colour a triangle: the software rasteriser builds triangle-setup code for
+// each distinct set of fragment inputs, several milliseconds of the first frame each, and a
+// program of their own with a flat colour would cost one more; interpolating it costs no
+// measurable time a frame.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -42,11 +45,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-#ifdef FACETED
-flat out vec4 vColor;
-#else
 out vec4 vColor;
-#endif
 #ifdef BLOB_SHADOW
 out vec2 vLocal;
 #endif
@@ -72,11 +71,7 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(
-#ifdef FACETED
-flat in vec4 vColor;
-#else
 in vec4 vColor;
-#endif
 #ifdef BLOB_SHADOW
 in vec2 vLocal;
 #endif
@@ -100,7 +95,8 @@ void main() {
 // Screen quads, many per call: each instance is a rectangle in pixels with its colour and shape.
 // `iPart` is the part of the rectangle drawn (left, top, right, bottom, as shares of it): a
 // horizontal or vertical fill draws a shorter quad instead of throwing pixels away. What does not
-// vary across a quad goes to the fragment stage flat, which costs the rasteriser no interpolation.
+// vary across a quad goes to the fragment stage flat, which costs the rasteriser no interpolation:
+// only where in the quad a pixel lies varies, and the texture's coordinates follow from it.
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iRect;
@@ -110,14 +106,14 @@ layout(location = 4) in vec4 iColor;
 layout(location = 5) in vec4 iShape;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec2 vUv;
+flat out vec4 vUv;
 flat out vec4 vColor;
 flat out vec2 vSize;
 flat out vec4 vShape;
 void main() {
     vec2 corner = mix(iPart.xy, iPart.zw, aCorner);
     vLocal = corner;
-    vUv = mix(iUv.xy, iUv.zw, corner);
+    vUv = iUv;
     vColor = iColor;
     vSize = iRect.zw;
     vShape = iShape;
@@ -130,26 +126,28 @@ void main() {
 // line of a shader for every pixel, branches or not, so a quad pays only for what it reads. With
 // SHAPE, what a quad does not use is neutral: square corners have a radius below 0, and a quad
 // without a rim an opacity of 1 inside it.
+// Yet every program reads every input, each one it has no use for times uZero (0, as GL starts
+// every uniform): the software rasteriser builds triangle-setup code for each distinct set of
+// fragment inputs it meets, several milliseconds of the first frame each, and with one set for
+// all quads it builds that once. Flat inputs cost it nothing per pixel.
 const char* kQuadFragment = R"(
-#if defined(SHAPE) || defined(RADIAL)
 in vec2 vLocal;
-#endif
-#ifdef TEXTURE
-in vec2 vUv;
-uniform sampler2D uTexture;
-#endif
+flat in vec4 vUv;     // the picture's corners in the texture: left, top, right, bottom
 flat in vec4 vColor;
-#ifdef SHAPE
 flat in vec2 vSize;
-#endif
-#if defined(SHAPE) || defined(RADIAL)
 flat in vec4 vShape;  // corner radius, rim width, opacity inside the rim, fill share
+uniform float uZero;
+#ifdef TEXTURE
+uniform sampler2D uTexture;
 #endif
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
+    float unused = 0.0;
 #ifdef TEXTURE
-    c *= texture(uTexture, vUv);
+    c *= texture(uTexture, mix(vUv.xy, vUv.zw, vLocal));
+#else
+    unused += vUv.x + vUv.y + vUv.z + vUv.w;
 #endif
 #ifdef RADIAL
     // Clockwise from the top.
@@ -157,6 +155,8 @@ void main() {
     float a = atan(d.x, d.y);
     if (a < 0.0) a += 6.2831853;
     if (a > vShape.w * 6.2831853) discard;
+#else
+    unused += vShape.w;
 #endif
 #ifdef SHAPE
     float radius = vShape.x;
@@ -165,7 +165,10 @@ void main() {
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     float edge = radius < 0.0 ? 1.0 : clamp(0.5 - dist, 0.0, 1.0);
     c.a *= edge * mix(vShape.z, 1.0, clamp(dist + vShape.y + 0.5, 0.0, 1.0));
+#else
+    unused += vSize.x + vSize.y + vShape.x + vShape.y + vShape.z;
 #endif
+    c.a += uZero * unused;
     fragColor = c;
 }
 )";
@@ -304,23 +307,20 @@ bool Renderer::Resources::meshPrograms() {
     if (!meshTried) {
         meshTried = true;
         mesh = buildMeshProgram("");
-        faceted = buildMeshProgram("#define FACETED\n");
         shadow = buildMeshProgram("#define BLOB_SHADOW\n");
-        if (!mesh.program || !faceted.program || !shadow.program)
+        if (!mesh.program || !shadow.program)
             log::error("render", "no mesh programs: meshes are not drawn");
     }
-    return mesh.program && faceted.program && shadow.program;
+    return mesh.program && shadow.program;
 }
 
 bool Renderer::Resources::clippedPrograms() {
     if (!clippedTried) {
         clippedTried = true;
         meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
-        facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
-        if (!meshClipped.program || !facetedClipped.program)
-            log::error("render", "no programs that cut meshes at the ground");
+        if (!meshClipped.program) log::error("render", "no program that cuts meshes at the ground");
     }
-    return meshClipped.program && facetedClipped.program;
+    return bool(meshClipped.program);
 }
 
 QuadProgram* Renderer::Resources::quadProgram(unsigned features) {

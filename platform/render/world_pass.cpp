@@ -110,16 +110,13 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
 }
 
 /// Draws each batch with one call, counted in `stats`. With `meshPrograms` the mesh programs
-/// are used, the faceted one where it gives the same picture; else the one in use.
+/// are used, the one that cuts at the ground for batches cut there; else the one in use.
 void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batches,
                  std::size_t offset, bool meshPrograms, RenderStats& stats) {
     constexpr GLsizei stride = sizeof(MeshInstance);
     GLuint current = 0;
     for (const Batch& b : batches) {
-        const bool flat = hasFlatFaces(b.mesh);
-        const MeshProgram& chosen = b.clip ? (flat ? res.facetedClipped : res.meshClipped)
-                                           : (flat ? res.faceted : res.mesh);
-        const GLuint program = chosen.program.id();
+        const GLuint program = (b.clip ? res.meshClipped : res.mesh).program.id();
         if (meshPrograms && program != current) {
             glUseProgram(program);
             current = program;
@@ -277,9 +274,11 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         return a.distance > b.distance;  // far ones first, so near ones blend over them
     });
 
-    // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then by
-    // program, then by mesh), blob shadows, then see-through meshes in their blending order.
-    // Each change of program costs the software rasteriser a copy of the whole fragment state.
+    // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then
+    // flat-faced ones first, then by program, then by mesh), blob shadows, then see-through
+    // meshes in their blending order. Each change of program costs the software rasteriser a copy
+    // of the whole fragment state. Where two meshes meet at one depth the one drawn later shows:
+    // round ones over flat ones.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -339,7 +338,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
                  instances.data(), GL_STREAM_DRAW);
 
     for (MeshProgram* p :
-         {&res.shadow, &res.faceted, &res.mesh, &res.facetedClipped, &res.meshClipped}) {
+         {&res.shadow, &res.mesh, &res.meshClipped}) {
         if (!p->program) continue;  // a program built when first needed, not yet asked for
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));

@@ -67,10 +67,17 @@ TEST(TriggerGrid, FindsExactlyThePairsOfASearchOfAllPairs) {
     meets[3] &= ~(1u << 2);
     meets[4] &= ~(1u << 4);
 
-    for (std::uint64_t seed : {1u, 2u, 3u}) {
+    // Few colliders to a code, whose groups are searched flat, and many, sorted into cells.
+    struct Case {
+        std::uint64_t seed;
+        std::size_t colliders;
+        int layers;
+    };
+    for (const Case& c : {Case{1, 240, 6}, Case{2, 240, 6}, Case{3, 240, 6}, Case{4, 1200, 2}}) {
+        const std::uint64_t seed = c.seed;
         Random rng(seed);
         TriggerGrid grid;
-        std::vector<Model> models(240);
+        std::vector<Model> models(c.colliders);
         auto randomBounds = [&](float reach) {
             const Vec3 at(rng.range(-reach, reach), rng.range(-2.0f, 2.0f),
                           rng.range(-reach, reach));
@@ -86,7 +93,7 @@ TEST(TriggerGrid, FindsExactlyThePairsOfASearchOfAllPairs) {
             TriggerGrid::Filter f;
             // A third have a body; a few bodies hold more than one collider.
             f.body = rng.range(0, 3) == 0 ? static_cast<std::uint32_t>(rng.range(1, 40)) : 0;
-            f.layer = static_cast<std::uint8_t>(rng.range(0, 6));
+            f.layer = static_cast<std::uint8_t>(rng.range(0, c.layers));
             f.trigger = rng.range(0, 2) == 0;
             return f;
         };
