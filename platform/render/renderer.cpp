@@ -140,8 +140,8 @@ void main() {
     vec3 up = cross(toward, side);  // side, up, toward: the square's x, y and z
     // A mirroring model would turn its winding away from the eye.
     if (determinant(mat3(model)) < 0.0) side = -side;
-    float half = 0.5 * sqrt(far2 / (far2 - 0.25));
-    vEntry = (aPosition.x * side + aPosition.y * up) * half;
+    float extent = 0.5 * sqrt(far2 / (far2 - 0.25));  // half the square's side
+    vEntry = (aPosition.x * side + aPosition.y * up) * extent;
     vEye = vec4(eye, iLit);
     vColor = iColor;
     vNormal0 = iNormal0;
