@@ -28,10 +28,11 @@ inline bool finite(const Bounds& b) {
     return sum == 0.0f;
 }
 
-// A static collider changed since the last rebuild is looked at by every search; once this many
-// wait, the compact array is rebuilt.
+// A static collider changed since the last rebuild is looked at by every mover's search; once
+// this many wait, the compact array is rebuilt. A rebuild costs about as much as a few searches
+// of a dozen waiting statics by every mover.
 std::size_t rebuildAfter(std::size_t statics) {
-    return 16 + statics / 8;
+    return 4 + statics / 16;
 }
 
 /// Whether cell (x, y, z) of `g`, which both bounds cover, is the one cell where their pair is
