@@ -37,7 +37,9 @@ struct MeshProgram {
     gl::Program program;
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
-    GLint clipPlane = -1;   // only in the variants that drop what lies under the ground
+    GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
+    GLint eye = -1;        // only in the sphere programs
+    GLint depthAtInfinity = -1;
     bool lightSet = false;  // the sun and ambient light, the same in every frame, are set
 };
 
@@ -62,15 +64,18 @@ struct Renderer::Resources {
     explicit Resources(const std::string& fontPath) : text(fontPath) {}
     // The mesh programs are built when a frame first draws a mesh (see meshPrograms): a screen
     // of UI alone, such as the start-up screen, draws its first frame without them.
-    MeshProgram mesh;     // lit or flat colour, smooth across a triangle
-    MeshProgram faceted;  // one colour a triangle, for meshes with flat faces only
-    MeshProgram shadow;   // blob shadows: a disc fading out from its centre
+    MeshProgram mesh;    // lit or flat colour, smooth across a triangle
+    MeshProgram shadow;  // blob shadows: a disc fading out from its centre
     bool meshTried = false;
-    // `mesh` and `faceted`, dropping pixels under the ground's plane: built when a frame first
-    // cuts a mesh there (see clippedPrograms), which many screens never do.
+    // `mesh`, dropping pixels under the ground's plane: built when a frame first cuts a mesh
+    // there (see clippedPrograms), which many screens never do.
     MeshProgram meshClipped;
-    MeshProgram facetedClipped;
     bool clippedTried = false;
+    // Opaque spheres traced per pixel in the box round them, cut at the ground's plane: built
+    // when a frame first draws such a sphere.
+    MeshProgram sphere;
+    bool sphereTried = false;
+    GpuMesh sphereHull;  // the box round the sphere mesh (see sphereHull)
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
     ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last
@@ -96,10 +101,12 @@ struct Renderer::Resources {
     const GpuMesh& meshOf(Mesh m, int detail) const {
         return meshes[static_cast<std::size_t>(m)][static_cast<std::size_t>(detail)];
     }
-    /// Builds `mesh`, `faceted` and `shadow` the first time; whether all three are there.
+    /// Builds `mesh` and `shadow` the first time; whether both are there.
     bool meshPrograms();
-    /// Builds `meshClipped` and `facetedClipped` the first time; whether both are there.
+    /// Builds `meshClipped` the first time; whether it is there.
     bool clippedPrograms();
+    /// Builds `sphere` the first time; whether it is there.
+    bool sphereProgram();
     /// The program for a quad with these QuadFeature bits; null when it does not build.
     QuadProgram* quadProgram(unsigned features);
     /// Where a sprite's pixels are (uploaded again when they changed); null without pixels.

@@ -9,6 +9,7 @@
 #include "platform/render/render_resources.h"
 #include "platform/render/software_rasteriser.h"
 #include "platform/render/sprite_pixels.h"
+#include "platform/render/traced_spheres.h"
 
 namespace platform {
 
@@ -19,12 +20,15 @@ constexpr int kSpriteAtlasLargest = 128;
 
 // Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
 // rasteriser pays for every instruction and every interpolated value per pixel. Built in
-// variants: meshes pass their colour through, interpolated; with FACETED it is not interpolated
-// (boxes, planes and discs, whose corners of a triangle share one normal and so one colour);
-// with BLOB_SHADOW the disc fades out from its centre; with CLIP_BELOW pixels under the ground's
-// plane are dropped, for meshes that reach into the ground when the ground itself is not drawn
-// (see drawWorld). The light is also worked out on the CPU for that ground (litColor): the two
-// must agree.
+// variants: meshes pass their colour through, interpolated; with BLOB_SHADOW the disc fades out
+// from its centre; with CLIP_BELOW pixels under the ground's plane are dropped, for meshes that
+// reach into the ground when the ground itself is not drawn (see drawWorld). The light is also
+// worked out on the CPU for that ground (litColor): the two must agree.
+// Flat-faced meshes (boxes, planes, discs) draw with the others, their colour interpolated
+// although it is one colour a triangle: the software rasteriser builds triangle-setup code for
+// each distinct set of fragment inputs, several milliseconds of the first frame each, and a
+// program of their own with a flat colour would cost one more; interpolating it costs no
+// measurable time a frame.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -42,11 +46,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-#ifdef FACETED
-flat out vec4 vColor;
-#else
 out vec4 vColor;
-#endif
 #ifdef BLOB_SHADOW
 out vec2 vLocal;
 #endif
@@ -72,11 +72,7 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(
-#ifdef FACETED
-flat in vec4 vColor;
-#else
 in vec4 vColor;
-#endif
 #ifdef BLOB_SHADOW
 in vec2 vLocal;
 #endif
@@ -97,10 +93,95 @@ void main() {
 }
 )";
 
+// Opaque spheres, traced per pixel inside the box round them (sphereHull): on the software
+// rasteriser a mesh's every triangle costs the drawing thread its set-up and sorting into tiles,
+// while the rasteriser threads have time to spare for the pixels. The box's near faces carry the
+// point where the eye's ray enters the box, in the sphere's own space; the fragment stage follows
+// the ray to the sphere, drops the pixel when it misses, and lights the hit with the mesh
+// programs' sums (kMeshVertex) for the normal there. The hit's depth comes from the entry's: the
+// view's depth grows along the ray in step with the distance from the eye, and window depth is
+// an affine function of its inverse, equal to `uDepthAtInfinity` at infinity. Pixels under the
+// ground's plane are dropped, as in the mesh programs' CLIP_BELOW variant: for every sphere, since
+// those wholly above it lose nothing, and one program has one set of fragment inputs, for which
+// the software rasteriser builds its triangle-setup code once (see kMeshVertex). Without a ground
+// the plane is zero and drops nothing.
+const char* kSphereVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec3 vEntry;         // where the ray enters the box, sphere space
+flat out vec4 vEye;      // the eye, sphere space; w: lit
+flat out vec4 vColor;
+flat out vec3 vNormal0;  // the normal matrix, by columns
+flat out vec3 vNormal1;
+flat out vec3 vNormal2;
+uniform vec4 uClipPlane;  // world points p with dot(p, xyz) + w < 0 lie under the ground
+flat out vec4 vPlane;     // the same plane in sphere space
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat3 normal = mat3(iNormal0, iNormal1, iNormal2);
+    vEntry = aPosition;
+    // The normal matrix is the inverse of the model's linear part, turned.
+    vEye = vec4(transpose(normal) * (uEye - iModel3.xyz), iLit);
+    vColor = iColor;
+    vNormal0 = iNormal0;
+    vNormal1 = iNormal1;
+    vNormal2 = iNormal2;
+    vPlane = uClipPlane * model;
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kSphereFragment = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uDepthAtInfinity;
+in vec3 vEntry;
+flat in vec4 vEye;
+flat in vec4 vColor;
+flat in vec3 vNormal0;
+flat in vec3 vNormal1;
+flat in vec3 vNormal2;
+flat in vec4 vPlane;
+out vec4 fragColor;
+void main() {
+    vec3 ray = vEntry - vEye.xyz;
+    float reach = length(ray);  // from the eye to the entry
+    vec3 dir = ray / reach;
+    // Worked out from the entry, whose size is about the sphere's, not the eye's: the sums stay
+    // exact for a sphere far away.
+    float along = dot(vEntry, dir);
+    vec3 closest = vEntry - along * dir;
+    float h = 0.25 - dot(closest, closest);  // radius 0.5
+    if (h < 0.0) discard;
+    float beyond = -(along + sqrt(h));  // from the entry to the hit
+    vec3 p = vEntry + beyond * dir;
+    if (dot(vPlane, vec4(p, 1.0)) < 0.0) discard;
+    vec3 n = normalize(mat3(vNormal0, vNormal1, vNormal2) * p);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
+    fragColor = vec4(vColor.rgb * mix(vec3(1.0), light, vEye.w), vColor.a);
+    float farther = 1.0 + beyond / reach;  // the hit's distance from the eye over the entry's
+    gl_FragDepth = uDepthAtInfinity + (gl_FragCoord.z - uDepthAtInfinity) / farther;
+}
+)";
+
 // Screen quads, many per call: each instance is a rectangle in pixels with its colour and shape.
 // `iPart` is the part of the rectangle drawn (left, top, right, bottom, as shares of it): a
 // horizontal or vertical fill draws a shorter quad instead of throwing pixels away. What does not
-// vary across a quad goes to the fragment stage flat, which costs the rasteriser no interpolation.
+// vary across a quad goes to the fragment stage flat, which costs the rasteriser no interpolation:
+// only where in the quad a pixel lies varies, and the texture's coordinates follow from it.
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iRect;
@@ -110,14 +191,14 @@ layout(location = 4) in vec4 iColor;
 layout(location = 5) in vec4 iShape;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec2 vUv;
+flat out vec4 vUv;
 flat out vec4 vColor;
 flat out vec2 vSize;
 flat out vec4 vShape;
 void main() {
     vec2 corner = mix(iPart.xy, iPart.zw, aCorner);
     vLocal = corner;
-    vUv = mix(iUv.xy, iUv.zw, corner);
+    vUv = iUv;
     vColor = iColor;
     vSize = iRect.zw;
     vShape = iShape;
@@ -130,26 +211,28 @@ void main() {
 // line of a shader for every pixel, branches or not, so a quad pays only for what it reads. With
 // SHAPE, what a quad does not use is neutral: square corners have a radius below 0, and a quad
 // without a rim an opacity of 1 inside it.
+// Yet every program reads every input, each one it has no use for times uZero (0, as GL starts
+// every uniform): the software rasteriser builds triangle-setup code for each distinct set of
+// fragment inputs it meets, several milliseconds of the first frame each, and with one set for
+// all quads it builds that once. Flat inputs cost it nothing per pixel.
 const char* kQuadFragment = R"(
-#if defined(SHAPE) || defined(RADIAL)
 in vec2 vLocal;
-#endif
-#ifdef TEXTURE
-in vec2 vUv;
-uniform sampler2D uTexture;
-#endif
+flat in vec4 vUv;     // the picture's corners in the texture: left, top, right, bottom
 flat in vec4 vColor;
-#ifdef SHAPE
 flat in vec2 vSize;
-#endif
-#if defined(SHAPE) || defined(RADIAL)
 flat in vec4 vShape;  // corner radius, rim width, opacity inside the rim, fill share
+uniform float uZero;
+#ifdef TEXTURE
+uniform sampler2D uTexture;
 #endif
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
+    float unused = 0.0;
 #ifdef TEXTURE
-    c *= texture(uTexture, vUv);
+    c *= texture(uTexture, mix(vUv.xy, vUv.zw, vLocal));
+#else
+    unused += vUv.x + vUv.y + vUv.z + vUv.w;
 #endif
 #ifdef RADIAL
     // Clockwise from the top.
@@ -157,6 +240,8 @@ void main() {
     float a = atan(d.x, d.y);
     if (a < 0.0) a += 6.2831853;
     if (a > vShape.w * 6.2831853) discard;
+#else
+    unused += vShape.w;
 #endif
 #ifdef SHAPE
     float radius = vShape.x;
@@ -165,15 +250,19 @@ void main() {
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     float edge = radius < 0.0 ? 1.0 : clamp(0.5 - dist, 0.0, 1.0);
     c.a *= edge * mix(vShape.z, 1.0, clamp(dist + vShape.y + 0.5, 0.0, 1.0));
+#else
+    unused += vSize.x + vSize.y + vShape.x + vShape.y + vShape.z;
 #endif
+    c.a += uZero * unused;
     fragColor = c;
 }
 )";
 
-MeshProgram buildMeshProgram(const char* define) {
+MeshProgram buildMeshProgram(const char* define, const char* vertex = kMeshVertex,
+                             const char* fragment = kMeshFragment) {
     MeshProgram p;
-    p.program = gl::buildProgram((std::string(define) + kMeshVertex).c_str(),
-                                 (std::string(define) + kMeshFragment).c_str());
+    p.program = gl::buildProgram((std::string(define) + vertex).c_str(),
+                                 (std::string(define) + fragment).c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
     p.viewProj = glGetUniformLocation(id, "uViewProj");
@@ -182,6 +271,8 @@ MeshProgram buildMeshProgram(const char* define) {
     p.skyAmbient = glGetUniformLocation(id, "uSkyAmbient");
     p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
     p.clipPlane = glGetUniformLocation(id, "uClipPlane");
+    p.eye = glGetUniformLocation(id, "uEye");
+    p.depthAtInfinity = glGetUniformLocation(id, "uDepthAtInfinity");
     return p;
 }
 
@@ -304,23 +395,29 @@ bool Renderer::Resources::meshPrograms() {
     if (!meshTried) {
         meshTried = true;
         mesh = buildMeshProgram("");
-        faceted = buildMeshProgram("#define FACETED\n");
         shadow = buildMeshProgram("#define BLOB_SHADOW\n");
-        if (!mesh.program || !faceted.program || !shadow.program)
+        if (!mesh.program || !shadow.program)
             log::error("render", "no mesh programs: meshes are not drawn");
     }
-    return mesh.program && faceted.program && shadow.program;
+    return mesh.program && shadow.program;
 }
 
 bool Renderer::Resources::clippedPrograms() {
     if (!clippedTried) {
         clippedTried = true;
         meshClipped = buildMeshProgram("#define CLIP_BELOW\n");
-        facetedClipped = buildMeshProgram("#define FACETED\n#define CLIP_BELOW\n");
-        if (!meshClipped.program || !facetedClipped.program)
-            log::error("render", "no programs that cut meshes at the ground");
+        if (!meshClipped.program) log::error("render", "no program that cuts meshes at the ground");
     }
-    return meshClipped.program && facetedClipped.program;
+    return bool(meshClipped.program);
+}
+
+bool Renderer::Resources::sphereProgram() {
+    if (!sphereTried) {
+        sphereTried = true;
+        sphere = buildMeshProgram("", kSphereVertex, kSphereFragment);
+        if (!sphere.program) log::error("render", "no sphere program: spheres are drawn as meshes");
+    }
+    return bool(sphere.program);
 }
 
 QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
@@ -404,6 +501,7 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
     res.software = name && isSoftwareRasteriser(name);
     res.depthSlices =
         DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0, res.software);
+    res.sphereHull = upload(sphereHull());
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();
