@@ -163,12 +163,11 @@ struct alignas(16) TestShape {
     btMatrix3x3 basis;
     btVector3 half{0, 0, 0};  // box, without its margin
 
-    static TestShape of(const btCollisionObject& o) {
+    static TestShape of(const btTransform& pose, const btCollisionShape* s) {
         TestShape t;
-        const btCollisionShape* s = o.getCollisionShape();
         t.type = s->getShapeType();
-        t.origin = o.getWorldTransform().getOrigin();
-        t.basis = o.getWorldTransform().getBasis();
+        t.origin = pose.getOrigin();
+        t.basis = pose.getBasis();
         if (t.type == SPHERE_SHAPE_PROXYTYPE)
             t.radius = static_cast<const btSphereShape*>(s)->getRadius();
         if (t.type == BOX_SHAPE_PROXYTYPE) {
@@ -238,6 +237,12 @@ struct PhysicsWorld::Impl {
         bool trigger = false;
         bool rayStale = false;
         bool watched = false;      // resting: the world reports its transform once it may move
+        // One of the collider's design-time values was assigned since the last sync: until then
+        // `trigger`, `center` and `params` are still its values, and a sync need not read it.
+        bool fieldsChanged = true;
+        // A trigger's Bullet object is there for rays and the pairs Bullet tests: it takes the
+        // collider's pose only when one of those needs it, not at every move.
+        bool objectStale = false;
         std::uint64_t id = 0;      // registration id, unique over the world's life; 0 when free
         std::uint64_t serial = 0;  // the collider's serial
         Ref<Body> body;
@@ -290,7 +295,6 @@ struct PhysicsWorld::Impl {
     struct alignas(64) Hot {
         std::uint32_t generation = 0;  // of the slot's registration; 0 while the slot is free
         std::uint8_t keptCount = 0;
-        std::uint64_t serial = 0;
         Collider* collider = nullptr;
         GameObject* object = nullptr;
         std::uint64_t keptVersion = 0;
@@ -300,8 +304,13 @@ struct PhysicsWorld::Impl {
     };
     static_assert(sizeof(Hot) == 64);
     std::vector<Hot, LargePageAllocator<Hot>> hot;
-    std::vector<TestShape, LargePageAllocator<TestShape>>
-        testShapes;  // by slot, as of the last sync
+    /// What recording a pair needs of an entry, by slot, four to a cache line: the pairs of a step
+    /// reach entries in the order of space, which is none the memory likes.
+    struct PairKey {
+        std::uint64_t serial = 0;
+        std::uint32_t generation = 0;  // as in `hot`
+    };
+    std::vector<PairKey, LargePageAllocator<PairKey>> pairKeys;
     /// A collider without a body rests once it was synced: until its transform, an ancestor's or
     /// its object's layer changes, or one of its own design-time values is assigned, syncing it
     /// again would change nothing. The world reports the watched transforms of resting colliders
@@ -392,7 +401,23 @@ struct PhysicsWorld::Impl {
         dirty.push_back({slot, hot[slot].generation});
     }
 
+    /// The pose of the collider as its Bullet object should have it.
+    static btTransform objectPose(const Entry& e) {
+        const Pose& w = e.pose;
+        const Vec3 origin = w.position + w.rotation * (w.scale * e.center);
+        const Quat& q = w.rotation;
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin));
+    }
+
+    /// Brings a trigger's Bullet object up to the collider's pose.
+    static void refreshObject(Entry& e) {
+        if (!e.objectStale) return;
+        e.objectStale = false;
+        e.object->setWorldTransform(objectPose(e));
+    }
+
     void insert(Entry& e) {
+        refreshObject(e);
         if (e.trigger)
             rayWorld.addCollisionObject(e.object.get());
         else
@@ -430,15 +455,21 @@ struct PhysicsWorld::Impl {
         return {e.bodyId, static_cast<std::uint8_t>(e.layer & 31), e.trigger};
     }
 
-    /// Puts the collider's current bounds into the trigger grid.
-    void placeInGrid(const Entry& e, std::uint32_t slot) {
+    /// Puts the collider's bounds at `pose` into the trigger grid.
+    void placeInGrid(const Entry& e, std::uint32_t slot, const btTransform& pose) {
         btVector3 lo;
         btVector3 hi;
-        e.shape->getAabb(e.object->getWorldTransform(), lo, hi);
-        testShapes[slot] = TestShape::of(*e.object);
+        e.shape->getAabb(pose, lo, hi);
         const Vec3 reach(kPairReach);
         grid.set(slot, {fromBt(lo) - reach, fromBt(hi) + reach}, gridFilter(e),
-                 touchShapeOf(testShapes[slot]));
+                 touchShapeOf(TestShape::of(pose, e.shape.get())));
+    }
+
+    /// The test shape of a collider as of its last sync, worked out again for the few pairs the
+    /// grid leaves untested rather than kept for every collider that moves.
+    TestShape testShapeOf(std::uint32_t slot) const {
+        const Entry& e = entries[slot];
+        return TestShape::of(objectPose(e), e.shape.get());
     }
 
     void markRayStale(Entry& e, std::uint32_t slot) {
@@ -451,7 +482,10 @@ struct PhysicsWorld::Impl {
         for (const PairSide& s : rayStale) {
             if (!alive(s)) continue;
             Entry& e = entries[s.slot];
-            if (e.rayStale && e.inWorld && e.trigger) rayWorld.updateSingleAabb(e.object.get());
+            if (e.rayStale && e.inWorld && e.trigger) {
+                refreshObject(e);
+                rayWorld.updateSingleAabb(e.object.get());
+            }
             e.rayStale = false;
         }
         rayStale.clear();
@@ -468,14 +502,14 @@ struct PhysicsWorld::Impl {
         constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (i + kAhead < candidates.size()) {
-                __builtin_prefetch(&hot[candidates[i + kAhead].first]);
-                __builtin_prefetch(&hot[candidates[i + kAhead].second]);
+                __builtin_prefetch(&pairKeys[candidates[i + kAhead].first]);
+                __builtin_prefetch(&pairKeys[candidates[i + kAhead].second]);
             }
             addCheckedPair(candidates[i].first, candidates[i].second, true);  // bodies kept apart
         }
         for (const auto& [sa, sb] : untested) {
             if (const std::optional<bool> overlap =
-                    triggerOverlap(testShapes[sa], testShapes[sb])) {
+                    triggerOverlap(testShapeOf(sa), testShapeOf(sb))) {
                 if (*overlap) addCheckedPair(sa, sb, true);
                 continue;
             }
@@ -498,6 +532,8 @@ struct PhysicsWorld::Impl {
         auto it = fallbacks.find(key);
         if (it == fallbacks.end()) it = fallbacks.emplace(key, Fallback{sa, sb}).first;
         Fallback& f = it->second;
+        refreshObject(entries[f.slotA]);
+        refreshObject(entries[f.slotB]);
         const btCollisionObject* a = entries[f.slotA].object.get();
         const btCollisionObject* b = entries[f.slotB].object.get();
         const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a,
@@ -520,8 +556,8 @@ struct PhysicsWorld::Impl {
 
     /// Records a pair already known to join two bodies, or a body and none.
     void addCheckedPair(std::uint32_t slotA, std::uint32_t slotB, bool trigger) {
-        const Hot& a = hot[slotA];
-        const Hot& b = hot[slotB];
+        const PairKey& a = pairKeys[slotA];
+        const PairKey& b = pairKeys[slotB];
         if (b.serial < a.serial)
             current.push_back(
                 {b.serial, a.serial, {slotB, b.generation}, {slotA, a.generation}, trigger});
@@ -568,7 +604,10 @@ struct PhysicsWorld::Impl {
             refiled = true;
             if (e.inWorld && !e.trigger) reinsert(e);  // its pairs were filtered for the old layer
         }
-        if (c.isTrigger.value() != e.trigger) {
+        // The collider itself lies far from everything else a sync reads.
+        const bool look = e.fieldsChanged || !e.shape;
+        e.fieldsChanged = false;
+        if (look && c.isTrigger.value() != e.trigger) {
             refiled = true;
             dropFallbacks(slot);
             // A solid turned trigger leaves Bullet's pairs, and its contacts with them.
@@ -578,17 +617,18 @@ struct PhysicsWorld::Impl {
             if (was) insert(e);
         }
         if (refiled && e.shape) grid.setFilter(slot, gridFilter(e));
-        const Vec3 params = shapeParams(c);
+        const Vec3 params = look ? shapeParams(c) : e.params;
+        const Vec3 center = look ? c.center.value() : e.center;
         const bool resized = !e.shape || params != e.params || w.scale != e.pose.scale;
         if (!resized && w.position == e.pose.position && w.rotation == e.pose.rotation &&
-            c.center.value() == e.center)
+            center == e.center)
             return;
         e.pose = w;
-        e.center = c.center;
+        e.center = center;
         e.params = params;
-        const Vec3 origin = w.position + w.rotation * (w.scale * e.center);
-        const Quat& q = w.rotation;
-        e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBt(origin)));
+        const btTransform pose = objectPose(e);
+        e.objectStale = e.trigger;
+        if (!e.trigger) e.object->setWorldTransform(pose);
         if (resized) {
             ShapePtr shape = makeShape(*pool, c.shape(), params, w.scale);
             dropFallbacks(slot);
@@ -603,7 +643,7 @@ struct PhysicsWorld::Impl {
             else
                 loosen(e, false);
         }
-        placeInGrid(e, slot);
+        placeInGrid(e, slot, pose);
     }
 
     void setPending(std::uint32_t slot) { pending[slot / 64] |= std::uint64_t(1) << (slot % 64); }
@@ -660,21 +700,27 @@ struct PhysicsWorld::Impl {
             }
             if (k + kAhead < n)
                 if (const Entry& next = entries[due[k + kAhead]]; next.collider) {
-                    // The collider's own fields (a derived shape's run into the next line), the
-                    // object's layer and local pose.
-                    const auto* c = reinterpret_cast<const char*>(&next.collider->center);
-                    __builtin_prefetch(c);
-                    __builtin_prefetch(c + 64);
+                    // The collider's own fields once assigned (a derived shape's run into the next
+                    // line), the object's layer and local pose.
+                    if (next.fieldsChanged) {
+                        const auto* c = reinterpret_cast<const char*>(&next.collider->center);
+                        __builtin_prefetch(c);
+                        __builtin_prefetch(c + 64);
+                    }
                     PhysicsWorld::prefetchForSync(*hot[due[k + kAhead]].object);
                     prefetchTransform(next.transform);
-                    // A collider that moved writes its Bullet object's pose, reads its shape and
-                    // proxy from it, and asks the shape for its bounds.
-                    const auto* o = reinterpret_cast<const char*>(next.object.get());
-                    __builtin_prefetch(o);
-                    __builtin_prefetch(o + 64);
-                    __builtin_prefetch(o + 192);
-                    __builtin_prefetch(next.shape.get());
-                    __builtin_prefetch(&testShapes[due[k + kAhead]], 1);
+                    // A solid that moved writes its Bullet object's pose and reads its proxy
+                    // from it; every collider that moved asks its shape for its bounds.
+                    if (!next.trigger) {
+                        const auto* o = reinterpret_cast<const char*>(next.object.get());
+                        __builtin_prefetch(o);
+                        __builtin_prefetch(o + 64);
+                        __builtin_prefetch(o + 192);
+                    }
+                    // A shape's margin lies past its first cache line.
+                    const auto* shape = reinterpret_cast<const char*>(next.shape.get());
+                    __builtin_prefetch(shape);
+                    __builtin_prefetch(shape + kShapeBlock - 1);
                 }
             if (k + kParentsAhead < n)
                 if (const Entry& next = entries[due[k + kParentsAhead]]; next.collider)
@@ -1152,7 +1198,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (slot == m.entries.size()) {
         m.entries.emplace_back();
         m.hot.emplace_back();
-        m.testShapes.emplace_back();
+        m.pairKeys.emplace_back();
         if (m.pending.size() * 64 < m.entries.size()) m.pending.push_back(0);
     }
     assert(!m.scene || m.scene == &c.gameObject().world());
@@ -1164,10 +1210,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     e.id = ++m.nextId;
     if (c.serial_ == 0) c.serial_ = ++m.nextSerial;
     e.serial = c.serial_;
-    m.hot[slot] = {.generation = side.generation,
-                   .serial = e.serial,
-                   .collider = &c,
-                   .object = &c.gameObject()};
+    m.hot[slot] = {.generation = side.generation, .collider = &c, .object = &c.gameObject()};
+    m.pairKeys[slot] = {e.serial, side.generation};
     e.object = makePooled<btCollisionObject>(*m.pool);
     e.object->setUserIndex(static_cast<int>(slot));
     c.physics_ = this;
@@ -1186,6 +1230,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.watch(e, false);
     e = Impl::Entry{};
     m.hot[c.slot_] = {};
+    m.pairKeys[c.slot_] = {};
     m.clearPending(c.slot_);
     m.slots.release(c.slot_);
     c.physics_ = nullptr;
@@ -1194,6 +1239,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
+    impl_->entries[c.slot_].fieldsChanged = true;
     impl_->setPending(c.slot_);
 }
 

@@ -37,7 +37,9 @@ struct MeshProgram {
     gl::Program program;
     GLint viewProj = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
-    GLint clipPlane = -1;   // only in the variants that drop what lies under the ground
+    GLint clipPlane = -1;  // only in the variants that drop what lies under the ground
+    GLint eye = -1;        // only in the sphere programs
+    GLint depthAtInfinity = -1;
     bool lightSet = false;  // the sun and ambient light, the same in every frame, are set
 };
 
@@ -69,6 +71,11 @@ struct Renderer::Resources {
     // there (see clippedPrograms), which many screens never do.
     MeshProgram meshClipped;
     bool clippedTried = false;
+    // Opaque spheres traced per pixel in the box round them, cut at the ground's plane: built
+    // when a frame first draws such a sphere.
+    MeshProgram sphere;
+    bool sphereTried = false;
+    GpuMesh sphereHull;  // the box round the sphere mesh (see sphereHull)
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
     ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last
@@ -98,6 +105,8 @@ struct Renderer::Resources {
     bool meshPrograms();
     /// Builds `meshClipped` the first time; whether it is there.
     bool clippedPrograms();
+    /// Builds `sphere` the first time; whether it is there.
+    bool sphereProgram();
     /// The program for a quad with these QuadFeature bits; null when it does not build.
     QuadProgram* quadProgram(unsigned features);
     /// Where a sprite's pixels are (uploaded again when they changed); null without pixels.

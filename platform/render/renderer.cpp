@@ -9,6 +9,7 @@
 #include "platform/render/render_resources.h"
 #include "platform/render/software_rasteriser.h"
 #include "platform/render/sprite_pixels.h"
+#include "platform/render/traced_spheres.h"
 
 namespace platform {
 
@@ -89,6 +90,90 @@ void main() {
 #else
     fragColor = vColor;
 #endif
+}
+)";
+
+// Opaque spheres, traced per pixel inside the box round them (sphereHull): on the software
+// rasteriser a mesh's every triangle costs the drawing thread its set-up and sorting into tiles,
+// while the rasteriser threads have time to spare for the pixels. The box's near faces carry the
+// point where the eye's ray enters the box, in the sphere's own space; the fragment stage follows
+// the ray to the sphere, drops the pixel when it misses, and lights the hit with the mesh
+// programs' sums (kMeshVertex) for the normal there. The hit's depth comes from the entry's: the
+// view's depth grows along the ray in step with the distance from the eye, and window depth is
+// an affine function of its inverse, equal to `uDepthAtInfinity` at infinity. Pixels under the
+// ground's plane are dropped, as in the mesh programs' CLIP_BELOW variant: for every sphere, since
+// those wholly above it lose nothing, and one program has one set of fragment inputs, for which
+// the software rasteriser builds its triangle-setup code once (see kMeshVertex). Without a ground
+// the plane is zero and drops nothing.
+const char* kSphereVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec3 vEntry;         // where the ray enters the box, sphere space
+flat out vec4 vEye;      // the eye, sphere space; w: lit
+flat out vec4 vColor;
+flat out vec3 vNormal0;  // the normal matrix, by columns
+flat out vec3 vNormal1;
+flat out vec3 vNormal2;
+uniform vec4 uClipPlane;  // world points p with dot(p, xyz) + w < 0 lie under the ground
+flat out vec4 vPlane;     // the same plane in sphere space
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat3 normal = mat3(iNormal0, iNormal1, iNormal2);
+    vEntry = aPosition;
+    // The normal matrix is the inverse of the model's linear part, turned.
+    vEye = vec4(transpose(normal) * (uEye - iModel3.xyz), iLit);
+    vColor = iColor;
+    vNormal0 = iNormal0;
+    vNormal1 = iNormal1;
+    vNormal2 = iNormal2;
+    vPlane = uClipPlane * model;
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kSphereFragment = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uDepthAtInfinity;
+in vec3 vEntry;
+flat in vec4 vEye;
+flat in vec4 vColor;
+flat in vec3 vNormal0;
+flat in vec3 vNormal1;
+flat in vec3 vNormal2;
+flat in vec4 vPlane;
+out vec4 fragColor;
+void main() {
+    vec3 ray = vEntry - vEye.xyz;
+    float reach = length(ray);  // from the eye to the entry
+    vec3 dir = ray / reach;
+    // Worked out from the entry, whose size is about the sphere's, not the eye's: the sums stay
+    // exact for a sphere far away.
+    float along = dot(vEntry, dir);
+    vec3 closest = vEntry - along * dir;
+    float h = 0.25 - dot(closest, closest);  // radius 0.5
+    if (h < 0.0) discard;
+    float beyond = -(along + sqrt(h));  // from the entry to the hit
+    vec3 p = vEntry + beyond * dir;
+    if (dot(vPlane, vec4(p, 1.0)) < 0.0) discard;
+    vec3 n = normalize(mat3(vNormal0, vNormal1, vNormal2) * p);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
+    fragColor = vec4(vColor.rgb * mix(vec3(1.0), light, vEye.w), vColor.a);
+    float farther = 1.0 + beyond / reach;  // the hit's distance from the eye over the entry's
+    gl_FragDepth = uDepthAtInfinity + (gl_FragCoord.z - uDepthAtInfinity) / farther;
 }
 )";
 
@@ -173,10 +258,11 @@ void main() {
 }
 )";
 
-MeshProgram buildMeshProgram(const char* define) {
+MeshProgram buildMeshProgram(const char* define, const char* vertex = kMeshVertex,
+                             const char* fragment = kMeshFragment) {
     MeshProgram p;
-    p.program = gl::buildProgram((std::string(define) + kMeshVertex).c_str(),
-                                 (std::string(define) + kMeshFragment).c_str());
+    p.program = gl::buildProgram((std::string(define) + vertex).c_str(),
+                                 (std::string(define) + fragment).c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
     p.viewProj = glGetUniformLocation(id, "uViewProj");
@@ -185,6 +271,8 @@ MeshProgram buildMeshProgram(const char* define) {
     p.skyAmbient = glGetUniformLocation(id, "uSkyAmbient");
     p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
     p.clipPlane = glGetUniformLocation(id, "uClipPlane");
+    p.eye = glGetUniformLocation(id, "uEye");
+    p.depthAtInfinity = glGetUniformLocation(id, "uDepthAtInfinity");
     return p;
 }
 
@@ -323,6 +411,15 @@ bool Renderer::Resources::clippedPrograms() {
     return bool(meshClipped.program);
 }
 
+bool Renderer::Resources::sphereProgram() {
+    if (!sphereTried) {
+        sphereTried = true;
+        sphere = buildMeshProgram("", kSphereVertex, kSphereFragment);
+        if (!sphere.program) log::error("render", "no sphere program: spheres are drawn as meshes");
+    }
+    return bool(sphere.program);
+}
+
 QuadProgram* Renderer::Resources::quadProgram(unsigned features) {
     std::optional<QuadProgram>& slot = quads[features & (quads.size() - 1)];
     if (!slot) {
@@ -404,6 +501,7 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
     res.software = name && isSoftwareRasteriser(name);
     res.depthSlices =
         DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0, res.software);
+    res.sphereHull = upload(sphereHull());
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();

@@ -11,6 +11,7 @@
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_resources.h"
+#include "platform/render/traced_spheres.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/render_list.h"
@@ -47,6 +48,7 @@ struct Item {
     float radius;  // of the bounding sphere, world units
     int detail;
     bool clip;  // drawn by a program that drops what lies under the ground
+    bool hull;  // an opaque sphere traced per pixel in the box round it (kSphereVertex)
 };
 
 /// A run of instances of one mesh, or of one run of its triangles, drawn with one call.
@@ -54,6 +56,7 @@ struct Batch {
     Mesh mesh;
     int detail;
     bool clip;
+    bool hull;
     IndexRun indices;
     std::size_t first;
     std::size_t count;
@@ -92,7 +95,8 @@ bool visibleTo(const Camera& cam, const GameObject& g) {
 /// Appends an instance of the `indices` of a mesh, joining the last batch when it draws the same.
 /// False for a model flattened to nothing, which draws nothing.
 bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Mesh mesh, int detail,
-                 IndexRun indices, bool clip, const Mat4& model, const Vec4& color, bool lit) {
+                 IndexRun indices, bool clip, bool hull, const Mat4& model, const Vec4& color,
+                 bool lit) {
     const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) return false;
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
@@ -102,8 +106,9 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
     std::copy_n(glm::value_ptr(color), 4, i.color);
     i.lit = lit ? 1.0f : 0.0f;
     if (batches.empty() || batches.back().mesh != mesh || batches.back().detail != detail ||
-        batches.back().clip != clip || batches.back().indices != indices)
-        batches.push_back(Batch{mesh, detail, clip, indices, out.size(), 0});
+        batches.back().clip != clip || batches.back().hull != hull ||
+        batches.back().indices != indices)
+        batches.push_back(Batch{mesh, detail, clip, hull, indices, out.size(), 0});
     ++batches.back().count;
     out.push_back(i);
     return true;
@@ -116,12 +121,15 @@ void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batch
     constexpr GLsizei stride = sizeof(MeshInstance);
     GLuint current = 0;
     for (const Batch& b : batches) {
-        const GLuint program = (b.clip ? res.meshClipped : res.mesh).program.id();
+        const GLuint program = (b.hull   ? res.sphere
+                                : b.clip ? res.meshClipped
+                                         : res.mesh)
+                                   .program.id();
         if (meshPrograms && program != current) {
             glUseProgram(program);
             current = program;
         }
-        const GpuMesh& m = res.meshOf(b.mesh, b.detail);
+        const GpuMesh& m = b.hull ? res.sphereHull : res.meshOf(b.mesh, b.detail);
         glBindVertexArray(m.vao.id());
         glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
         const std::size_t base = (offset + b.first) * sizeof(MeshInstance);
@@ -182,7 +190,10 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     const RenderList* list = world.service<RenderList>();
 
     const Vec3 eye = cam->transform().position();
-    const Mat4 viewProj = cam->projectionMatrix(size) * cam->viewMatrix();
+    const Mat4 projection = cam->projectionMatrix(size);
+    const Mat4 viewProj = projection * cam->viewMatrix();
+    // Spheres are traced only in a perspective that their depth can be worked out in.
+    const bool perspective = depthAtInfinity(projection, 0.0f, 1.0f).has_value();
     const Frustum frustum(viewProj);
 
     // Pixels that one world unit spans at distance 1, vertically.
@@ -213,15 +224,21 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         const float distance = glm::distance(eye, at);
         // A caster just outside the view may still throw its shadow into it: shadows are culled
         // on their own below.
-        if (m->blobShadow) shadows.push_back(Item{m, model, distance, 0.0f, 0, false});
+        if (m->blobShadow) shadows.push_back(Item{m, model, distance, 0.0f, 0, false, false});
         const float radius = scaledRadius(model, 1.0f) * boundingRadius(m->mesh);
         if (!frustum.mayContain(at, radius)) {
             ++stats_.culled;
             continue;
         }
         const int detail = detailOnScreen(m->mesh, model, distance - radius, pixelsPerUnit);
-        const Item item{m, model, distance, radius, detail, false};
-        (m->color.w < 0.999f ? seeThrough : opaque).push_back(item);
+        const bool opaqueMesh = m->color.w >= 0.999f;
+        // Not in the renderer's first frame, the one the game's start waits for: there the
+        // tracing program's build, and the software rasteriser's triangle-setup code for its
+        // fragment inputs, would cost more than its spheres' triangles.
+        const bool hull = perspective && opaqueMesh && m->mesh == Mesh::Sphere && res.frame > 1 &&
+                          hullBeyondNear(viewProj, model) && res.sphereProgram();
+        const Item item{m, model, distance, radius, hull ? 0 : detail, false, hull};
+        (opaqueMesh ? opaque : seeThrough).push_back(item);
     }
     // Where an opaque ground fills the view it is not drawn: the clear paints it in its colour,
     // which costs the software rasteriser a fraction of filling the screen with a triangle and
@@ -242,7 +259,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         auto above = [&](const Item& i) { return glm::dot(up, Vec3(i.model[3])) + clipPlane.w; };
         for (std::vector<Item>* items : {&opaque, &seeThrough}) {
             for (Item& i : *items)
-                i.clip = above(i) < i.radius &&
+                i.clip = !i.hull && above(i) < i.radius &&
                          lowestAbove(clipPlane, i.model, i.renderer->mesh) < -kUnderGround;
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
@@ -268,6 +285,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     if (res.software) glFlush();
     // With one slice it is the whole range, GL's default.
     if (res.depthSlices.count() > 1) glDepthRangef(depth.nearest, depth.farthest);
+    const float farthestDepth =
+        depthAtInfinity(projection, depth.nearest, depth.farthest).value_or(depth.farthest);
     std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
@@ -275,13 +294,16 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     });
 
     // Every instance of the frame goes into one buffer: opaque meshes (grouped by order, then
-    // flat-faced ones first, then by program, then by mesh), blob shadows, then see-through
-    // meshes in their blending order. Each change of program costs the software rasteriser a copy
-    // of the whole fragment state. Where two meshes meet at one depth the one drawn later shows:
-    // round ones over flat ones.
+    // traced spheres, then flat-faced ones, then by program, then by mesh), blob shadows, then
+    // see-through meshes in their blending order. Each change of program costs the software
+    // rasteriser a copy of the whole fragment state. Where two meshes meet at one depth the one
+    // drawn later shows: round ones over flat ones.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        // Traced spheres first: they write their depth after their pixels are worked out, and
+        // the meshes after them need not work out those they hide.
+        if (a.hull != b.hull) return a.hull;
         const bool flatA = hasFlatFaces(a.renderer->mesh), flatB = hasFlatFaces(b.renderer->mesh);
         if (flatA != flatB) return flatA;
         if (a.clip != b.clip) return b.clip;
@@ -295,15 +317,15 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     // wall, which rings the whole arena, the view sees a small part.
     std::vector<IndexRun> runs;
     auto addItem = [&](std::vector<MeshInstance>& out, std::vector<Batch>& batches, const Item& i) {
-        const GpuMesh& gpu = res.meshOf(i.renderer->mesh, i.detail);
+        const GpuMesh& gpu = i.hull ? res.sphereHull : res.meshOf(i.renderer->mesh, i.detail);
         if (gpu.pieces.empty())
             runs.assign(1, IndexRun{0, std::uint32_t(gpu.indexCount)});
         else
             visibleRuns(frustum, i.model, gpu.pieces, runs);
         bool drawn = false;
         for (const IndexRun& run : runs)
-            drawn |= addInstance(out, batches, i.renderer->mesh, i.detail, run, i.clip, i.model,
-                                 i.renderer->color, i.renderer->lit);
+            drawn |= addInstance(out, batches, i.renderer->mesh, i.detail, run, i.clip, i.hull,
+                                 i.model, i.renderer->color, i.renderer->lit);
         if (runs.empty()) ++stats_.culled;
         return drawn;
     };
@@ -323,8 +345,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
                                       Vec3(width, 1.0f, width));
         const GpuMesh& disc = res.meshOf(Mesh::Disc, kShadowDetail);
         stats_.shadows += addInstance(shadowInstances, shadowBatches, Mesh::Disc, kShadowDetail,
-                                      IndexRun{0, std::uint32_t(disc.indexCount)}, false, model,
-                                      kShadowColor * Vec4(1, 1, 1, fade), false);
+                                      IndexRun{0, std::uint32_t(disc.indexCount)}, false, false,
+                                      model, kShadowColor * Vec4(1, 1, 1, fade), false);
     }
     instances.insert(instances.end(), shadowInstances.begin(), shadowInstances.end());
     const std::size_t seeThroughStart = instances.size();
@@ -337,11 +359,12 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)),
                  instances.data(), GL_STREAM_DRAW);
 
-    for (MeshProgram* p :
-         {&res.shadow, &res.mesh, &res.meshClipped}) {
+    for (MeshProgram* p : {&res.shadow, &res.mesh, &res.meshClipped, &res.sphere}) {
         if (!p->program) continue;  // a program built when first needed, not yet asked for
         glUseProgram(p->program.id());
         if (p->clipPlane >= 0) glUniform4fv(p->clipPlane, 1, glm::value_ptr(clipPlane));
+        if (p->eye >= 0) glUniform3fv(p->eye, 1, glm::value_ptr(eye));
+        if (p->depthAtInfinity >= 0) glUniform1f(p->depthAtInfinity, farthestDepth);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         if (p->lightSet) continue;
         glUniform3fv(p->sunDirection, 1, glm::value_ptr(kSunDirection));

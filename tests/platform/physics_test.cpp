@@ -1303,6 +1303,49 @@ TEST_F(PhysicsTest, TriggerPairsOfOtherShapesAgreeWithSolidContact) {
     EXPECT_GT(apart, 30);
 }
 
+TEST_F(PhysicsTest, TriggersTestedByBulletSeeWhereTheyAreNow) {
+    // A capsule has no overlap test of its own: its trigger pairs go through Bullet's contact
+    // algorithms, which must see the trigger where it was moved, by itself or with its body.
+    struct Case {
+        const char* name;
+        bool senseOnBody;  // the capsule trigger rides on the moving creature, else it is moved
+    };
+    for (const Case& c : {Case{"capsule zone moved", false}, Case{"capsule sense carried", true}}) {
+        SCOPED_TRACE(c.name);
+        Engine fresh{EngineOptions{.frameTime = 0.02f}};
+        World& w = fresh.world();
+        Lines lines;
+        auto make = [&](const char* name, Vec3 at, Transform* parent) -> GameObject& {
+            auto scope = w.constructing();
+            GameObject& g = w.create(name, parent);
+            g.transform().setPosition(at);
+            g.add<Listener>(&lines);
+            return g;
+        };
+        GameObject& post = make("post", Vec3(0.0f), nullptr);
+        post.add<SphereCollider>().radius = 0.5f;
+        GameObject& walker = make("walker", Vec3(3.0f, 0.0f, 0.0f), nullptr);
+        (c.senseOnBody ? walker : post).add<Body>();
+        GameObject& zone = make("zone", Vec3(3.0f, 0.0f, 0.0f),
+                                c.senseOnBody ? &walker.transform() : nullptr);
+        auto& capsule = zone.add<CapsuleCollider>();
+        capsule.radius = 0.5f;
+        capsule.isTrigger = true;
+        auto stepAt = [&](float x) {
+            (c.senseOnBody ? walker : zone).transform().setPosition(Vec3(x, 0.0f, 0.0f));
+            lines.clear();
+            fresh.step();
+            return lines;
+        };
+        EXPECT_EQ(stepAt(3.0f), Lines{});
+        EXPECT_EQ(stepAt(2.5f), Lines{});
+        EXPECT_EQ(stepAt(0.8f), (Lines{"post enter zone", "zone enter post", "post stay zone",
+                                      "zone stay post"}));
+        EXPECT_EQ(stepAt(0.6f), (Lines{"post stay zone", "zone stay post"}));
+        EXPECT_EQ(stepAt(3.0f), (Lines{"post exit zone", "zone exit post"}));
+    }
+}
+
 TEST_F(PhysicsTest, RaysSeeTriggersWhereTheyAreNowAndPreferASolidAtTheSameDistance) {
     GameObject& sensor = fixture<SphereCollider>("sensor", Vec3(0.0f, 0.0f, 3.0f), true);
     GameObject& crate = fixture("crate", Vec3(0.0f, 0.0f, 6.0f), false);
