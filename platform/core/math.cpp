@@ -33,8 +33,18 @@ const Quat& noRoll() {
     return q;
 }
 
+/// std::fmod(d, 360), to the bit. Angles mostly lie within a turn or two, where the remainder is
+/// d itself or d less one turn: that subtraction is exact (the two lie within a factor of two), as
+/// is fmod. A whole turn keeps fmod's signed zero, and everything else goes to fmod.
+float remainderOfTurn(float d) {
+    const float a = std::abs(d);
+    if (a < 360.0f) return d;
+    if (a > 360.0f && a < 720.0f) return d > 0.0f ? d - 360.0f : d + 360.0f;
+    return std::fmod(d, 360.0f);
+}
+
 float wrapDegrees(float d) {
-    d = std::fmod(d, 360.0f);
+    d = remainderOfTurn(d);
     if (d < 0.0f) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
     return d;
@@ -109,7 +119,7 @@ float lerpClamped(float a, float b, float t) {
 }
 
 float deltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
+    float d = remainderOfTurn(b - a);
     if (d > 180.0f) d -= 360.0f;
     if (d <= -180.0f) d += 360.0f;
     return d;

@@ -28,10 +28,11 @@ inline bool finite(const Bounds& b) {
     return sum == 0.0f;
 }
 
-// A static collider changed since the last rebuild is looked at by every search; once this many
-// wait, the compact array is rebuilt.
+// A static collider changed since the last rebuild is looked at by every mover's search; once
+// this many wait, the compact array is rebuilt. A rebuild costs about as much as a few searches
+// of a dozen waiting statics by every mover.
 std::size_t rebuildAfter(std::size_t statics) {
-    return 16 + statics / 8;
+    return 4 + statics / 16;
 }
 
 /// Whether cell (x, y, z) of `g`, which both bounds cover, is the one cell where their pair is
@@ -275,9 +276,9 @@ void TriggerGrid::packStatics() {
 }
 
 void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& level) {
-    // The grid spans the items' low corners, with about two items to a cell: few to test at
-    // each, and few cells to look up.
-    constexpr double kItemsPerCell = 2.0;
+    // The grid spans the items' low corners, with about two cells to an item: a search reads a
+    // row of cells as one run, so finer cells cost little and leave fewer items to test.
+    constexpr double kItemsPerCell = 0.5;
     Bounds corners{Vec3(INFINITY), Vec3(-INFINITY)};
     std::size_t counted = 0;
     for (std::uint32_t s : slots) {
@@ -331,15 +332,27 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
 TriggerGrid::CellRange TriggerGrid::rangeOf(const Level& level, const Bounds& b) {
     // An item that overlaps the bounds has its low corner at most the level's reach below
     // theirs: reach a little further, so that rounding cannot leave a cell out.
-    // Worked per axis, in the same operations as the vector form: a call per vector operation
-    // cost more than the search of a small level.
+    // The three axes at once, in vector registers, each lane in the same operations as
+    // `Geometry::cellOf`: six cells one at a time cost more than the search of a small level.
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = std::int32_t __attribute__((vector_size(16)));
     constexpr float kRounding = 1.0f / (1 << 20);
-    auto low = [&](int a) {
-        return b.min[a] - (level.reach[a] * (1.0f + kRounding) + std::abs(b.min[a]) * kRounding);
-    };
     const Geometry& g = level.geometry;
-    return {g.cellOf(0, low(0)),  g.cellOf(0, b.max.x), g.cellOf(1, low(1)),
-            g.cellOf(1, b.max.y), g.cellOf(2, low(2)),  g.cellOf(2, b.max.z)};
+    const F4 lo = {b.min.x, b.min.y, b.min.z, 0.0f};
+    const F4 hi = {b.max.x, b.max.y, b.max.z, 0.0f};
+    const F4 reach = {level.reach.x, level.reach.y, level.reach.z, 0.0f};
+    const F4 origin = {g.origin.x, g.origin.y, g.origin.z, 0.0f};
+    const F4 last = {float(g.n[0] - 1), float(g.n[1] - 1), float(g.n[2] - 1), 0.0f};
+    const F4 magnitude = lo < 0.0f ? -lo : lo;
+    const F4 low = lo - (reach * (1.0f + kRounding) + magnitude * kRounding);
+    auto cells = [&](F4 v) {
+        const F4 f = (v - origin) * g.inverseEdge;
+        const F4 above = f > 0.0f ? f : F4{};  // NaN too gives 0
+        return __builtin_convertvector(last < above ? last : above, I4);
+    };
+    const I4 from = cells(low);
+    const I4 to = cells(hi);
+    return {from[0], to[0], from[1], to[1], from[2], to[2]};
 }
 
 void TriggerGrid::prefetchLevel(const Level& level, std::uint32_t m) const {

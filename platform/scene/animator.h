@@ -19,6 +19,9 @@ class Animator : public Component {
     /// parameter keeps its place once set, so a reader that asks every frame can look it up once.
     int integerSlot(std::string_view name) const;
     int integerAt(int slot) const { return params_[static_cast<std::size_t>(slot)].second; }
+    /// How many parameters were ever set: a name looked up in vain is still absent while this
+    /// holds.
+    std::size_t parameterCount() const { return params_.size(); }
     /// Seconds of scaled time since the parameters last changed (drives blends).
     float sinceChange() const { return sinceChange_; }
     /// Time of the running cycle, for walk and breathing poses.

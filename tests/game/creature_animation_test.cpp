@@ -72,3 +72,20 @@ TEST(CreatureAnimationTest, LegsSwingAboutTheirHipsInDiagonalPairs) {
         EXPECT_NEAR(glm::length(m.hip(i) - m.hips[i]), 0.0f, 1e-5f) << i;
     }
 }
+
+TEST(CreatureAnimationTest, AParameterFirstSetAfterTheAnimationStartedIsRead) {
+    Model m;
+    auto frames = [&](int n) {
+        bool swung = false;
+        for (int frame = 0; frame < n; ++frame) {
+            m.world.step(1.0f / 60.0f);
+            swung = swung || std::abs(m.swing(0)) > 0.1f;
+        }
+        return swung;
+    };
+    EXPECT_FALSE(frames(10));  // nothing set: the legs rest
+    m.animator->setInteger("Idle", 0);
+    EXPECT_FALSE(frames(10));  // another parameter came, "Move" is still missing
+    m.animator->setInteger("Move", 2);
+    EXPECT_TRUE(frames(40));
+}

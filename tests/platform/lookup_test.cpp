@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -199,6 +200,31 @@ TEST(Transform, EulerShortcutsGiveTheFullFormulasBits) {
                   std::bit_cast<std::uint32_t>(eulerFromQuat(q).y))
             << e.x << " " << e.y << " " << e.z;
     }
+}
+
+// The turn between two headings must give the bits of its fmod formula, signed zeros and whole
+// turns included: steering turns by it every frame.
+TEST(Transform, DeltaAngleGivesItsFmodFormulasBits) {
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    auto formula = [](float a, float b) {
+        float d = std::fmod(b - a, 360.0f);
+        if (d > 180.0f) d -= 360.0f;
+        if (d <= -180.0f) d += 360.0f;
+        return d;
+    };
+    std::vector<float> values = {0.0f,    -0.0f,    180.0f,  -180.0f,   360.0f,   -360.0f,
+                                 720.0f,  -720.0f,  359.99f, 360.01f,   -359.99f, -360.01f,
+                                 719.99f, -719.99f, 1080.0f, 1e9f,      -1e9f,    INFINITY,
+                                 NAN,     1e-40f,   -1e-40f, 540.0f,    -540.0f};
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> angle(-1500.0f, 1500.0f);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(angle(gen));
+    for (float a : {0.0f, -0.0f, 10.0f, 359.5f, -180.0f, 360.0f})
+        for (float b : values) {
+            EXPECT_EQ(bits(deltaAngle(a, b)), bits(formula(a, b))) << a << " " << b;
+            EXPECT_EQ(bits(deltaAngle(b, a)), bits(formula(b, a))) << b << " " << a;
+        }
 }
 
 // Component lookups by type: a final type is matched by its exact type, any other by its place in

@@ -37,9 +37,13 @@ void CreatureAnimation::start() {
     }
 }
 
-int CreatureAnimation::parameter(const platform::Animator& a, int& slot, std::string_view name) {
-    if (slot < 0) slot = a.integerSlot(name);
-    return slot < 0 ? 0 : a.integerAt(slot);
+int CreatureAnimation::parameter(const platform::Animator& a, Slot& slot, std::string_view name) {
+    // Parameters are only ever added: one missing stays missing until the count grows.
+    if (slot.at < 0 && slot.lookedAmong != a.parameterCount()) {
+        slot.lookedAmong = a.parameterCount();
+        slot.at = a.integerSlot(name);
+    }
+    return slot.at < 0 ? 0 : a.integerAt(slot.at);
 }
 
 void CreatureAnimation::update() {

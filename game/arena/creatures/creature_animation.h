@@ -39,12 +39,18 @@ class CreatureAnimation : public platform::Component {
     platform::Vec3 bodyScale_{1.0f};
     platform::Quat restRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     platform::Ref<platform::Animator> animator_;
-    // Where the animator keeps "Idle" and "Move", once they are set.
-    int idleSlot_ = -1;
-    int moveSlot_ = -1;
+    /// Where the animator keeps a parameter once it is set, and how many it had when the
+    /// parameter was last looked for.
+    struct Slot {
+        int at = -1;
+        std::size_t lookedAmong = 0;
+    };
+    Slot idleSlot_;
+    Slot moveSlot_;
     float cycle_ = 0.0f;   // seconds of walking or breathing
     float fallen_ = 0.0f;  // seconds since "Idle" went to -1
 
-    // The parameter `name` of `a`, 0 while never set; `slot` remembers where it is kept.
-    static int parameter(const platform::Animator& a, int& slot, std::string_view name);
+    // The parameter `name` of `a`, 0 while never set; `slot` remembers where it is kept, or that
+    // it was not there among as many parameters as there are now.
+    static int parameter(const platform::Animator& a, Slot& slot, std::string_view name);
 };
