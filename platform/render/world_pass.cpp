@@ -264,14 +264,19 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
         }
-        // Without its programs a mesh is drawn whole: it shows what reaches into the ground.
+        // Once one mesh is cut at the plane, every mesh is: one program draws them all, and
+        // batches of a mesh no longer part by program. Each change of program costs the software
+        // rasteriser's drawing thread about as much as a batch of small meshes; a mesh wholly
+        // above the plane loses nothing to it. Without its programs a mesh is drawn whole: it
+        // shows what reaches into the ground.
         const auto clipped = [](const Item& i) { return i.clip; };
-        if ((std::any_of(opaque.begin(), opaque.end(), clipped) ||
-             std::any_of(seeThrough.begin(), seeThrough.end(), clipped)) &&
-            !res.clippedPrograms())
+        if (std::any_of(opaque.begin(), opaque.end(), clipped) ||
+            std::any_of(seeThrough.begin(), seeThrough.end(), clipped)) {
+            const bool cut = res.clippedPrograms();
             for (std::vector<Item>* items : {&opaque, &seeThrough})
                 for (Item& i : *items)
-                    i.clip = false;
+                    i.clip = cut && !i.traced;
+        }
     }
     if ((!opaque.empty() || !seeThrough.empty() || !shadows.empty()) && !res.meshPrograms()) {
         opaque.clear();
