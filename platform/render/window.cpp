@@ -59,7 +59,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return nullptr;
     }
     const long long core = since();
-    GlDriverWarmup glDriver;  // beside SDL's connection to the display
+    auto glDriver = std::make_unique<GlDriverWarmup>();  // beside SDL's connection to the display
     const int videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);  // the video holds on to the events while it runs
     if (videoStarted != 0) {
@@ -78,10 +78,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     const long long display = since();
     if (options.displayFound) options.displayFound();
     std::unique_ptr<Window> w(new Window());
+    w->driverWarmup_ = std::move(glDriver);
     w->handles_ = std::make_unique<Handles>();
     Handles& h = *w->handles_;
     std::string lastError;
-    glDriver.wait();
+    w->driverWarmup_->wait();
     const long long driverLoaded = since();
     long long windowMade = 0;
     for (const ContextKind& kind : kContextKinds) {
@@ -196,6 +197,7 @@ Vec2 Window::drawableSize() const {
 
 void Window::present() {
     SDL_GL_SwapWindow(handles_->window);
+    if (driverWarmup_) driverWarmup_->release();
     if (capSeconds_ > 0.0) {
         const auto due =
             lastPresent_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

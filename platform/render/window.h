@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class GlDriverWarmup;
 class Input;
 class SdlInput;
 
@@ -67,6 +68,8 @@ class Window {
     struct Handles;
     Window();
 
+    // Held until the first frame is shown: its shaders are compiled by then (see GlDriverWarmup).
+    std::unique_ptr<GlDriverWarmup> driverWarmup_;
     std::unique_ptr<Handles> handles_;
     std::unique_ptr<SdlInput> input_;
     std::vector<std::string> keyPresses_;
