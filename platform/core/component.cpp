@@ -7,14 +7,6 @@
 
 namespace platform {
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-
-World& Component::world() const {
-    return owner_->world();
-}
-
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

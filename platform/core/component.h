@@ -29,8 +29,9 @@ class Component : public Removable, public std::enable_shared_from_this<Componen
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    World& world() const;
+    // Defined with GameObject (game_object.h), so that the calls, a few hundred a frame, inline.
+    inline Transform& transform() const;
+    inline World& world() const;
 
     /// The component's own switch; a switched-off component gets no ticks and no reports.
     bool enabled() const { return enabled_; }

@@ -162,4 +162,12 @@ class GameObject : public Removable, public std::enable_shared_from_this<GameObj
     std::vector<std::shared_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
+
+inline World& Component::world() const {
+    return owner_->world();
+}
+
 }  // namespace platform

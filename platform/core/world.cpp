@@ -398,6 +398,27 @@ void World::purgeTickLists() {
     std::erase_if(frameTicks_, gone);
 }
 
+void World::purgeTickListsOfRemoved() {
+    // Removed components of live objects were purged when they went, so the entries left to drop
+    // are those of the removed objects: found by serial in one pass over each list, which is in
+    // serial order too, without visiting a single component.
+    auto purge = [&](std::vector<TickEntry>& list) {
+        std::size_t next = 0;
+        auto write = list.begin();
+        for (const TickEntry& e : list) {
+            while (next < removedObjects_.size() && removedObjects_[next]->serial_ < e.serial)
+                ++next;
+            const bool gone =
+                next < removedObjects_.size() && removedObjects_[next]->serial_ == e.serial;
+            assert(gone || !(e.component->removed() || e.component->owner_->removed()));
+            if (!gone) *write++ = e;
+        }
+        list.erase(write, list.end());
+    };
+    purge(fixedTicks_);
+    purge(frameTicks_);
+}
+
 void World::runFixed() {
     runTicks(fixedTicks_, kFixedTick, [](Component& c) { c.fixedUpdate(); });
 }
@@ -590,7 +611,6 @@ void World::takePoseChanges(std::vector<Transform*>& out) {
 
 void World::dropRemoved() {
     if (removedObjects_.empty()) return;
-    purgeTickLists();
     // Unlink every removed object from the hierarchy first, so that no destructor below touches a
     // transform that is already gone.
     for (GameObject* o : removedObjects_) {
@@ -602,9 +622,10 @@ void World::dropRemoved() {
         o->transform_.markStale();
         o->transform_.children_.clear();
     }
-    // `objects_` is in serial order: the removed ones are found without visiting the others.
     std::sort(removedObjects_.begin(), removedObjects_.end(),
               [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+    purgeTickListsOfRemoved();
+    // `objects_` is in serial order: the removed ones are found without visiting the others.
     const auto first = std::lower_bound(
         objects_.begin(), objects_.end(), removedObjects_.front()->serial_,
         [](const std::shared_ptr<GameObject>& o, std::uint64_t s) { return o->serial_ < s; });

@@ -313,6 +313,8 @@ class World {
     template <class Call>
     void runTicks(std::vector<TickEntry>& list, std::uint8_t tick, Call call);
     void purgeTickLists();
+    /// Drops the tick entries of the removed objects in `removedObjects_`, sorted by serial.
+    void purgeTickListsOfRemoved();
     void runFixed();
     void runUpdate();
     void runDelayed();

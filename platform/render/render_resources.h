@@ -75,7 +75,7 @@ struct Renderer::Resources {
     // when a frame first draws such a sphere.
     MeshProgram sphere;
     bool sphereTried = false;
-    GpuMesh sphereHull;  // the box round the sphere mesh (see sphereHull)
+    GpuMesh sphereQuad;  // the box round the sphere mesh (see sphereQuad)
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
     ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last

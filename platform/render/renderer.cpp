@@ -93,14 +93,16 @@ void main() {
 }
 )";
 
-// Opaque spheres, traced per pixel inside the box round them (sphereHull): on the software
+// Opaque spheres, traced per pixel on a square facing the eye (sphereQuad): on the software
 // rasteriser a mesh's every triangle costs the drawing thread its set-up and sorting into tiles,
-// while the rasteriser threads have time to spare for the pixels. The box's near faces carry the
-// point where the eye's ray enters the box, in the sphere's own space; the fragment stage follows
-// the ray to the sphere, drops the pixel when it misses, and lights the hit with the mesh
-// programs' sums (kMeshVertex) for the normal there. The hit's depth comes from the entry's: the
-// view's depth grows along the ray in step with the distance from the eye, and window depth is
-// an affine function of its inverse, equal to `uDepthAtInfinity` at infinity. Pixels under the
+// while the rasteriser threads have time to spare for the pixels. The square stands across the
+// sphere's centre, as large as the cone from the eye that touches the sphere is wide there, so
+// that it covers the sphere's picture; it carries where the eye's ray crosses it, in the sphere's
+// own space. The fragment stage follows the ray to the sphere, drops the pixel when it misses,
+// and lights the hit with the mesh programs' sums (kMeshVertex) for the normal there. The hit's
+// depth comes from the crossing's: the view's depth grows along the ray in step with the distance
+// from the eye, and window depth is an affine function of its inverse, equal to
+// `uDepthAtInfinity` at infinity. Pixels under the
 // ground's plane are dropped, as in the mesh programs' CLIP_BELOW variant: for every sphere, since
 // those wholly above it lose nothing, and one program has one set of fragment inputs, for which
 // the software rasteriser builds its triangle-setup code once (see kMeshVertex). Without a ground
@@ -118,7 +120,7 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iLit;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-out vec3 vEntry;         // where the ray enters the box, sphere space
+out vec3 vEntry;         // where the ray crosses the square, sphere space
 flat out vec4 vEye;      // the eye, sphere space; w: lit
 flat out vec4 vColor;
 flat out vec3 vNormal0;  // the normal matrix, by columns
@@ -129,15 +131,24 @@ flat out vec4 vPlane;     // the same plane in sphere space
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     mat3 normal = mat3(iNormal0, iNormal1, iNormal2);
-    vEntry = aPosition;
     // The normal matrix is the inverse of the model's linear part, turned.
-    vEye = vec4(transpose(normal) * (uEye - iModel3.xyz), iLit);
+    vec3 eye = transpose(normal) * (uEye - iModel3.xyz);
+    float far2 = dot(eye, eye);
+    vec3 toward = eye * inversesqrt(far2);
+    vec3 side = normalize(cross(abs(toward.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0),
+                                toward));
+    vec3 up = cross(toward, side);  // side, up, toward: the square's x, y and z
+    // A mirroring model would turn its winding away from the eye.
+    if (determinant(mat3(model)) < 0.0) side = -side;
+    float extent = 0.5 * sqrt(far2 / (far2 - 0.25));  // half the square's side
+    vEntry = (aPosition.x * side + aPosition.y * up) * extent;
+    vEye = vec4(eye, iLit);
     vColor = iColor;
     vNormal0 = iNormal0;
     vNormal1 = iNormal1;
     vNormal2 = iNormal2;
     vPlane = uClipPlane * model;
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    gl_Position = uViewProj * (model * vec4(vEntry, 1.0));
 }
 )";
 
@@ -157,22 +168,22 @@ flat in vec4 vPlane;
 out vec4 fragColor;
 void main() {
     vec3 ray = vEntry - vEye.xyz;
-    float reach = length(ray);  // from the eye to the entry
+    float reach = length(ray);  // from the eye to the crossing
     vec3 dir = ray / reach;
-    // Worked out from the entry, whose size is about the sphere's, not the eye's: the sums stay
-    // exact for a sphere far away.
+    // Worked out from the crossing, whose size is about the sphere's, not the eye's: the sums
+    // stay exact for a sphere far away. The hit may lie before it or beyond.
     float along = dot(vEntry, dir);
     vec3 closest = vEntry - along * dir;
     float h = 0.25 - dot(closest, closest);  // radius 0.5
     if (h < 0.0) discard;
-    float beyond = -(along + sqrt(h));  // from the entry to the hit
+    float beyond = -(along + sqrt(h));  // from the crossing to the hit
     vec3 p = vEntry + beyond * dir;
     if (dot(vPlane, vec4(p, 1.0)) < 0.0) discard;
     vec3 n = normalize(mat3(vNormal0, vNormal1, vNormal2) * p);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 light = ambient + uSunColor * max(dot(n, uSunDirection), 0.0);
     fragColor = vec4(vColor.rgb * mix(vec3(1.0), light, vEye.w), vColor.a);
-    float farther = 1.0 + beyond / reach;  // the hit's distance from the eye over the entry's
+    float farther = 1.0 + beyond / reach;  // the hit's distance from the eye over the crossing's
     gl_FragDepth = uDepthAtInfinity + (gl_FragCoord.z - uDepthAtInfinity) / farther;
 }
 )";
@@ -501,7 +512,7 @@ std::unique_ptr<Renderer> Renderer::create(std::unique_ptr<RenderAssets> assets)
     res.software = name && isSoftwareRasteriser(name);
     res.depthSlices =
         DepthSlices(depthType == GL_UNSIGNED_NORMALIZED ? depthBits : 0, res.software);
-    res.sphereHull = upload(sphereHull());
+    res.sphereQuad = upload(sphereQuad());
     res.screenQuad = instancedQuad(kQuadLastAttribute);
     res.instances = gl::makeBuffer();
     res.quadInstances = gl::makeBuffer();

@@ -5,41 +5,27 @@
 
 namespace platform {
 
-namespace {
-
-Vec3 corner(int i) {
-    return {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
-}
-
-}  // namespace
-
-MeshData sphereHull() {
+MeshData sphereQuad() {
     MeshData m;
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 p = corner(i), n = glm::normalize(p);
-        m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-    }
-    // Corners are numbered by their bits: x 1, y 2, z 4. Each face is the four corners with
-    // its axis's bit clear or set, taken round the face by the next two axes' bits in turn,
-    // which winds it counter-clockwise seen from outside on the side with the bit set.
-    for (int axis = 0; axis < 3; ++axis) {
-        const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
-        for (const int base : {0, 1 << axis}) {
-            std::uint16_t loop[4] = {std::uint16_t(base), std::uint16_t(base | u),
-                                     std::uint16_t(base | u | v), std::uint16_t(base | v)};
-            if (base == 0) std::swap(loop[1], loop[3]);  // seen from the other side
-            m.indices.insert(m.indices.end(),
-                             {loop[0], loop[1], loop[2], loop[0], loop[2], loop[3]});
-        }
-    }
+    const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (const auto& c : corners)
+        m.vertices.insert(m.vertices.end(), {c[0], c[1], 0.0f, 0.0f, 0.0f, 1.0f});
+    m.indices = {0, 1, 2, 0, 2, 3};
     return m;
 }
 
-bool hullBeyondNear(const Mat4& viewProj, const Mat4& model) {
+bool sphereBeyondNear(const Mat4& viewProj, const Mat4& model, Vec3 eye) {
+    const glm::mat3 linear(model);
+    if (std::fabs(glm::determinant(linear)) < 1e-12f) return false;
+    const Vec3 local = glm::inverse(linear) * (eye - Vec3(model[3]));
+    if (glm::length(local) < kTracedEyeDistance) return false;
+    // The box round the ball of kTracedReach, in front of the near plane: z > -w at each corner,
+    // with a margin for rounding.
     const Mat4 toClip = viewProj * model;
     for (int i = 0; i < 8; ++i) {
-        const Vec4 c = toClip * Vec4(corner(i), 1.0f);
-        // In front of the near plane, z > -w, with a margin for rounding.
+        const Vec4 c = toClip * Vec4((i & 1) ? kTracedReach : -kTracedReach,
+                                     (i & 2) ? kTracedReach : -kTracedReach,
+                                     (i & 4) ? kTracedReach : -kTracedReach, 1.0f);
         if (!(c.z + c.w > 1e-4f * (std::fabs(c.z) + std::fabs(c.w)))) return false;
     }
     return true;

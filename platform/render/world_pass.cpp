@@ -47,8 +47,8 @@ struct Item {
     float distance;
     float radius;  // of the bounding sphere, world units
     int detail;
-    bool clip;  // drawn by a program that drops what lies under the ground
-    bool hull;  // an opaque sphere traced per pixel in the box round it (kSphereVertex)
+    bool clip;    // drawn by a program that drops what lies under the ground
+    bool traced;  // an opaque sphere traced per pixel on a square facing the eye (kSphereVertex)
 };
 
 /// A run of instances of one mesh, or of one run of its triangles, drawn with one call.
@@ -56,7 +56,7 @@ struct Batch {
     Mesh mesh;
     int detail;
     bool clip;
-    bool hull;
+    bool traced;
     IndexRun indices;
     std::size_t first;
     std::size_t count;
@@ -95,7 +95,7 @@ bool visibleTo(const Camera& cam, const GameObject& g) {
 /// Appends an instance of the `indices` of a mesh, joining the last batch when it draws the same.
 /// False for a model flattened to nothing, which draws nothing.
 bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Mesh mesh, int detail,
-                 IndexRun indices, bool clip, bool hull, const Mat4& model, const Vec4& color,
+                 IndexRun indices, bool clip, bool traced, const Mat4& model, const Vec4& color,
                  bool lit) {
     const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) return false;
@@ -106,9 +106,9 @@ bool addInstance(std::vector<MeshInstance>& out, std::vector<Batch>& batches, Me
     std::copy_n(glm::value_ptr(color), 4, i.color);
     i.lit = lit ? 1.0f : 0.0f;
     if (batches.empty() || batches.back().mesh != mesh || batches.back().detail != detail ||
-        batches.back().clip != clip || batches.back().hull != hull ||
+        batches.back().clip != clip || batches.back().traced != traced ||
         batches.back().indices != indices)
-        batches.push_back(Batch{mesh, detail, clip, hull, indices, out.size(), 0});
+        batches.push_back(Batch{mesh, detail, clip, traced, indices, out.size(), 0});
     ++batches.back().count;
     out.push_back(i);
     return true;
@@ -121,7 +121,7 @@ void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batch
     constexpr GLsizei stride = sizeof(MeshInstance);
     GLuint current = 0;
     for (const Batch& b : batches) {
-        const GLuint program = (b.hull   ? res.sphere
+        const GLuint program = (b.traced ? res.sphere
                                 : b.clip ? res.meshClipped
                                          : res.mesh)
                                    .program.id();
@@ -129,7 +129,7 @@ void drawBatches(const Renderer::Resources& res, const std::vector<Batch>& batch
             glUseProgram(program);
             current = program;
         }
-        const GpuMesh& m = b.hull ? res.sphereHull : res.meshOf(b.mesh, b.detail);
+        const GpuMesh& m = b.traced ? res.sphereQuad : res.meshOf(b.mesh, b.detail);
         glBindVertexArray(m.vao.id());
         glBindBuffer(GL_ARRAY_BUFFER, res.instances.id());
         const std::size_t base = (offset + b.first) * sizeof(MeshInstance);
@@ -235,9 +235,9 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         // Not in the renderer's first frame, the one the game's start waits for: there the
         // tracing program's build, and the software rasteriser's triangle-setup code for its
         // fragment inputs, would cost more than its spheres' triangles.
-        const bool hull = perspective && opaqueMesh && m->mesh == Mesh::Sphere && res.frame > 1 &&
-                          hullBeyondNear(viewProj, model) && res.sphereProgram();
-        const Item item{m, model, distance, radius, hull ? 0 : detail, false, hull};
+        const bool traced = perspective && opaqueMesh && m->mesh == Mesh::Sphere && res.frame > 1 &&
+                            sphereBeyondNear(viewProj, model, eye) && res.sphereProgram();
+        const Item item{m, model, distance, radius, traced ? 0 : detail, false, traced};
         (opaqueMesh ? opaque : seeThrough).push_back(item);
     }
     // Where an opaque ground fills the view it is not drawn: the clear paints it in its colour,
@@ -259,7 +259,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         auto above = [&](const Item& i) { return glm::dot(up, Vec3(i.model[3])) + clipPlane.w; };
         for (std::vector<Item>* items : {&opaque, &seeThrough}) {
             for (Item& i : *items)
-                i.clip = !i.hull && above(i) < i.radius &&
+                i.clip = !i.traced && above(i) < i.radius &&
                          lowestAbove(clipPlane, i.model, i.renderer->mesh) < -kUnderGround;
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
@@ -303,7 +303,7 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
         // Traced spheres first: they write their depth after their pixels are worked out, and
         // the meshes after them need not work out those they hide.
-        if (a.hull != b.hull) return a.hull;
+        if (a.traced != b.traced) return a.traced;
         const bool flatA = hasFlatFaces(a.renderer->mesh), flatB = hasFlatFaces(b.renderer->mesh);
         if (flatA != flatB) return flatA;
         if (a.clip != b.clip) return b.clip;
@@ -317,14 +317,14 @@ void Renderer::drawWorld(World& world, Vec2 size) {
     // wall, which rings the whole arena, the view sees a small part.
     std::vector<IndexRun> runs;
     auto addItem = [&](std::vector<MeshInstance>& out, std::vector<Batch>& batches, const Item& i) {
-        const GpuMesh& gpu = i.hull ? res.sphereHull : res.meshOf(i.renderer->mesh, i.detail);
+        const GpuMesh& gpu = i.traced ? res.sphereQuad : res.meshOf(i.renderer->mesh, i.detail);
         if (gpu.pieces.empty())
             runs.assign(1, IndexRun{0, std::uint32_t(gpu.indexCount)});
         else
             visibleRuns(frustum, i.model, gpu.pieces, runs);
         bool drawn = false;
         for (const IndexRun& run : runs)
-            drawn |= addInstance(out, batches, i.renderer->mesh, i.detail, run, i.clip, i.hull,
+            drawn |= addInstance(out, batches, i.renderer->mesh, i.detail, run, i.clip, i.traced,
                                  i.model, i.renderer->color, i.renderer->lit);
         if (runs.empty()) ++stats_.culled;
         return drawn;

@@ -1,6 +1,7 @@
-// Opaque spheres traced per pixel: the box they are drawn from must hold the sphere and face out
-// (back faces are culled), it must be drawn only where the near plane leaves its near faces
-// whole, and the depth rule the tracing works from must hold for the camera's projection.
+// Opaque spheres traced per pixel: the square they are drawn on must face the way the vertex
+// stage turns to the eye (back faces are culled), it must be drawn only where the near plane
+// leaves it whole, and the depth rule the tracing works from must hold for the camera's
+// projection.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,39 +21,40 @@ Vec3 at(const MeshData& m, std::uint16_t i) {
     return {m.vertices[i * 6u], m.vertices[i * 6u + 1], m.vertices[i * 6u + 2]};
 }
 
-TEST(TracedSpheres, HullIsTheWholeBoxRoundTheSphereFacingOut) {
-    const MeshData hull = sphereHull();
-    ASSERT_EQ(hull.vertices.size(), 8u * 6u);
-    ASSERT_EQ(hull.indices.size(), 36u);
-    float area[3][2] = {};  // by the axis a face looks along, and its side
-    for (std::size_t t = 0; t < hull.indices.size(); t += 3) {
-        const Vec3 a = at(hull, hull.indices[t]), b = at(hull, hull.indices[t + 1]),
-                   c = at(hull, hull.indices[t + 2]);
+TEST(TracedSpheres, QuadIsTheWholeSquareFacingPlusZ) {
+    const MeshData quad = sphereQuad();
+    ASSERT_EQ(quad.vertices.size(), 4u * 6u);
+    ASSERT_EQ(quad.indices.size(), 6u);
+    float area = 0.0f;
+    for (std::size_t t = 0; t < quad.indices.size(); t += 3) {
+        const Vec3 a = at(quad, quad.indices[t]), b = at(quad, quad.indices[t + 1]),
+                   c = at(quad, quad.indices[t + 2]);
         const Vec3 cross = glm::cross(b - a, c - a);
-        const Vec3 middle = (a + b + c) / 3.0f;
-        // Facing out: the right-hand normal points away from the centre.
-        EXPECT_GT(glm::dot(cross, middle), 0.0f) << "triangle " << t / 3;
-        int axis = 0;
-        for (int k = 1; k < 3; ++k)
-            if (std::fabs(cross[k]) > std::fabs(cross[axis])) axis = k;
-        // Flat on one face of the box, so that the faces cover the sphere's picture.
-        EXPECT_NEAR(std::fabs(a[axis]), 0.5f, 1e-6f);
-        EXPECT_EQ(a[axis], b[axis]);
-        EXPECT_EQ(a[axis], c[axis]);
-        area[axis][a[axis] > 0.0f] += 0.5f * glm::length(cross);
+        // Counter-clockwise seen from +z, which the vertex stage turns towards the eye.
+        EXPECT_GT(cross.z, 0.0f) << "triangle " << t / 3;
+        area += 0.5f * cross.z;
     }
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side = 0; side < 2; ++side)
-            EXPECT_NEAR(area[axis][side], 1.0f, 1e-6f) << "axis " << axis << " side " << side;
-    // Every corner of the box, and so the whole sphere of radius 0.5 with it.
-    for (int i = 0; i < 8; ++i)
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(std::fabs(at(hull, std::uint16_t(i))[k]), 0.5f);
+    // The whole square from -1 to 1, once.
+    EXPECT_FLOAT_EQ(area, 4.0f);
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::fabs(at(quad, i).x), 1.0f);
+        EXPECT_EQ(std::fabs(at(quad, i).y), 1.0f);
+        EXPECT_EQ(at(quad, i).z, 0.0f);
+    }
 }
 
-TEST(TracedSpheres, HullIsDrawnOnlyWhollyBeyondTheNearPlane) {
+// The square is as wide as the cone from the eye that touches the sphere, at the centre: its
+// corners' reach, for the nearest eye allowed, must stay within the checked ball.
+TEST(TracedSpheres, SquareStaysWithinTheCheckedReach) {
+    const float far2 = kTracedEyeDistance * kTracedEyeDistance;
+    const float half = 0.5f * std::sqrt(far2 / (far2 - 0.25f));
+    EXPECT_LE(half * std::sqrt(2.0f), kTracedReach);
+}
+
+TEST(TracedSpheres, TracedOnlyWhereTheSquareIsWholeBeyondTheNearPlane) {
     // The eye at the origin looking down -z, near plane 0.3 away.
     const Mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 1000.0f);
+    const Vec3 eye(0.0f);
     auto sphere = [](Vec3 centre, Vec3 scale, float turn = 0.0f) {
         return glm::scale(glm::rotate(glm::translate(Mat4(1.0f), centre), turn, Vec3(0, 1, 1)),
                           scale);
@@ -60,24 +62,30 @@ TEST(TracedSpheres, HullIsDrawnOnlyWhollyBeyondTheNearPlane) {
     struct Case {
         const char* what;
         Mat4 model;
-        bool drawn;
+        bool traced;
     };
+    // The centre of a sphere of a quarter size whose checked box touches the near plane.
+    const float reach = 0.3f + 0.25f * kTracedReach;
     const Case cases[] = {
         {"far in front", sphere(Vec3(0, 0, -50), Vec3(1.0f)), true},
         {"turned and stretched, in front", sphere(Vec3(3, -2, -20), Vec3(0.5f, 2.0f, 1.4f), 0.7f),
          true},
-        {"box's near face just beyond the near plane", sphere(Vec3(0, 0, -0.81f), Vec3(1.0f)),
+        {"mirrored, in front", sphere(Vec3(0, 1, -10), Vec3(-1.0f, 1.0f, 1.0f)), true},
+        {"checked box just beyond the near plane", sphere(Vec3(0, 0, -reach - 0.01f), Vec3(0.25f)),
          true},
-        {"box's near face just inside the near plane", sphere(Vec3(0, 0, -0.79f), Vec3(1.0f)),
+        {"checked box just inside the near plane", sphere(Vec3(0, 0, -reach + 0.01f), Vec3(0.25f)),
          false},
-        {"a box corner, not the sphere, reaching the near plane",
-         sphere(Vec3(0, 0, -0.3f - 0.6f), Vec3(1.0f), 0.9f), false},
+        {"a corner of the checked box, not the sphere, reaching the near plane",
+         sphere(Vec3(0, 0, -reach - 0.05f), Vec3(0.25f), 0.9f), false},
+        {"eye too near for the square",
+         sphere(Vec3(0, 0, -kTracedEyeDistance * 0.2f + 0.01f), Vec3(0.2f)), false},
         {"holding the eye", sphere(Vec3(0, 0, -0.2f), Vec3(1.0f)), false},
         {"behind the eye", sphere(Vec3(0, 0, 10), Vec3(1.0f)), false},
         {"to the side, level with the eye", sphere(Vec3(30, 0, 0), Vec3(1.0f)), false},
+        {"flattened to nothing", sphere(Vec3(0, 0, -20), Vec3(1.0f, 0.0f, 1.0f)), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(hullBeyondNear(viewProj, c.model), c.drawn) << c.what;
+        EXPECT_EQ(sphereBeyondNear(viewProj, c.model, eye), c.traced) << c.what;
 }
 
 // The fragment stage knows the depth where the ray enters the box, and how much farther from
