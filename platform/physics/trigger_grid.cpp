@@ -246,11 +246,18 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::uint32_t s = slots[i];
-        const Item& it = items_[s];
-        Copy copy{it.bounds, it.filter, s, true};
+        const Bounds bounds = items_[s].bounds;
+        const Filter filter = items_[s].filter;
+        // Written field by field: a whole copy built first is read back in pieces that straddle
+        // the stores just made, and each such read waits until those stores are done.
+        bool first = true;  // the first cell visited is that of the low corner
         forCells(g, spans_[i], [&](int, int, int, std::size_t c) {
-            cells.items[cursor_[c]++] = copy;
-            copy.low = false;  // the first cell visited is that of the low corner
+            Copy& to = cells.items[cursor_[c]++];
+            to.bounds = bounds;
+            to.filter = filter;
+            to.slot = s;
+            to.low = first;
+            first = false;
         });
     }
 }
