@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/shared_library.h"
 
@@ -21,8 +24,7 @@ const SharedLibrary& egl() {
 bool listed(const char* list, const char* extension) {
     const std::size_t length = std::strlen(extension);
     for (const char* at = list; at && (at = std::strstr(at, extension)); at += length)
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
     return false;
 }
 
@@ -76,8 +78,7 @@ bool GlDriverWarmup::load() {
     if (!egl()) return false;
     PFNEGLGETPROCADDRESSPROC getProc = nullptr;
     PFNEGLINITIALIZEPROC initialize = nullptr;
-    if (!egl().resolve("eglGetProcAddress", getProc) ||
-        !egl().resolve("eglInitialize", initialize))
+    if (!egl().resolve("eglGetProcAddress", getProc) || !egl().resolve("eglInitialize", initialize))
         return false;
     const auto platformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(getProc("eglGetPlatformDisplayEXT"));
@@ -117,8 +118,8 @@ void GlDriverWarmup::warmCompiler() {
     // The entry points of this context (GL's own headers would bring a second way of calling GL
     // into the one the renderer uses).
     using CreateShader = unsigned (*)(unsigned kind);
-    using ShaderSource = void (*)(unsigned shader, int count, const char* const* text,
-                                  const int* lengths);
+    using ShaderSource =
+        void (*)(unsigned shader, int count, const char* const* text, const int* lengths);
     using OneShader = void (*)(unsigned shader);
     const auto create = reinterpret_cast<CreateShader>(getProc_("glCreateShader"));
     const auto source = reinterpret_cast<ShaderSource>(getProc_("glShaderSource"));
@@ -146,6 +147,11 @@ void GlDriverWarmup::letGo() {
     if (egl().resolve("eglReleaseThread", releaseThread)) releaseThread();
     context_ = nullptr;
     display_ = nullptr;
+#if defined(__GLIBC__)
+    // What the driver freed here stays in this thread's heap, unused by the rest of the game (about
+    // 2 MB with the software rasteriser): handed back.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace platform

@@ -37,6 +37,12 @@ constexpr float kLabelRasterPixels = 48.0f;  // raster size of world label lines
 constexpr int kShadowDetail = 4;
 static_assert(kMeshDetails[kShadowDetail].segments == 16);
 
+// Spheres up to this radius on screen, pixels, are traced per pixel (kSphereVertex). A sphere's
+// mesh needs triangles in step with its radius to keep its outline true, and each costs the
+// drawing thread its set-up; tracing costs the rasteriser threads work in step with its area.
+// Larger ones cost the machine less as meshes, and the threads share it with other work.
+constexpr float kTracedLargestPixels = 48.0f;
+
 // Deeper than this into the ground, world units, a mesh is cut at the ground's plane; a mesh
 // that only touches it needs no cut.
 constexpr float kUnderGround = 1e-3f;
@@ -70,14 +76,19 @@ Vec3 litColor(Vec3 color, Vec3 normal, bool lit) {
     return color * (lit ? light : Vec3(1.0f));
 }
 
+/// Radius on screen, pixels, of the round part of a mesh seen at `nearest`: the distance from the
+/// eye to the closest point of its bounds.
+float radiusOnScreen(Mesh mesh, const Mat4& model, float nearest, float pixelsPerUnitAtOne) {
+    return nearest > 1e-3f ? roundRadius(mesh, model) * pixelsPerUnitAtOne / nearest : 1e9f;
+}
+
 /// Level of detail from the radius on screen of the mesh's round part, seen at `nearest`: the
 /// distance from the eye to the closest point of its bounds. A shape much larger than the view,
 /// such as the zone's wall, is seen far closer than its centre, and its outline must be as true
 /// there.
 int detailOnScreen(Mesh mesh, const Mat4& model, float nearest, float pixelsPerUnitAtOne) {
-    const float radius = roundRadius(mesh, model);
-    if (radius <= 0.0f) return 0;  // the same at every level: one batch for all
-    return detailFor(mesh, nearest > 1e-3f ? radius * pixelsPerUnitAtOne / nearest : 1e9f);
+    if (roundRadius(mesh, model) <= 0.0f) return 0;  // the same at every level: one batch for all
+    return detailFor(mesh, radiusOnScreen(mesh, model, nearest, pixelsPerUnitAtOne));
 }
 
 /// The radius round a label's anchor of a sphere that holds its picture whatever the text looks
@@ -236,6 +247,8 @@ void Renderer::drawWorld(World& world, Vec2 size) {
         // tracing program's build, and the software rasteriser's triangle-setup code for its
         // fragment inputs, would cost more than its spheres' triangles.
         const bool traced = perspective && opaqueMesh && m->mesh == Mesh::Sphere && res.frame > 1 &&
+                            radiusOnScreen(m->mesh, model, distance - radius, pixelsPerUnit) <=
+                                kTracedLargestPixels &&
                             sphereBeyondNear(viewProj, model, eye) && res.sphereProgram();
         const Item item{m, model, distance, radius, traced ? 0 : detail, false, traced};
         (opaqueMesh ? opaque : seeThrough).push_back(item);
@@ -264,14 +277,19 @@ void Renderer::drawWorld(World& world, Vec2 size) {
             stats_.culled +=
                 int(std::erase_if(*items, [&](const Item& i) { return above(i) <= -i.radius; }));
         }
-        // Without its programs a mesh is drawn whole: it shows what reaches into the ground.
+        // Once one mesh is cut at the plane, every mesh is: one program draws them all, and
+        // batches of a mesh no longer part by program. Each change of program costs the software
+        // rasteriser's drawing thread about as much as a batch of small meshes; a mesh wholly
+        // above the plane loses nothing to it. Without its programs a mesh is drawn whole: it
+        // shows what reaches into the ground.
         const auto clipped = [](const Item& i) { return i.clip; };
-        if ((std::any_of(opaque.begin(), opaque.end(), clipped) ||
-             std::any_of(seeThrough.begin(), seeThrough.end(), clipped)) &&
-            !res.clippedPrograms())
+        if (std::any_of(opaque.begin(), opaque.end(), clipped) ||
+            std::any_of(seeThrough.begin(), seeThrough.end(), clipped)) {
+            const bool cut = res.clippedPrograms();
             for (std::vector<Item>* items : {&opaque, &seeThrough})
                 for (Item& i : *items)
-                    i.clip = false;
+                    i.clip = cut && !i.traced;
+        }
     }
     if ((!opaque.empty() || !seeThrough.empty() || !shadows.empty()) && !res.meshPrograms()) {
         opaque.clear();
