@@ -437,8 +437,7 @@ void TriggerGrid::Flat::resize(std::size_t copies) {
     slot.resize(n);
 }
 
-void TriggerGrid::Flat::set(std::size_t i, const Bounds& b, std::uint32_t bodyId,
-                            std::uint32_t s) {
+void TriggerGrid::Flat::set(std::size_t i, const Bounds& b, std::uint32_t bodyId, std::uint32_t s) {
     minX[i] = b.min.x;
     maxX[i] = b.max.x;
     minY[i] = b.min.y;

@@ -212,10 +212,10 @@ TEST(Transform, DeltaAngleGivesItsFmodFormulasBits) {
         if (d <= -180.0f) d += 360.0f;
         return d;
     };
-    std::vector<float> values = {0.0f,    -0.0f,    180.0f,  -180.0f,   360.0f,   -360.0f,
-                                 720.0f,  -720.0f,  359.99f, 360.01f,   -359.99f, -360.01f,
-                                 719.99f, -719.99f, 1080.0f, 1e9f,      -1e9f,    INFINITY,
-                                 NAN,     1e-40f,   -1e-40f, 540.0f,    -540.0f};
+    std::vector<float> values = {0.0f,    -0.0f,    180.0f,  -180.0f, 360.0f,   -360.0f,
+                                 720.0f,  -720.0f,  359.99f, 360.01f, -359.99f, -360.01f,
+                                 719.99f, -719.99f, 1080.0f, 1e9f,    -1e9f,    INFINITY,
+                                 NAN,     1e-40f,   -1e-40f, 540.0f,  -540.0f};
     std::mt19937 gen(11);
     std::uniform_real_distribution<float> angle(-1500.0f, 1500.0f);
     for (int i = 0; i < 2000; ++i)
