@@ -211,7 +211,7 @@ void TriggerGrid::unpack(std::uint32_t slot) {
     level.items[it.packedAt].maxX = std::numeric_limits<float>::quiet_NaN();
 }
 
-void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
+TriggerGrid::Geometry TriggerGrid::cellsFor(const std::vector<std::uint32_t>& slots) const {
     // The grid spans the items' bounds; its edge is at least the items' mean size, so that an item
     // covers few cells, and grows until there are no more cells than a quarter of the items (a
     // few items to a cell are read in one go; more cells would cost more lookups).
@@ -227,12 +227,14 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
         sizes += std::max({e.x, e.y, e.z});
         ++counted;
     }
+    if (counted == 0) return {};
+    return fittedGeometry(all.min, all.max - all.min, std::max(sizes / double(counted), 1e-3),
+                          double(std::max<std::size_t>(counted / 4, 1)));
+}
+
+void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
     Geometry& g = cells.geometry;
-    g = Geometry{};
-    if (counted > 0) {
-        g = fittedGeometry(all.min, all.max - all.min, std::max(sizes / double(counted), 1e-3),
-                           double(std::max<std::size_t>(counted / 4, 1)));
-    }
+    g = cellsFor(slots);
     // Each item's cells are worked out once, for the count and again for the copies.
     cells.start.assign(g.cells() + 1, 0);
     spans_.resize(slots.size());
@@ -246,11 +248,18 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::uint32_t s = slots[i];
-        const Item& it = items_[s];
-        Copy copy{it.bounds, it.filter, s, true};
+        const Bounds bounds = items_[s].bounds;
+        const Filter filter = items_[s].filter;
+        // Written field by field: a whole copy built first is read back in pieces that straddle
+        // the stores just made, and each such read waits until those stores are done.
+        bool first = true;  // the first cell visited is that of the low corner
         forCells(g, spans_[i], [&](int, int, int, std::size_t c) {
-            cells.items[cursor_[c]++] = copy;
-            copy.low = false;  // the first cell visited is that of the low corner
+            Copy& to = cells.items[cursor_[c]++];
+            to.bounds = bounds;
+            to.filter = filter;
+            to.slot = s;
+            to.low = first;
+            first = false;
         });
     }
 }
@@ -439,7 +448,27 @@ void TriggerGrid::Flat::set(std::size_t i, const Bounds& b, std::uint32_t bodyId
     slot[i] = s;
 }
 
-void TriggerGrid::sortGroups() {
+void TriggerGrid::sortByLowCell(std::vector<std::uint32_t>& slots) {
+    // The order in which their low copies would lie in the cells of `sortIntoCells`: by the cell
+    // of the low corner, and within a cell as listed.
+    const Geometry g = cellsFor(slots);
+    cursor_.assign(g.cells() + 1, 0);
+    orderCells_.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const Bounds& b = items_[slots[i]].bounds;
+        orderCells_[i] = static_cast<std::uint32_t>(
+            g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z)));
+        ++cursor_[orderCells_[i] + 1];
+    }
+    for (std::size_t c = 1; c < cursor_.size(); ++c)
+        cursor_[c] += cursor_[c - 1];
+    sorted_.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        sorted_[cursor_[orderCells_[i]]++] = slots[i];
+    slots.swap(sorted_);
+}
+
+void TriggerGrid::sortGroups(const Meets& meets) {
     for (Group& g : groups_)
         g.slots.clear();
     for (std::uint32_t s : active_) {
@@ -449,13 +478,25 @@ void TriggerGrid::sortGroups() {
         std::int16_t& at = groupOf_[code + (mover ? 64 : 0)];
         if (at < 0) {
             at = static_cast<std::int16_t>(groups_.size());
-            groups_.push_back({code, mover, {}, {}});
+            groups_.push_back({code, mover});
         }
         groups_[static_cast<std::size_t>(at)].slots.push_back(s);
+    }
+    // A group that no mover searches needs no copies; of movers, only the order they search in.
+    for (Group& g : groups_) {
+        g.searched = false;
+        for (const Group& by : groups_)
+            if (by.movers && !by.slots.empty() && codesPair(by.code, g.code, meets) &&
+                (!g.movers || by.code <= g.code))
+                g.searched = true;
     }
     for (Group& g : groups_) {
         g.flat = g.slots.size() <= kFlatGroup;
         if (g.slots.empty()) continue;
+        if (!g.searched) {
+            if (g.movers && !g.flat) sortByLowCell(g.slots);
+            continue;
+        }
         if (!g.flat) {
             sortIntoCells(g.slots, g.cells);
             continue;
@@ -562,14 +603,14 @@ void TriggerGrid::sortBySpace() {
 
 void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
-    sortGroups();
+    sortGroups(meets);
 
     // The movers are taken in the order of the cells of their low corners, so that the cells
     // searched by one are near those searched by the one before, in memory too.
     order_.clear();
     for (const Group& group : groups_) {
         if (!group.movers) continue;
-        if (group.flat) {
+        if (group.flat || !group.searched) {
             order_.insert(order_.end(), group.slots.begin(), group.slots.end());
             continue;
         }

@@ -134,6 +134,7 @@ class TriggerGrid {
         std::uint8_t code = 0;
         bool movers = false;
         bool flat = false;
+        bool searched = false;  // by some mover; else it has no copies
         std::vector<std::uint32_t> slots;
         Cells cells;
         Flat copies;  // while flat
@@ -168,8 +169,12 @@ class TriggerGrid {
     void packStatics();
     /// Marks the packed copy of a packed item dead, before the item changes.
     void unpack(std::uint32_t slot);
+    /// The cells that the copies of `slots` are sorted into.
+    Geometry cellsFor(const std::vector<std::uint32_t>& slots) const;
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
-    void sortGroups();
+    /// Puts `slots` in the order of their low corners' cells in `cellsFor(slots)`.
+    void sortByLowCell(std::vector<std::uint32_t>& slots);
+    void sortGroups(const Meets& meets);
     /// Puts `order_` in the order of the cells of the finest level.
     void sortBySpace();
     /// Searches `group`, whose code pairs with that of mover `m`.

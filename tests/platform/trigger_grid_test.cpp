@@ -223,6 +223,43 @@ TEST(TriggerGrid, ChangedStaticsWaitOutsideThePackedCellsUntilARebuild) {
     EXPECT_EQ(grid.looseStatics(), 0u);
 }
 
+TEST(TriggerGrid, AGroupNothingSearchedIsFoundWhereItIsNow) {
+    // Many moving triggers of their own layer, more than are searched flat, that only bodies of
+    // another layer pair with. While no such body is there, nothing searches them.
+    TriggerGrid::Meets meets{};
+    meets[1] = 1u << 2;
+    meets[2] = 1u << 1;
+    TriggerGrid grid;
+    constexpr std::uint32_t kTriggers = 150;
+    const std::uint32_t body = kTriggers;
+    auto placeTriggers = [&](float z) {
+        for (std::uint32_t s = 0; s < kTriggers; ++s)
+            grid.set(s, box(Vec3(float(s) * 2.0f, 0.0f, z), Vec3(0.5f)),
+                     TriggerGrid::Filter{s + 1, 1, true});
+    };
+    auto search = [&] {
+        Pairs p;
+        grid.findPairs(meets, p);
+        return p;
+    };
+    const TriggerGrid::Filter walker{1000, 2, false};
+    placeTriggers(0.0f);
+    grid.set(body, box(Vec3(10.0f, 0.0f, 0.0f), Vec3(0.5f)), walker);
+    EXPECT_EQ(search(), (Pairs{{body, 5u}}));
+
+    // The body leaves for a while, as the triggers move away; back among them, it finds them
+    // where they are now, and nothing where they were.
+    grid.remove(body);
+    for (float z : {10.0f, 20.0f, 30.0f}) {
+        placeTriggers(z);
+        EXPECT_EQ(search(), Pairs{});
+    }
+    grid.set(body, box(Vec3(10.0f, 0.0f, 0.0f), Vec3(0.5f)), walker);
+    EXPECT_EQ(search(), Pairs{});
+    grid.set(body, box(Vec3(20.0f, 0.0f, 30.0f), Vec3(0.5f)), walker);
+    EXPECT_EQ(search(), (Pairs{{body, 10u}}));
+}
+
 }  // namespace
 
 namespace {
