@@ -60,8 +60,12 @@ void PairTracker::sortByKey(const std::vector<Pair>& pairs) {
     }
     // Sorts by the key, a few bits at a time from the lowest: linear in the pairs, where a
     // comparison sort is not. Each pass clears and sums its buckets, so there are no more
-    // buckets than about the pairs.
-    const int digit = std::clamp(bitsOf(pairs.size()), 6, 11);
+    // buckets than about the pairs. The digits are then made as even as those passes allow: of
+    // 24 bits in 11-bit digits, three passes of 8 bits clear and sum 256 buckets, not 2,048, and
+    // spread their writes over fewer lines.
+    const int widest = std::clamp(bitsOf(pairs.size()), 6, 11);
+    const int passes = std::max(1, (bits + widest - 1) / widest);
+    const int digit = std::max(1, (bits + passes - 1) / passes);
     const std::size_t buckets = std::size_t(1) << digit;
     keysScratch_.resize(keys_.size());
     std::vector<std::uint32_t>& count = counts_;
