@@ -97,20 +97,26 @@ void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::ve
         if (n == 0 || !sameKey(next_[n - 1], p)) next_[n++] = p;
     }
     next_.resize(n);
-    begun_.clear();
-    stays_.clear();
+    // Each pair of this step begins or goes on at most once: the lists are written in place up to
+    // that many, without a check of their capacity at each report.
+    if (begun_.size() < n) begun_.resize(n);
+    if (stays_.size() < n) stays_.resize(n);
+    std::size_t begunCount = 0;
+    std::size_t staysCount = 0;
 
     auto ended = [&](const Pair& p) {
         if (p.trigger && alive(p.a) && alive(p.b))
             out.push_back({ReportKind::TriggerExit, p.a, p.b});
     };
     auto begun = [&](const Pair& p) {
-        begun_.push_back(
-            {p.trigger ? ReportKind::TriggerEnter : ReportKind::CollisionEnter, p.a, p.b});
-        if (p.trigger) stays_.push_back({ReportKind::TriggerStay, p.a, p.b});
+        begun_[begunCount++] = {
+            p.trigger ? ReportKind::TriggerEnter : ReportKind::CollisionEnter, p.a, p.b};
+        stays_[staysCount] = {ReportKind::TriggerStay, p.a, p.b};
+        staysCount += p.trigger;
     };
     auto goesOn = [&](const Pair& p) {
-        if (p.trigger) stays_.push_back({ReportKind::TriggerStay, p.a, p.b});
+        stays_[staysCount] = {ReportKind::TriggerStay, p.a, p.b};
+        staysCount += p.trigger;
     };
 
     std::size_t i = 0;
@@ -133,8 +139,8 @@ void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::ve
             ++j;
         }
     }
-    out.insert(out.end(), begun_.begin(), begun_.end());
-    out.insert(out.end(), stays_.begin(), stays_.end());
+    out.insert(out.end(), begun_.begin(), begun_.begin() + std::ptrdiff_t(begunCount));
+    out.insert(out.end(), stays_.begin(), stays_.begin() + std::ptrdiff_t(staysCount));
     previous_.swap(next_);
 }
 
