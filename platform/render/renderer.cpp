@@ -18,6 +18,23 @@ namespace {
 // The largest picture, pixels each way, that goes into the sprite atlas: icons and badges.
 constexpr int kSpriteAtlasLargest = 128;
 
+// The inputs every mesh program's vertex stage reads: the mesh's corner, and per instance its model
+// and normal matrices, colour and whether it is lit (kFirstInstanceAttribute on, see upload).
+// buildMeshProgram puts them in front of each program's own vertex stage.
+const char* kInstanceInputs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProj;
+)";
+
 // Per-vertex light: the meshes are low-poly primitives lit by one sun, and the software
 // rasteriser pays for every instruction and every interpolated value per pixel. Built in
 // variants: meshes pass their colour through, interpolated; with BLOB_SHADOW the disc fades out
@@ -30,18 +47,7 @@ constexpr int kSpriteAtlasLargest = 128;
 // program of their own with a flat colour would cost one more; interpolating it costs no
 // measurable time a frame.
 const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec3 iNormal0;
-layout(location = 7) in vec3 iNormal1;
-layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in float iLit;
-uniform mat4 uViewProj;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -108,17 +114,6 @@ void main() {
 // the software rasteriser builds its triangle-setup code once (see kMeshVertex). Without a ground
 // the plane is zero and drops nothing.
 const char* kSphereVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec3 iNormal0;
-layout(location = 7) in vec3 iNormal1;
-layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in float iLit;
-uniform mat4 uViewProj;
 uniform vec3 uEye;
 out vec3 vEntry;         // where the ray crosses the square, sphere space
 flat out vec4 vEye;      // the eye, sphere space; w: lit
@@ -272,7 +267,7 @@ void main() {
 MeshProgram buildMeshProgram(const char* define, const char* vertex = kMeshVertex,
                              const char* fragment = kMeshFragment) {
     MeshProgram p;
-    p.program = gl::buildProgram((std::string(define) + vertex).c_str(),
+    p.program = gl::buildProgram((std::string(define) + kInstanceInputs + vertex).c_str(),
                                  (std::string(define) + fragment).c_str());
     if (!p.program) return p;
     const GLuint id = p.program.id();
