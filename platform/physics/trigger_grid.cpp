@@ -448,10 +448,9 @@ void TriggerGrid::Flat::set(std::size_t i, const Bounds& b, std::uint32_t bodyId
     slot[i] = s;
 }
 
-void TriggerGrid::sortByLowCell(std::vector<std::uint32_t>& slots) {
-    // The order in which their low copies would lie in the cells of `sortIntoCells`: by the cell
-    // of the low corner, and within a cell as listed.
-    const Geometry g = cellsFor(slots);
+void TriggerGrid::sortByLowCell(std::vector<std::uint32_t>& slots, const Geometry& g) {
+    // The order in which their low copies would lie in the cells of `g`: by the cell of the low
+    // corner, and within a cell as listed (a counting sort, so stable).
     cursor_.assign(g.cells() + 1, 0);
     orderCells_.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -494,7 +493,7 @@ void TriggerGrid::sortGroups(const Meets& meets) {
         g.flat = g.slots.size() <= kFlatGroup;
         if (g.slots.empty()) continue;
         if (!g.searched) {
-            if (g.movers && !g.flat) sortByLowCell(g.slots);
+            if (g.movers && !g.flat) sortByLowCell(g.slots, cellsFor(g.slots));
             continue;
         }
         if (!g.flat) {
@@ -584,21 +583,7 @@ void TriggerGrid::sortBySpace() {
     for (const Level& level : levels_)
         if (!finest || level.start.size() > finest->start.size()) finest = &level;
     if (!finest || order_.size() < 2) return;
-    const Geometry& g = finest->geometry;
-    cursor_.assign(g.cells() + 1, 0);
-    orderCells_.resize(order_.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        const Bounds& b = items_[order_[i]].bounds;
-        orderCells_[i] = static_cast<std::uint32_t>(
-            g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z)));
-        ++cursor_[orderCells_[i] + 1];
-    }
-    for (std::size_t c = 1; c < cursor_.size(); ++c)
-        cursor_[c] += cursor_[c - 1];
-    sorted_.resize(order_.size());
-    for (std::size_t i = 0; i < order_.size(); ++i)
-        sorted_[cursor_[orderCells_[i]]++] = order_[i];
-    order_.swap(sorted_);
+    sortByLowCell(order_, finest->geometry);
 }
 
 void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {

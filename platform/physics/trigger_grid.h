@@ -172,8 +172,8 @@ class TriggerGrid {
     /// The cells that the copies of `slots` are sorted into.
     Geometry cellsFor(const std::vector<std::uint32_t>& slots) const;
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
-    /// Puts `slots` in the order of their low corners' cells in `cellsFor(slots)`.
-    void sortByLowCell(std::vector<std::uint32_t>& slots);
+    /// Puts `slots` in the order of their low corners' cells in `g`, stable within a cell.
+    void sortByLowCell(std::vector<std::uint32_t>& slots, const Geometry& g);
     void sortGroups(const Meets& meets);
     /// Puts `order_` in the order of the cells of the finest level.
     void sortBySpace();
