@@ -109,8 +109,8 @@ void PairTracker::update(std::vector<Pair>& current, const Alive& alive, std::ve
             out.push_back({ReportKind::TriggerExit, p.a, p.b});
     };
     auto begun = [&](const Pair& p) {
-        begun_[begunCount++] = {
-            p.trigger ? ReportKind::TriggerEnter : ReportKind::CollisionEnter, p.a, p.b};
+        begun_[begunCount++] = {p.trigger ? ReportKind::TriggerEnter : ReportKind::CollisionEnter,
+                                p.a, p.b};
         stays_[staysCount] = {ReportKind::TriggerStay, p.a, p.b};
         staysCount += p.trigger;
     };

@@ -236,7 +236,7 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;  // in `world` when solid, in `rayWorld` when a trigger
         bool trigger = false;
         bool rayStale = false;
-        bool watched = false;      // resting: the world reports its transform once it may move
+        bool watched = false;  // resting: the world reports its transform once it may move
         // One of the collider's design-time values was assigned since the last sync: until then
         // `trigger`, `center` and `params` are still its values, and a sync need not read it.
         bool fieldsChanged = true;
@@ -900,8 +900,8 @@ struct PhysicsWorld::Impl {
     /// Delivers a step's reports in order. The objects and components of the reports a few places
     /// ahead are fetched into the cache meanwhile: with many colliders they are far apart.
     void deliverAll(const std::vector<Report>& batch) {
-        // Four stages: the entries' packed records with their kept receivers, the objects, then their
-        // lists of components, then the components. A stay report to kept receivers needs no
+        // Four stages: the entries' packed records with their kept receivers, the objects, then
+        // their lists of components, then the components. A stay report to kept receivers needs no
         // object.
         constexpr std::size_t kHotAhead = 40;
         constexpr std::size_t kObjectsAhead = 24;

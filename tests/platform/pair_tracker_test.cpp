@@ -38,8 +38,8 @@ TEST(PairTracker, ReportsFollowTheSerialsOfThePairsForAnyCountAndRange) {
         {10, 16},            // a plain sort
         {140, 1u << 9},      // a few passes of small digits
         {1500, 1u << 12},    // digits of the pairs' size, evened out
-        {1500, 1u << 20},
-        {20000, 1u << 16},
+        {1500, 1u << 20},    // wide serials
+        {20000, 1u << 16},   // many pairs
         {3000, 1ull << 31},  // many passes
         {3000, 1ull << 40},  // more bits than one key holds: a comparison sort
     };

@@ -1326,8 +1326,8 @@ TEST_F(PhysicsTest, TriggersTestedByBulletSeeWhereTheyAreNow) {
         post.add<SphereCollider>().radius = 0.5f;
         GameObject& walker = make("walker", Vec3(3.0f, 0.0f, 0.0f), nullptr);
         (c.senseOnBody ? walker : post).add<Body>();
-        GameObject& zone = make("zone", Vec3(3.0f, 0.0f, 0.0f),
-                                c.senseOnBody ? &walker.transform() : nullptr);
+        GameObject& zone =
+            make("zone", Vec3(3.0f, 0.0f, 0.0f), c.senseOnBody ? &walker.transform() : nullptr);
         auto& capsule = zone.add<CapsuleCollider>();
         capsule.radius = 0.5f;
         capsule.isTrigger = true;
@@ -1340,7 +1340,7 @@ TEST_F(PhysicsTest, TriggersTestedByBulletSeeWhereTheyAreNow) {
         EXPECT_EQ(stepAt(3.0f), Lines{});
         EXPECT_EQ(stepAt(2.5f), Lines{});
         EXPECT_EQ(stepAt(0.8f), (Lines{"post enter zone", "zone enter post", "post stay zone",
-                                      "zone stay post"}));
+                                       "zone stay post"}));
         EXPECT_EQ(stepAt(0.6f), (Lines{"post stay zone", "zone stay post"}));
         EXPECT_EQ(stepAt(3.0f), (Lines{"post exit zone", "zone exit post"}));
     }
