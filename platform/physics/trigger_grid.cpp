@@ -229,14 +229,20 @@ void TriggerGrid::unpack(std::uint32_t slot) {
 }
 
 TriggerGrid::Geometry TriggerGrid::cellsFor(const std::vector<std::uint32_t>& slots) const {
+    return cellsOver(
+        slots.size(), [&](std::size_t i) -> const Bounds& { return items_[slots[i]].bounds; }, 4);
+}
+
+template <class BoundsOf>
+TriggerGrid::Geometry TriggerGrid::cellsOver(std::size_t n, BoundsOf&& boundsOf,
+                                             std::size_t itemsPerCell) {
     // The grid spans the items' bounds; its edge is at least the items' mean size, so that an item
-    // covers few cells, and grows until there are no more cells than a quarter of the items (a
-    // few items to a cell are read in one go; more cells would cost more lookups).
+    // covers few cells, and grows until there are no more cells than a share of the items.
     Bounds all{Vec3(INFINITY), Vec3(-INFINITY)};
     double sizes = 0.0;
     std::size_t counted = 0;
-    for (std::uint32_t s : slots) {
-        const Bounds& b = items_[s].bounds;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Bounds& b = boundsOf(i);
         if (!finite(b)) continue;
         all.min = glm::min(all.min, b.min);
         all.max = glm::max(all.max, b.max);
@@ -246,17 +252,25 @@ TriggerGrid::Geometry TriggerGrid::cellsFor(const std::vector<std::uint32_t>& sl
     }
     if (counted == 0) return {};
     return fittedGeometry(all.min, all.max - all.min, std::max(sizes / double(counted), 1e-3),
-                          double(std::max<std::size_t>(counted / 4, 1)));
+                          double(std::max<std::size_t>(counted / itemsPerCell, 1)));
 }
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
+    // What the copies need of the items, read once in one pass: the slots lead all over the
+    // records, which three passes would read three times.
+    gathered_.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        gathered_[i] = {items_[slots[i]].bounds, items_[slots[i]].filter.body};
+    // About an item to a cell: a search tests every copy in the cells it covers, and each of
+    // them leads to a test of the pair's cell, while the copies cost little more to sort.
     Geometry& g = cells.geometry;
-    g = cellsFor(slots);
+    g = cellsOver(
+        gathered_.size(), [&](std::size_t i) -> const Bounds& { return gathered_[i].bounds; }, 1);
     // Each item's cells are worked out once, for the count and again for the copies.
     cells.start.assign(g.cells() + 1, 0);
     spans_.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        spans_[i] = cellsOf(g, items_[slots[i]].bounds);
+        spans_[i] = cellsOf(g, gathered_[i].bounds);
         forCells(g, spans_[i], [&](int, int, int, std::size_t c) { ++cells.start[c + 1]; });
     }
     for (std::size_t c = 1; c < cells.start.size(); ++c)
@@ -265,15 +279,15 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::uint32_t s = slots[i];
-        const Bounds bounds = items_[s].bounds;
-        const Filter filter = items_[s].filter;
+        const Bounds bounds = gathered_[i].bounds;
+        const std::uint32_t body = gathered_[i].body;
         // Written field by field: a whole copy built first is read back in pieces that straddle
         // the stores just made, and each such read waits until those stores are done.
         bool first = true;  // the first cell visited is that of the low corner
         forCells(g, spans_[i], [&](int, int, int, std::size_t c) {
             Copy& to = cells.items[cursor_[c]++];
             to.bounds = bounds;
-            to.filter = filter;
+            to.body = body;
             to.slot = s;
             to.low = first;
             first = false;
@@ -665,7 +679,7 @@ void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSl
             const Copy& b = group.cells.items[k];
             // The copies of a group share one code, which the caller found to pair with the
             // searcher's: of the filters only the bodies are left to compare.
-            if ((!higherSlotsOnly | (b.slot > m)) & (a.filter.body != b.filter.body) &
+            if ((!higherSlotsOnly | (b.slot > m)) & (a.filter.body != b.body) &
                     overlap(a.bounds, b.bounds) &&
                 ownsPair(g, b.bounds, r.x0, r.y0, r.z0, x, y, z))
                 record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);

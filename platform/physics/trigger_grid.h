@@ -112,9 +112,14 @@ class TriggerGrid {
     /// another mover reads of them, read in the order of the cells instead of the slots.
     struct Copy {
         Bounds bounds;
-        Filter filter;
+        std::uint32_t body;  // of the filter: the rest is the group's
         std::uint32_t slot;
         bool low;  // in the cell of its low corner: the one copy of each item that searches
+    };
+    /// What the copies of an item take from it, gathered in the order of the group's slots.
+    struct Gathered {
+        Bounds bounds;
+        std::uint32_t body;
     };
     /// The copies sorted by cell: those of cell c are `items[start[c]..start[c + 1])`.
     struct Cells {
@@ -194,6 +199,10 @@ class TriggerGrid {
     void unpack(std::uint32_t slot);
     /// The cells that the copies of `slots` are sorted into.
     Geometry cellsFor(const std::vector<std::uint32_t>& slots) const;
+    /// The cells for `n` items, the bounds of item i being `boundsOf(i)`, with no more cells than
+    /// one for every `itemsPerCell` items.
+    template <class BoundsOf>
+    static Geometry cellsOver(std::size_t n, BoundsOf&& boundsOf, std::size_t itemsPerCell);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
     /// Puts `slots` in the order of their low corners' cells in `g`, stable within a cell.
     void sortByLowCell(std::vector<std::uint32_t>& slots, const Geometry& g);
@@ -220,6 +229,7 @@ class TriggerGrid {
     std::array<std::int16_t, 128> groupOf_;  // by code, plus 64 for movers; -1 for none yet
     std::vector<std::uint32_t> cursor_;      // scratch of the sort
     std::vector<CellRange> spans_;           // scratch of the sort: the cells of each item
+    std::vector<Gathered> gathered_;         // scratch of the sort
     std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
     std::vector<std::uint32_t> sorted_;      // scratch of the sort of `order_`
     std::vector<std::uint32_t> orderCells_;  // scratch of the sort of `order_`: each one's cell
