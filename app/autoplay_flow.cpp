@@ -1,7 +1,9 @@
 #include "app/autoplay_flow.h"
 
 #include "app/headless_round.h"
+#include "game/arena/creatures/autopilot.h"
 #include "game/arena/round/game_manager.h"
+#include "game/menus/menu_control.h"
 #include "platform/host/desktop_host.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_rect.h"
@@ -19,6 +21,30 @@ bool AutoplayFlow::press(platform::World& world, platform::Input& input,
     const platform::UiRect* rect = element.get<platform::UiRect>();
     if (!rect || !element.activeInHierarchy() || !pressReaches(world, input, element)) return false;
     finger_.pressCentre(input, *rect);
+    return true;
+}
+
+bool AutoplayFlow::closePopup(platform::World& world, platform::Input& input) {
+    platform::GameObject* open = nullptr;
+    if (const MenuControl* menu = world.findComponent<MenuControl>())
+        for (const auto* popup : {&menu->StartPopup, &menu->KillPopup1, &menu->KillPopup2})
+            if (platform::GameObject* g = popup->get(); g && g->activeInHierarchy()) {
+                open = g;
+                break;
+            }
+    Autopilot* pilot = world.findComponent<Autopilot>();
+    if (!open) {
+        popupSeenAt_ = -1.0;
+        if (pilot) pilot->handsOff = false;
+        return false;
+    }
+    const double now = world.time().unscaledTime;
+    if (popupSeenAt_ < 0.0) popupSeenAt_ = now;
+    if (now - popupSeenAt_ < popupSeconds) return true;
+    if (platform::GameObject* close = open->findDescendant(scenes::kPopupCloseButton)) {
+        if (pilot) pilot->handsOff = true;
+        press(world, input, *close);
+    }
     return true;
 }
 
@@ -42,7 +68,10 @@ void AutoplayFlow::drive(platform::World& world, platform::Input& input,
     const GameManager* gm = world.findComponent<GameManager>();
     if (!gm || gm->menu) return;
     ensureAutopilot(world);
-    if (!gm->gameFinished) return;
+    if (!gm->gameFinished) {
+        closePopup(world, input);
+        return;
+    }
     platform::GameObject* panel = world.find("GameFinish");
     platform::GameObject* home =
         panel ? panel->findDescendant(scenes::kEndPanelHomeButton) : nullptr;

@@ -1,7 +1,8 @@
 // Render figures under a real GL context (run it under Xvfb with Mesa's llvmpipe at 1280 × 720):
 //   - a rendered scene frame against an empty frame (clear + swap), in the same run, as a ratio,
 //     with the draw calls of the frame: the real "Game0" round with the camera on the player and
-//     every creature moving, the showcase, and a fixed stand-in for an arena;
+//     every creature moving (and once more with its start popup still open), the showcase, and a
+//     fixed stand-in for an arena;
 //   - process start to the first drawn frame of the windowed game.
 // Regenerate:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_render
@@ -18,6 +19,7 @@
 
 #include "game/arena/creatures/autopilot.h"
 #include "game/arena/round/game_manager.h"
+#include "game/menus/menu_control.h"
 #include "platform/engine/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -26,9 +28,11 @@
 #include "platform/scene/world_label.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/arena_templates.h"
 
 using namespace platform;
 using Clock = std::chrono::steady_clock;
@@ -142,16 +146,22 @@ double processCpuSeconds() {
 // Game seconds of the real round played before measuring, so that bots roam and pickups spawn.
 constexpr float kRoundWarmUpSeconds = 3.0f;
 
-/// The round as a player sees it: the autopilot steers, and the skill panel, which would freeze
-/// the round at the player's level-ups, stays shut.
-void startRound(Engine& engine) {
+/// The round as a player sees it: the autopilot steers, the skill panel, which would freeze the
+/// round at the player's level-ups, stays shut, and the start popup is tapped away with its button
+/// as the windowed autopilot and a player do within its first seconds, unless `keepStartPopup`.
+void startRound(Engine& engine, bool keepStartPopup) {
     World& w = engine.world();
     if (GameManager* gm = w.findComponent<GameManager>()) gm->ShowLevelSkills = false;
     w.create("Autopilot").add<Autopilot>();
     engine.runFor(kRoundWarmUpSeconds);
+    const MenuControl* menu = w.findComponent<MenuControl>();
+    GameObject* popup = menu ? menu->StartPopup.get() : nullptr;
+    GameObject* close = popup ? popup->findDescendant(scenes::kPopupCloseButton) : nullptr;
+    UiButton* button = close ? close->get<UiButton>() : nullptr;
+    if (!keepStartPopup && button && button->onClick) button->onClick();
 }
 
-void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
+void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene, bool keepStartPopup = false) {
     Gpu* g = gpu();
     if (!g) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -162,7 +172,7 @@ void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
         state.SkipWithError("no such scene");
         return;
     }
-    if (std::string(scene) == "Game0") startRound(engine);
+    if (std::string(scene) == "Game0") startRound(engine, keepStartPopup);
     const Vec2 size = g->window->drawableSize();
     auto sceneFrame = [&] {
         engine.step();
@@ -208,6 +218,11 @@ void BM_SceneVsEmptyFrame(benchmark::State& state, const char* scene) {
 }
 // A fixed count of frames, so that every run measures the same stretch of the round.
 BENCHMARK_CAPTURE(BM_SceneVsEmptyFrame, Game0, "Game0")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+// The same with the start popup left open, as a frame of the round's first seconds.
+BENCHMARK_CAPTURE(BM_SceneVsEmptyFrame, Game0StartPopupOpen, "Game0", true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);

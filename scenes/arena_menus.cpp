@@ -82,8 +82,8 @@ GameObject& buildPopup(World& w, GameObject& ui, const Popup& p) {
         .outline = true;
     ui::text(w, "Text", popup, {220.0f, 88.0f}, {420.0f, 32.0f}, p.text, 20.0f);
     const Ref<GameObject> self = popup.ref();
-    ui::button(w, "CloseButton", popup, {220.0f, 140.0f}, {160.0f, 52.0f}, kPopupCloseFace, p.close,
-               26.0f)
+    ui::button(w, kPopupCloseButton, popup, {220.0f, 140.0f}, {160.0f, 52.0f}, kPopupCloseFace,
+               p.close, 26.0f)
         .onClick = [self] {
         if (GameObject* g = self.get()) g->setActive(false);
     };

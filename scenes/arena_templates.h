@@ -87,6 +87,8 @@ inline constexpr const char* kEndPanelRestartButton = "RestartButton";
 inline constexpr const char* kEndPanelHomeButton = "HomeButton";
 inline constexpr const char* kEndPanelDoubleButton = "DoubleRewardButton";
 inline constexpr const char* kEndPanelReplayButton = "ReplayButton";
+/// Name of the button that closes each in-round popup (start, ten left, four left).
+inline constexpr const char* kPopupCloseButton = "CloseButton";
 
 /// The skill manager "SkillManager" with the skill descriptions, the skill buttons and the
 /// choice panel.

@@ -1,10 +1,11 @@
 // The windowed autopilot plays the whole game with the desktop host's screens up: from the
-// start-up screen through the menu into rounds, closing the interstitials that pause the game,
-// and back through the end panel, round after round.
+// start-up screen through the menu into rounds, closing the interstitials that pause the game and
+// the round's popups, and back through the end panel, round after round.
 #include <gtest/gtest.h>
 
 #include "app/autoplay_flow.h"
 #include "game/arena/round/game_manager.h"
+#include "game/menus/menu_control.h"
 #include "platform/engine/engine.h"
 #include "platform/host/desktop_host.h"
 
@@ -18,7 +19,8 @@ TEST(AutoplayFlow, PlaysRoundAfterRoundThroughTheMenuAndTheAds) {
     ASSERT_TRUE(world.loadSceneNow("Startup"));
 
     AutoplayFlow flow;
-    int arenaLoads = 0, interstitials = 0;
+    int arenaLoads = 0, interstitials = 0, popupsClosed = 0;
+    double popupSince = -1.0;
     std::string scene = world.sceneName();
     bool wasShown = false;
     double coveredSince = -1.0;
@@ -40,9 +42,24 @@ TEST(AutoplayFlow, PlaysRoundAfterRoundThroughTheMenuAndTheAds) {
             ASSERT_LT(world.time().unscaledTime - coveredSince, 1.0);
         }
         wasShown = shown;
+        // A popup is read for a moment, then tapped away; the round goes on under it.
+        bool popupUp = false;
+        if (const MenuControl* menu = world.findComponent<MenuControl>())
+            for (const auto* popup : {&menu->StartPopup, &menu->KillPopup1, &menu->KillPopup2})
+                if (const platform::GameObject* g = popup->get(); g && g->activeInHierarchy())
+                    popupUp = true;
+        if (popupUp && popupSince < 0.0) popupSince = world.time().unscaledTime;
+        if (popupUp) {
+            ASSERT_LT(world.time().unscaledTime - popupSince, flow.popupSeconds + 1.0);
+        }
+        if (!popupUp && popupSince >= 0.0) {
+            ++popupsClosed;
+            popupSince = -1.0;
+        }
     }
     EXPECT_EQ(flow.roundsPlayed(), 2);
     EXPECT_GE(arenaLoads, 2);
+    EXPECT_GE(popupsClosed, 2);   // the start popup of each round at least
     EXPECT_GT(interstitials, 0);  // the end panel asks for one, and the overseas pacing does
     EXPECT_FALSE(world.suspended());
 }

@@ -57,9 +57,9 @@ void Autopilot::release() {
 void Autopilot::update() {
     auto* input = world().service<platform::Input>();
     Controll* me = hero();
-    // A frozen round (skill panel, pause) or an ended one belongs to the buttons: lift the finger
-    // once and leave the screen alone.
-    if (!input || !me || world().timeScale() == 0.0f) {
+    // A frozen round (skill panel, pause) or an ended one belongs to the buttons, and so does the
+    // screen while another pilot presses one: lift the finger once and leave the screen alone.
+    if (!input || !me || handsOff || world().timeScale() == 0.0f) {
         release();
         return;
     }

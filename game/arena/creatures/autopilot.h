@@ -26,6 +26,9 @@ class Autopilot : public platform::Component {
     float zoneMargin = 4.0f;
     /// How far past the zone's edge prey is still chased while the countdown allows it.
     float excursion = 6.0f;
+    /// While set the pilot keeps its finger off the screen: the one finger is needed for a
+    /// button (a popup's close) and lifts from the stick, as a player's thumb does.
+    bool handsOff = false;
 
     /// The direction the pilot steers along on the ground plane (world x, z), or zero when it
     /// has nothing to do; chosen every `decisionPeriod`.
