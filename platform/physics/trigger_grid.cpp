@@ -616,7 +616,7 @@ void TriggerGrid::sortByLowCell(std::vector<std::uint32_t>& slots, const Geometr
     slots.swap(sorted_);
 }
 
-void TriggerGrid::sortGroups(const Meets& meets) {
+void TriggerGrid::sortGroups(const Meets& meets, bool spaceOrderFollows) {
     for (Group& g : groups_)
         g.slots.clear();
     for (std::uint32_t s : active_) {
@@ -630,7 +630,8 @@ void TriggerGrid::sortGroups(const Meets& meets) {
         }
         groups_[static_cast<std::size_t>(at)].slots.push_back(s);
     }
-    // A group that no mover searches needs no copies; of movers, only the order they search in.
+    // A group that no mover searches needs no copies; of movers, only the order they search in,
+    // and not even that where the order of space follows.
     for (Group& g : groups_) {
         g.searched = false;
         for (const Group& by : groups_)
@@ -642,7 +643,8 @@ void TriggerGrid::sortGroups(const Meets& meets) {
         g.flat = g.slots.size() <= kFlatGroup;
         if (g.slots.empty()) continue;
         if (!g.searched) {
-            if (g.movers && !g.flat) sortByLowCell(g.slots, cellsFor(g.slots));
+            if (g.movers && !g.flat && !spaceOrderFollows)
+                sortByLowCell(g.slots, cellsFor(g.slots));
             continue;
         }
         if (!g.flat) {
@@ -755,7 +757,18 @@ void TriggerGrid::sortBySpace() {
 
 void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
-    sortGroups(meets);
+    // What the search reads of the statics and the movers' records, while it fits in the
+    // processor's nearest cache, stays there from search to search: then neither the order nor
+    // fetching ahead pays.
+    constexpr std::size_t kNearCache = 32 * 1024;
+    std::size_t packedBytes = items_.size() * (sizeof(Item) + sizeof(TouchShape));
+    for (const Level& level : levels_)
+        packedBytes +=
+            level.items.size() * sizeof(PackedItem) + level.ballShapes.size() * sizeof(Ball) +
+            level.ballSlots.size() * sizeof(std::uint32_t) +
+            level.start.size() * sizeof(std::uint32_t) + level.halves.size() * sizeof(Vec3);
+    const bool fetchAhead = packedBytes > kNearCache;
+    sortGroups(meets, fetchAhead && !levels_.empty());
 
     // The movers are taken in the order of the cells of their low corners, so that the cells
     // searched by one are near those searched by the one before, in memory too.
@@ -774,17 +787,6 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
         for (const Copy& a : group.cells.items)
             if (a.low) order_.push_back(a.slot);
     }
-    // What the search reads of the statics and the movers' records, while it fits in the
-    // processor's nearest cache, stays there from search to search: then neither the order nor
-    // fetching ahead pays.
-    constexpr std::size_t kNearCache = 32 * 1024;
-    std::size_t packedBytes = items_.size() * (sizeof(Item) + sizeof(TouchShape));
-    for (const Level& level : levels_)
-        packedBytes +=
-            level.items.size() * sizeof(PackedItem) + level.ballShapes.size() * sizeof(Ball) +
-            level.ballSlots.size() * sizeof(std::uint32_t) +
-            level.start.size() * sizeof(std::uint32_t) + level.halves.size() * sizeof(Vec3);
-    const bool fetchAhead = packedBytes > kNearCache;
     if (fetchAhead) sortBySpace();
     // The runs of packed items that a mover reads are fetched a few movers ahead, and before
     // that the mover's own records, which those runs are found from.

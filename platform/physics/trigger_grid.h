@@ -222,7 +222,9 @@ class TriggerGrid {
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
     /// Puts `slots` in the order of their low corners' cells in `g`, stable within a cell.
     void sortByLowCell(std::vector<std::uint32_t>& slots, const Geometry& g);
-    void sortGroups(const Meets& meets);
+    /// With `spaceOrderFollows`, the movers are put in the order of space after this, and the
+    /// groups that no mover searches are left in any order.
+    void sortGroups(const Meets& meets, bool spaceOrderFollows);
     /// Puts `order_` in the order of the cells of the finest level.
     void sortBySpace();
     /// Searches `group`, whose code pairs with that of mover `m`.
