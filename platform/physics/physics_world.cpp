@@ -204,6 +204,9 @@ physics::TouchShape touchShapeOf(const TestShape& t) {
     if (t.type == SPHERE_SHAPE_PROXYTYPE) {
         s.kind = physics::TouchShape::Kind::Sphere;
         s.radius = t.radius;
+        // Bullet's bounds of a sphere are its centre less and plus its radius, and placeInGrid
+        // grows them by kPairReach.
+        s.reach = kPairReach;
     } else if (t.type == BOX_SHAPE_PROXYTYPE && t.basis == btMatrix3x3::getIdentity()) {
         // Then the box's frame differs from the world's by its origin alone, to the last bit.
         s.kind = physics::TouchShape::Kind::Box;

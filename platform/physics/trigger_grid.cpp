@@ -1,10 +1,12 @@
 #include "platform/physics/trigger_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <type_traits>
 
 #include "platform/physics/shape_touch.h"
@@ -115,6 +117,17 @@ int sizeClass(const Bounds& b) {
     return std::clamp(static_cast<int>(std::floor(std::log2(size) / 2.0f)), kLowest, kHighest);
 }
 
+/// Whether the bounds of a static are exactly those its sphere gives (see `TouchShape::reach`):
+/// then the sphere alone, packed as a ball, finds the same candidates.
+bool boundsFollowFromSphere(const Bounds& b, const TouchShape& s) {
+    if (s.kind != TouchShape::Kind::Sphere) return false;
+    for (int a = 0; a < 3; ++a)
+        if (!((s.center[a] - s.radius) - s.reach == b.min[a]) ||
+            !((s.center[a] + s.radius) + s.reach == b.max[a]))
+            return false;
+    return true;
+}
+
 /// The grid from `origin` over `extent` whose cell edge, grown from `edge` by quarters, is the
 /// first that needs no more than `wanted` cells.
 TriggerGrid::Geometry fittedGeometry(Vec3 origin, Vec3 extent, double edge, double wanted) {
@@ -207,19 +220,29 @@ void TriggerGrid::unpack(std::uint32_t slot) {
     const Item& it = items_[slot];
     Level& level = levels_[it.level];
     // No comparison with NaN holds: the copy never overlaps anything again.
+    if (level.balls) {
+        level.ballShapes[it.packedAt].x = std::numeric_limits<float>::quiet_NaN();
+        return;
+    }
     level.items[it.packedAt].minX = std::numeric_limits<float>::quiet_NaN();
     level.items[it.packedAt].maxX = std::numeric_limits<float>::quiet_NaN();
 }
 
 TriggerGrid::Geometry TriggerGrid::cellsFor(const std::vector<std::uint32_t>& slots) const {
+    return cellsOver(
+        slots.size(), [&](std::size_t i) -> const Bounds& { return items_[slots[i]].bounds; }, 4);
+}
+
+template <class BoundsOf>
+TriggerGrid::Geometry TriggerGrid::cellsOver(std::size_t n, BoundsOf&& boundsOf,
+                                             std::size_t itemsPerCell) {
     // The grid spans the items' bounds; its edge is at least the items' mean size, so that an item
-    // covers few cells, and grows until there are no more cells than a quarter of the items (a
-    // few items to a cell are read in one go; more cells would cost more lookups).
+    // covers few cells, and grows until there are no more cells than a share of the items.
     Bounds all{Vec3(INFINITY), Vec3(-INFINITY)};
     double sizes = 0.0;
     std::size_t counted = 0;
-    for (std::uint32_t s : slots) {
-        const Bounds& b = items_[s].bounds;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Bounds& b = boundsOf(i);
         if (!finite(b)) continue;
         all.min = glm::min(all.min, b.min);
         all.max = glm::max(all.max, b.max);
@@ -229,17 +252,25 @@ TriggerGrid::Geometry TriggerGrid::cellsFor(const std::vector<std::uint32_t>& sl
     }
     if (counted == 0) return {};
     return fittedGeometry(all.min, all.max - all.min, std::max(sizes / double(counted), 1e-3),
-                          double(std::max<std::size_t>(counted / 4, 1)));
+                          double(std::max<std::size_t>(counted / itemsPerCell, 1)));
 }
 
 void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
+    // What the copies need of the items, read once in one pass: the slots lead all over the
+    // records, which three passes would read three times.
+    gathered_.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        gathered_[i] = {items_[slots[i]].bounds, items_[slots[i]].filter.body};
+    // About an item to a cell: a search tests every copy in the cells it covers, and each of
+    // them leads to a test of the pair's cell, while the copies cost little more to sort.
     Geometry& g = cells.geometry;
-    g = cellsFor(slots);
+    g = cellsOver(
+        gathered_.size(), [&](std::size_t i) -> const Bounds& { return gathered_[i].bounds; }, 1);
     // Each item's cells are worked out once, for the count and again for the copies.
     cells.start.assign(g.cells() + 1, 0);
     spans_.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        spans_[i] = cellsOf(g, items_[slots[i]].bounds);
+        spans_[i] = cellsOf(g, gathered_[i].bounds);
         forCells(g, spans_[i], [&](int, int, int, std::size_t c) { ++cells.start[c + 1]; });
     }
     for (std::size_t c = 1; c < cells.start.size(); ++c)
@@ -248,15 +279,15 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::uint32_t s = slots[i];
-        const Bounds bounds = items_[s].bounds;
-        const Filter filter = items_[s].filter;
+        const Bounds bounds = gathered_[i].bounds;
+        const std::uint32_t body = gathered_[i].body;
         // Written field by field: a whole copy built first is read back in pieces that straddle
         // the stores just made, and each such read waits until those stores are done.
         bool first = true;  // the first cell visited is that of the low corner
         forCells(g, spans_[i], [&](int, int, int, std::size_t c) {
             Copy& to = cells.items[cursor_[c]++];
             to.bounds = bounds;
-            to.filter = filter;
+            to.body = body;
             to.slot = s;
             to.low = first;
             first = false;
@@ -265,20 +296,31 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
 }
 
 void TriggerGrid::packStatics() {
-    std::map<std::pair<TouchShape::Kind, int>, std::vector<std::uint32_t>> classes;
+    // By shape kind and size class; spheres packed as balls also by code and reach, which a
+    // level of balls holds once for all.
+    using Key = std::tuple<TouchShape::Kind, int, std::uint64_t>;
+    std::map<Key, std::vector<std::uint32_t>> classes;
     for (std::uint32_t s = 0; s < items_.size(); ++s) {
         Item& it = items_[s];
         if (it.state != State::Packed && it.state != State::Loose) continue;
         if (it.state == State::Loose) deactivate(s);
         it.state = State::Packed;
-        classes[{shapes_[s].kind, sizeClass(it.bounds)}].push_back(s);
+        const TouchShape& shape = shapes_[s];
+        const std::uint64_t ball = boundsFollowFromSphere(it.bounds, shape)
+                                       ? (std::uint64_t(1) << 40) |
+                                             (std::uint64_t(codeOf(it.filter)) << 32) |
+                                             std::bit_cast<std::uint32_t>(shape.reach)
+                                       : 0;
+        classes[{shape.kind, sizeClass(it.bounds), ball}].push_back(s);
     }
     levels_.assign(classes.size(), Level{});
     std::size_t l = 0;
     for (const auto& [key, slots] : classes) {
         for (std::uint32_t s : slots)
-            items_[s].level = static_cast<std::uint8_t>(l);
-        levels_[l].kind = key.first;
+            items_[s].level = static_cast<std::uint16_t>(l);
+        levels_[l].kind = std::get<0>(key);
+        levels_[l].balls = std::get<2>(key) != 0;
+        levels_[l].ballReach = shapes_[slots.front()].reach;
         packLevel(slots, levels_[l++]);
     }
     looseStatics_ = 0;
@@ -311,10 +353,24 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
         ++level.start[cellOf(items_[s].bounds) + 1];
     for (std::size_t c = 1; c < level.start.size(); ++c)
         level.start[c] += level.start[c - 1];
-    level.items.resize(slots.size());
     using Kind = TouchShape::Kind;
-    if (level.kind == Kind::Box) level.halves.resize(slots.size());
     cursor_.assign(level.start.begin(), level.start.end() - 1);
+    if (level.balls) {
+        level.ballShapes.resize(slots.size());
+        level.ballSlots.resize(slots.size());
+        for (std::uint32_t s : slots) {
+            Item& it = items_[s];
+            const std::uint32_t k = cursor_[cellOf(it.bounds)]++;
+            it.packedAt = k;
+            const TouchShape& shape = shapes_[s];
+            level.ballShapes[k] = {shape.center.x, shape.center.y, shape.center.z, shape.radius};
+            level.ballSlots[k] = s;
+            level.codes |= std::uint64_t(1) << codeOf(it.filter);
+        }
+        return;
+    }
+    level.items.resize(slots.size());
+    if (level.kind == Kind::Box) level.halves.resize(slots.size());
     for (std::uint32_t s : slots) {
         Item& it = items_[s];
         const std::uint32_t k = cursor_[cellOf(it.bounds)]++;
@@ -368,13 +424,46 @@ void TriggerGrid::prefetchLevel(const Level& level, std::uint32_t m) const {
     const Item& a = items_[m];
     const CellRange r = rangeOf(level, a.bounds);
     const Geometry& g = level.geometry;
+    const char* records = level.balls ? reinterpret_cast<const char*>(level.ballShapes.data())
+                                      : reinterpret_cast<const char*>(level.items.data());
+    const std::size_t size = level.balls ? sizeof(Ball) : sizeof(PackedItem);
     for (int z = r.z0; z <= r.z1; ++z)
         for (int y = r.y0; y <= r.y1; ++y) {
             const std::uint32_t to = level.start[g.index(r.x1, y, z) + 1];
-            for (std::uint32_t k = level.start[g.index(r.x0, y, z)]; k < to;
-                 k += 64 / sizeof(PackedItem))
-                __builtin_prefetch(&level.items[k]);
-            if (to > 0) __builtin_prefetch(&level.items[to - 1]);
+            const std::uint32_t from = level.start[g.index(r.x0, y, z)];
+            for (std::size_t at = from * size; at < to * size; at += 64)
+                __builtin_prefetch(records + at);
+            if (to > from) __builtin_prefetch(records + to * size - 1);
+        }
+}
+
+template <class Test>
+void TriggerGrid::searchBalls(const Level& level, const CellRange& r, std::uint32_t m, Test&& test,
+                              SlotPairs& touching, SlotPairs& untested) const {
+    // A ball's bounds worked out again, the three axes at once in vector registers, in the same
+    // float operations that made them: the same bits, so the same candidates as stored bounds.
+    // The fourth lane compares the radius against infinite bounds, which always holds. The
+    // level has one code, which the caller found to pair with the mover's.
+    using F4 = float __attribute__((vector_size(16)));
+    using U8 = std::uint64_t __attribute__((vector_size(16)));
+    const Bounds& b = items_[m].bounds;
+    const F4 lo = {b.min.x, b.min.y, b.min.z, -INFINITY};
+    const F4 hi = {b.max.x, b.max.y, b.max.z, INFINITY};
+    const F4 reach = {level.ballReach, level.ballReach, level.ballReach, level.ballReach};
+    const Geometry& g = level.geometry;
+    for (int z = r.z0; z <= r.z1; ++z)
+        for (int y = r.y0; y <= r.y1; ++y) {
+            const std::uint32_t to = level.start[g.index(r.x1, y, z) + 1];
+            for (std::uint32_t k = level.start[g.index(r.x0, y, z)]; k < to; ++k) {
+                F4 v;
+                std::memcpy(&v, &level.ballShapes[k], sizeof v);
+                const F4 radius = __builtin_shufflevector(v, v, 3, 3, 3, 3);
+                const auto inside = (lo <= (v + radius) + reach) & ((v - radius) - reach <= hi);
+                U8 halves;
+                std::memcpy(&halves, &inside, sizeof halves);
+                if ((halves[0] & halves[1]) == ~std::uint64_t(0))
+                    record(test(level.ballShapes[k]), m, level.ballSlots[k], touching, untested);
+            }
         }
 }
 
@@ -386,6 +475,30 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
     const Geometry& g = level.geometry;
     const CellRange r = rangeOf(level, a.bounds);
     const TouchShape& shape = shapes_[m];
+    using Kind = TouchShape::Kind;
+    auto result = [](bool t) { return t ? Touch::Touching : Touch::Apart; };
+    if (level.balls) {
+        auto center = [](const Ball& p) { return Vec3(p.x, p.y, p.z); };
+        if (shape.kind == Kind::Sphere)
+            searchBalls(
+                level, r, m,
+                [&](const Ball& p) {
+                    return result(spheresTouch(shape.center, shape.radius, center(p), p.radius));
+                },
+                touching, untested);
+        else if (shape.kind == Kind::Box)
+            searchBalls(
+                level, r, m,
+                [&](const Ball& p) {
+                    return result(sphereTouchesBox(center(p) - shape.center, p.radius, shape.half,
+                                                   shape.margin));
+                },
+                touching, untested);
+        else
+            searchBalls(
+                level, r, m, [](const Ball&) { return Touch::Untested; }, touching, untested);
+        return;
+    }
     const Bounds& b = a.bounds;
     // One loop for each pair of shape kinds, so that the test of a candidate has no choices left.
     auto search = [&](auto&& test) {
@@ -404,9 +517,7 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
                 }
             }
     };
-    auto result = [](bool t) { return t ? Touch::Touching : Touch::Apart; };
     auto center = [](const PackedItem& p) { return Vec3(p.centerX, p.centerY, p.centerZ); };
-    using Kind = TouchShape::Kind;
     if (shape.kind == Kind::Sphere && level.kind == Kind::Sphere)
         search([&](std::uint32_t, const PackedItem& p) {
             return result(spheresTouch(shape.center, shape.radius, center(p), p.size));
@@ -568,7 +679,7 @@ void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSl
             const Copy& b = group.cells.items[k];
             // The copies of a group share one code, which the caller found to pair with the
             // searcher's: of the filters only the bodies are left to compare.
-            if ((!higherSlotsOnly | (b.slot > m)) & (a.filter.body != b.filter.body) &
+            if ((!higherSlotsOnly | (b.slot > m)) & (a.filter.body != b.body) &
                     overlap(a.bounds, b.bounds) &&
                 ownsPair(g, b.bounds, r.x0, r.y0, r.z0, x, y, z))
                 record(touch(shapes_[m], shapes_[b.slot]), m, b.slot, touching, untested);
@@ -608,9 +719,10 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
     constexpr std::size_t kNearCache = 32 * 1024;
     std::size_t packedBytes = items_.size() * (sizeof(Item) + sizeof(TouchShape));
     for (const Level& level : levels_)
-        packedBytes += level.items.size() * sizeof(PackedItem) +
-                       level.start.size() * sizeof(std::uint32_t) +
-                       level.halves.size() * sizeof(Vec3);
+        packedBytes +=
+            level.items.size() * sizeof(PackedItem) + level.ballShapes.size() * sizeof(Ball) +
+            level.ballSlots.size() * sizeof(std::uint32_t) +
+            level.start.size() * sizeof(std::uint32_t) + level.halves.size() * sizeof(Vec3);
     const bool fetchAhead = packedBytes > kNearCache;
     if (fetchAhead) sortBySpace();
     // The runs of packed items that a mover reads are fetched a few movers ahead, and before

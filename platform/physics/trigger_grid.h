@@ -27,6 +27,10 @@ struct TouchShape {
     Vec3 half{0.0f};
     float radius = 0.0f;
     float margin = 0.0f;
+    /// How much a sphere's bounds are larger than the sphere each way. Where they are exactly its
+    /// centre less the radius less this, and plus the radius plus this (in floats, in that order),
+    /// the grid keeps a static sphere as its centre and radius alone.
+    float reach = 0.0f;
     bool operator==(const TouchShape&) const = default;
 };
 
@@ -99,7 +103,7 @@ class TriggerGrid {
         Bounds bounds;
         Filter filter;
         State state = State::None;
-        std::uint8_t level = 0;       // while packed: its level in `levels_`
+        std::uint16_t level = 0;      // while packed: its level in `levels_`
         std::uint32_t listIndex = 0;  // place in `active_` while loose or moving
         std::uint32_t packedAt = 0;   // while packed: its place in its level
     };
@@ -108,9 +112,14 @@ class TriggerGrid {
     /// another mover reads of them, read in the order of the cells instead of the slots.
     struct Copy {
         Bounds bounds;
-        Filter filter;
+        std::uint32_t body;  // of the filter: the rest is the group's
         std::uint32_t slot;
         bool low;  // in the cell of its low corner: the one copy of each item that searches
+    };
+    /// What the copies of an item take from it, gathered in the order of the group's slots.
+    struct Gathered {
+        Bounds bounds;
+        std::uint32_t body;
     };
     /// The copies sorted by cell: those of cell c are `items[start[c]..start[c + 1])`.
     struct Cells {
@@ -152,6 +161,13 @@ class TriggerGrid {
     /// The statics of one shape kind and size class, each in the one cell of its low corner, so
     /// that no pair is found twice; a search reaches down by the class's largest size to find
     /// those that start in cells below its own.
+    /// A static sphere whose bounds follow from its centre and radius, as packed: a third of a
+    /// `PackedItem`, so that a search of many spheres reads a third of the memory.
+    struct alignas(16) Ball {
+        float x, y, z;  // its centre; x is NaN once it changed or went
+        float radius;
+    };
+    static_assert(sizeof(Ball) == 16);
     struct Level {
         TouchShape::Kind kind = TouchShape::Kind::Bounds;
         Geometry geometry;
@@ -160,7 +176,19 @@ class TriggerGrid {
         std::vector<std::uint32_t> start;
         std::vector<PackedItem> items;
         std::vector<Vec3> halves;  // of boxes, without their margins, by place
+        // Instead of `items`, a level of spheres whose bounds follow from their shapes, all of one
+        // code and one `TouchShape::reach`: their centres and radii, and apart from them their
+        // slots, which only the pairs found read.
+        bool balls = false;
+        float ballReach = 0.0f;
+        std::vector<Ball> ballShapes;
+        std::vector<std::uint32_t> ballSlots;
     };
+    /// The pairs of mover `m` with the balls of `level` in cells `r`; `test(ball)` tests the
+    /// shapes of a candidate.
+    template <class Test>
+    void searchBalls(const Level& level, const CellRange& r, std::uint32_t m, Test&& test,
+                     SlotPairs& touching, SlotPairs& untested) const;
     /// The cells of a level that a search for `bounds` reads.
     static CellRange rangeOf(const Level& level, const Bounds& bounds);
 
@@ -171,6 +199,10 @@ class TriggerGrid {
     void unpack(std::uint32_t slot);
     /// The cells that the copies of `slots` are sorted into.
     Geometry cellsFor(const std::vector<std::uint32_t>& slots) const;
+    /// The cells for `n` items, the bounds of item i being `boundsOf(i)`, with no more cells than
+    /// one for every `itemsPerCell` items.
+    template <class BoundsOf>
+    static Geometry cellsOver(std::size_t n, BoundsOf&& boundsOf, std::size_t itemsPerCell);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
     /// Puts `slots` in the order of their low corners' cells in `g`, stable within a cell.
     void sortByLowCell(std::vector<std::uint32_t>& slots, const Geometry& g);
@@ -197,6 +229,7 @@ class TriggerGrid {
     std::array<std::int16_t, 128> groupOf_;  // by code, plus 64 for movers; -1 for none yet
     std::vector<std::uint32_t> cursor_;      // scratch of the sort
     std::vector<CellRange> spans_;           // scratch of the sort: the cells of each item
+    std::vector<Gathered> gathered_;         // scratch of the sort
     std::vector<std::uint32_t> order_;       // scratch: the movers in the order they search
     std::vector<std::uint32_t> sorted_;      // scratch of the sort of `order_`
     std::vector<std::uint32_t> orderCells_;  // scratch of the sort of `order_`: each one's cell

@@ -312,6 +312,9 @@ TEST(TriggerGrid, SpheresAndBoxesPairOnlyWhenTheyTouch) {
         if (kind < 6) {
             s.kind = Kind::Sphere;
             s.radius = mover && kind < 2 ? rng.range(6.0f, 15.0f) : rng.range(0.05f, 2.0f);
+            // Most say how their bounds follow from them, so that the statics among them pack
+            // as balls; the others keep their bounds.
+            s.reach = kind < 4 ? kReach : 0.0f;
         } else {
             s.kind = kind < 9 ? Kind::Box : Kind::Bounds;
             s.half = kind == 6 ? Vec3(rng.range(4.0f, 12.0f), 1.0f, rng.range(0.1f, 12.0f))
@@ -445,36 +448,39 @@ TEST(TriggerGrid, ShapesExactlyTouchingPairAndAHairApartDoNot) {
         {"a box over many cells, far end", box({}, Vec3(20.0f, 1.0f, 0.5f)),
          sphere({-20.5f, 0, 0}, 0.5f), true},
     };
-    // Offsets of few bits, so that moving both shapes keeps their distance exact.
+    // Offsets of few bits, so that moving both shapes keeps their distance exact. A static sphere
+    // is packed as a ball when it says how its bounds follow from it, else with its bounds.
     for (const Case& c : cases)
         for (const Vec3 offset : {Vec3(0.0f), Vec3(1.375f, 0.0f, 0.0f), Vec3(2.5f, 0.0f, 2.5f),
-                                  Vec3(-3.75f, 0.0f, 4.125f)}) {
-            TriggerGrid grid;
-            std::uint32_t slot = 0;
-            for (int x = -12; x <= 12; ++x)
-                for (int z = -12; z <= 12; ++z) {
-                    const auto s = sphere(Vec3(float(x) * 2.5f, 0.0f, float(z) * 2.5f), 0.25f);
-                    grid.set(slot++, boundsOf(s), lattice, s);
-                }
-            physics::TouchShape fixed = c.fixed;
-            physics::TouchShape mover = c.mover;
-            fixed.center += offset;
-            mover.center += offset;
-            // The nearest place where the distance along x, as a float, is past the case's.
-            const float along = mover.center.x - fixed.center.x;
-            while (c.hairFurther && !(mover.center.x - fixed.center.x > along))
-                mover.center.x = std::nextafter(mover.center.x, INFINITY);
-            const std::uint32_t a = slot++;
-            const std::uint32_t b = slot++;
-            grid.set(a, boundsOf(fixed), statik, fixed);
-            Pairs touching;
-            Pairs untested;
-            grid.findPairs(meets, touching, untested);  // packs the statics
-            ASSERT_EQ(grid.looseStatics(), 0u);
-            grid.set(b, boundsOf(mover), {1, 1, false}, mover);
-            grid.findPairs(meets, touching, untested);
-            EXPECT_EQ(untested, Pairs{}) << c.name;
-            EXPECT_EQ(touching, c.touching ? (Pairs{{b, a}}) : Pairs{})
-                << c.name << " at " << offset.x << ", " << offset.z;
-        }
+                                  Vec3(-3.75f, 0.0f, 4.125f)})
+            for (const float reach : {kReach, 0.0f}) {
+                TriggerGrid grid;
+                std::uint32_t slot = 0;
+                for (int x = -12; x <= 12; ++x)
+                    for (int z = -12; z <= 12; ++z) {
+                        const auto s = sphere(Vec3(float(x) * 2.5f, 0.0f, float(z) * 2.5f), 0.25f);
+                        grid.set(slot++, boundsOf(s), lattice, s);
+                    }
+                physics::TouchShape fixed = c.fixed;
+                physics::TouchShape mover = c.mover;
+                if (fixed.kind == Kind::Sphere) fixed.reach = reach;
+                fixed.center += offset;
+                mover.center += offset;
+                // The nearest place where the distance along x, as a float, is past the case's.
+                const float along = mover.center.x - fixed.center.x;
+                while (c.hairFurther && !(mover.center.x - fixed.center.x > along))
+                    mover.center.x = std::nextafter(mover.center.x, INFINITY);
+                const std::uint32_t a = slot++;
+                const std::uint32_t b = slot++;
+                grid.set(a, boundsOf(fixed), statik, fixed);
+                Pairs touching;
+                Pairs untested;
+                grid.findPairs(meets, touching, untested);  // packs the statics
+                ASSERT_EQ(grid.looseStatics(), 0u);
+                grid.set(b, boundsOf(mover), {1, 1, false}, mover);
+                grid.findPairs(meets, touching, untested);
+                EXPECT_EQ(untested, Pairs{}) << c.name;
+                EXPECT_EQ(touching, c.touching ? (Pairs{{b, a}}) : Pairs{})
+                    << c.name << " at " << offset.x << ", " << offset.z << " reach " << reach;
+            }
 }
