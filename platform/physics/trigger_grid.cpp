@@ -255,17 +255,55 @@ TriggerGrid::Geometry TriggerGrid::cellsOver(std::size_t n, BoundsOf&& boundsOf,
                           double(std::max<std::size_t>(counted / itemsPerCell, 1)));
 }
 
-void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
+void TriggerGrid::sortSearched(Group& group) {
     // What the copies need of the items, read once in one pass: the slots lead all over the
-    // records, which three passes would read three times.
+    // records, which several passes would read several times.
+    const std::vector<std::uint32_t>& slots = group.slots;
     gathered_.resize(slots.size());
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        gathered_[i] = {items_[slots[i]].bounds, items_[slots[i]].filter.body};
+    Vec3 reach{0.0f};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const Bounds& b = items_[slots[i]].bounds;
+        gathered_[i] = {b, items_[slots[i]].filter.body};
+        reach = glm::max(reach, b.max - b.min);
+    }
     // About an item to a cell: a search tests every copy in the cells it covers, and each of
     // them leads to a test of the pair's cell, while the copies cost little more to sort.
-    Geometry& g = cells.geometry;
-    g = cellsOver(
+    const Geometry g = cellsOver(
         gathered_.size(), [&](std::size_t i) -> const Bounds& { return gathered_[i].bounds; }, 1);
+    // Items no larger than two cells are each kept once, in the cell of its low corner, and a
+    // search reaches down into at most two more cells per axis; larger ones would have every
+    // search read many cells, and go as copies into every cell they cover.
+    const float edge = 1.0f / g.inverseEdge;
+    group.lowCells = reach.x <= 2.0f * edge && reach.y <= 2.0f * edge && reach.z <= 2.0f * edge;
+    if (!group.lowCells) {
+        group.cells.geometry = g;
+        sortIntoCells(slots, group.cells);
+        return;
+    }
+    group.lowGeometry = g;
+    group.lowReach = reach;
+    std::vector<std::uint32_t>& start = group.lowStart;
+    start.assign(g.cells() + 1, 0);
+    orderCells_.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const Bounds& b = gathered_[i].bounds;
+        orderCells_[i] = static_cast<std::uint32_t>(
+            g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z)));
+        ++start[orderCells_[i] + 1];
+    }
+    for (std::size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    cursor_.assign(start.begin(), start.end() - 1);
+    // A block of copies read from any place within the last ones stays inside the arrays.
+    group.copies.resize(slots.size(), Flat::kLanes - 1);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        group.copies.set(cursor_[orderCells_[i]]++, gathered_[i].bounds, gathered_[i].body,
+                         slots[i]);
+}
+
+void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells) {
+    // The items' copies were gathered in `gathered_`, in the order of `slots`.
+    const Geometry& g = cells.geometry;
     // Each item's cells are worked out once, for the count and again for the copies.
     cells.start.assign(g.cells() + 1, 0);
     spans_.resize(slots.size());
@@ -394,18 +432,18 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
     }
 }
 
-TriggerGrid::CellRange TriggerGrid::rangeOf(const Level& level, const Bounds& b) {
-    // An item that overlaps the bounds has its low corner at most the level's reach below
+TriggerGrid::CellRange TriggerGrid::rangeOf(const Geometry& g, const Vec3& itemReach,
+                                            const Bounds& b) {
+    // An item that overlaps the bounds has its low corner at most the items' reach below
     // theirs: reach a little further, so that rounding cannot leave a cell out.
     // The three axes at once, in vector registers, each lane in the same operations as
     // `Geometry::cellOf`: six cells one at a time cost more than the search of a small level.
     using F4 = float __attribute__((vector_size(16)));
     using I4 = std::int32_t __attribute__((vector_size(16)));
     constexpr float kRounding = 1.0f / (1 << 20);
-    const Geometry& g = level.geometry;
     const F4 lo = {b.min.x, b.min.y, b.min.z, 0.0f};
     const F4 hi = {b.max.x, b.max.y, b.max.z, 0.0f};
-    const F4 reach = {level.reach.x, level.reach.y, level.reach.z, 0.0f};
+    const F4 reach = {itemReach.x, itemReach.y, itemReach.z, 0.0f};
     const F4 origin = {g.origin.x, g.origin.y, g.origin.z, 0.0f};
     const F4 last = {float(g.n[0] - 1), float(g.n[1] - 1), float(g.n[2] - 1), 0.0f};
     const F4 magnitude = lo < 0.0f ? -lo : lo;
@@ -536,9 +574,9 @@ void TriggerGrid::searchLevel(const Level& level, std::uint32_t m, const Meets& 
         search([](std::uint32_t, const PackedItem&) { return Touch::Untested; });
 }
 
-void TriggerGrid::Flat::resize(std::size_t copies) {
+void TriggerGrid::Flat::resize(std::size_t copies, std::size_t spare) {
     // Rounded up to whole blocks; no comparison with NaN holds, so the padding overlaps nothing.
-    const std::size_t n = (copies + kLanes - 1) / kLanes * kLanes;
+    const std::size_t n = (copies + spare + kLanes - 1) / kLanes * kLanes;
     for (auto* v : {&minX, &maxX, &minY, &maxY, &minZ, &maxZ}) {
         v->resize(n);
         std::fill(v->begin() + std::ptrdiff_t(copies), v->end(),
@@ -578,7 +616,7 @@ void TriggerGrid::sortByLowCell(std::vector<std::uint32_t>& slots, const Geometr
     slots.swap(sorted_);
 }
 
-void TriggerGrid::sortGroups(const Meets& meets) {
+void TriggerGrid::sortGroups(const Meets& meets, bool spaceOrderFollows) {
     for (Group& g : groups_)
         g.slots.clear();
     for (std::uint32_t s : active_) {
@@ -592,7 +630,8 @@ void TriggerGrid::sortGroups(const Meets& meets) {
         }
         groups_[static_cast<std::size_t>(at)].slots.push_back(s);
     }
-    // A group that no mover searches needs no copies; of movers, only the order they search in.
+    // A group that no mover searches needs no copies; of movers, only the order they search in,
+    // and not even that where the order of space follows.
     for (Group& g : groups_) {
         g.searched = false;
         for (const Group& by : groups_)
@@ -604,11 +643,12 @@ void TriggerGrid::sortGroups(const Meets& meets) {
         g.flat = g.slots.size() <= kFlatGroup;
         if (g.slots.empty()) continue;
         if (!g.searched) {
-            if (g.movers && !g.flat) sortByLowCell(g.slots, cellsFor(g.slots));
+            if (g.movers && !g.flat && !spaceOrderFollows)
+                sortByLowCell(g.slots, cellsFor(g.slots));
             continue;
         }
         if (!g.flat) {
-            sortIntoCells(g.slots, g.cells);
+            sortSearched(g);
             continue;
         }
         g.copies.resize(g.slots.size());
@@ -619,7 +659,8 @@ void TriggerGrid::sortGroups(const Meets& meets) {
     }
 }
 
-void TriggerGrid::searchFlat(const Flat& flat, std::uint32_t m, bool higherSlotsOnly,
+template <class Runs>
+void TriggerGrid::searchFlat(const Flat& flat, Runs&& runs, std::uint32_t m, bool higherSlotsOnly,
                              SlotPairs& touching, SlotPairs& untested) const {
     // Four copies at a time, in the processor's vector registers: the same comparisons as
     // `overlap`, so the same pairs.
@@ -644,14 +685,16 @@ void TriggerGrid::searchFlat(const Flat& flat, std::uint32_t m, bool higherSlots
     const F4 hiZ = {b.max.z, b.max.z, b.max.z, b.max.z};
     const U4 body = {a.filter.body, a.filter.body, a.filter.body, a.filter.body};
     const U4 self = {m, m, m, m};
-    const std::size_t n = flat.slot.size();
-    auto search = [&](auto higherOnly) {
-        for (std::size_t j = 0; j < n; j += Flat::kLanes) {
+    const U4 lanes = {0, 1, 2, 3};
+    auto search = [&](auto higherOnly, std::size_t from, std::size_t to) {
+        const auto end = static_cast<std::uint32_t>(to);
+        for (std::size_t j = from; j < to; j += Flat::kLanes) {
             const U4 slots = load(flat.slot, j);
+            const auto at = static_cast<std::uint32_t>(j);
             I4 hit = (loX <= load(flat.maxX, j)) & (load(flat.minX, j) <= hiX) &
                      (loY <= load(flat.maxY, j)) & (load(flat.minY, j) <= hiY) &
                      (loZ <= load(flat.maxZ, j)) & (load(flat.minZ, j) <= hiZ) &
-                     (load(flat.body, j) != body);
+                     (load(flat.body, j) != body) & (lanes + at < end);
             // Of a group's own copies only those of higher slots: each pair once.
             if constexpr (higherOnly) hit &= slots > self;
             std::uint64_t halves[2];
@@ -663,15 +706,30 @@ void TriggerGrid::searchFlat(const Flat& flat, std::uint32_t m, bool higherSlots
         }
     };
     if (higherSlotsOnly)
-        search(std::true_type{});
+        runs([&](std::size_t from, std::size_t to) { search(std::true_type{}, from, to); });
     else
-        search(std::false_type{});
+        runs([&](std::size_t from, std::size_t to) { search(std::false_type{}, from, to); });
 }
 
 void TriggerGrid::searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly,
                               SlotPairs& touching, SlotPairs& untested) const {
-    if (group.flat) return searchFlat(group.copies, m, higherSlotsOnly, touching, untested);
+    if (group.flat) {
+        auto all = [&](auto&& visit) { visit(0, group.copies.slot.size()); };
+        return searchFlat(group.copies, all, m, higherSlotsOnly, touching, untested);
+    }
     const Item& a = items_[m];
+    if (group.lowCells) {
+        // Each row of cells searched is one run of copies.
+        const Geometry& g = group.lowGeometry;
+        const CellRange r = rangeOf(g, group.lowReach, a.bounds);
+        auto rows = [&](auto&& visit) {
+            for (int z = r.z0; z <= r.z1; ++z)
+                for (int y = r.y0; y <= r.y1; ++y)
+                    visit(group.lowStart[g.index(r.x0, y, z)],
+                          group.lowStart[g.index(r.x1, y, z) + 1]);
+        };
+        return searchFlat(group.copies, rows, m, higherSlotsOnly, touching, untested);
+    }
     const Geometry& g = group.cells.geometry;
     const CellRange r = cellsOf(g, a.bounds);
     forCells(g, r, [&](int x, int y, int z, std::size_t c) {
@@ -699,20 +757,6 @@ void TriggerGrid::sortBySpace() {
 
 void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& untested) {
     if (looseStatics_ > rebuildAfter(statics_)) packStatics();
-    sortGroups(meets);
-
-    // The movers are taken in the order of the cells of their low corners, so that the cells
-    // searched by one are near those searched by the one before, in memory too.
-    order_.clear();
-    for (const Group& group : groups_) {
-        if (!group.movers) continue;
-        if (group.flat || !group.searched) {
-            order_.insert(order_.end(), group.slots.begin(), group.slots.end());
-            continue;
-        }
-        for (const Copy& a : group.cells.items)
-            if (a.low) order_.push_back(a.slot);
-    }
     // What the search reads of the statics and the movers' records, while it fits in the
     // processor's nearest cache, stays there from search to search: then neither the order nor
     // fetching ahead pays.
@@ -724,6 +768,25 @@ void TriggerGrid::findPairs(const Meets& meets, SlotPairs& touching, SlotPairs& 
             level.ballSlots.size() * sizeof(std::uint32_t) +
             level.start.size() * sizeof(std::uint32_t) + level.halves.size() * sizeof(Vec3);
     const bool fetchAhead = packedBytes > kNearCache;
+    sortGroups(meets, fetchAhead && !levels_.empty());
+
+    // The movers are taken in the order of the cells of their low corners, so that the cells
+    // searched by one are near those searched by the one before, in memory too.
+    order_.clear();
+    for (const Group& group : groups_) {
+        if (!group.movers) continue;
+        if (group.flat || !group.searched) {
+            order_.insert(order_.end(), group.slots.begin(), group.slots.end());
+            continue;
+        }
+        if (group.lowCells) {
+            order_.insert(order_.end(), group.copies.slot.begin(),
+                          group.copies.slot.begin() + std::ptrdiff_t(group.slots.size()));
+            continue;
+        }
+        for (const Copy& a : group.cells.items)
+            if (a.low) order_.push_back(a.slot);
+    }
     if (fetchAhead) sortBySpace();
     // The runs of packed items that a mover reads are fetched a few movers ahead, and before
     // that the mover's own records, which those runs are found from.

@@ -133,7 +133,9 @@ class TriggerGrid {
         static constexpr std::size_t kLanes = 4;
         std::vector<float> minX, maxX, minY, maxY, minZ, maxZ;  // NaN past the last copy
         std::vector<std::uint32_t> body, slot;
-        void resize(std::size_t copies);
+        /// Room for `copies`, and past them NaN to the end of a block; with `spare`, so much
+        /// more room, for blocks that start at any copy.
+        void resize(std::size_t copies, std::size_t spare = 0);
         void set(std::size_t i, const Bounds& b, std::uint32_t bodyId, std::uint32_t s);
     };
     /// The movers, or the loose statics, of one code (layer, and 32 for a trigger), sorted into
@@ -144,9 +146,15 @@ class TriggerGrid {
         bool movers = false;
         bool flat = false;
         bool searched = false;  // by some mover; else it has no copies
+        // Searched items of about one size, in the cells of their low corners only: `copies`
+        // in the order of those cells, which a search reaches down into by the largest size.
+        bool lowCells = false;
         std::vector<std::uint32_t> slots;
         Cells cells;
-        Flat copies;  // while flat
+        Flat copies;  // while flat, or in low cells
+        Geometry lowGeometry;
+        Vec3 lowReach{0.0f};
+        std::vector<std::uint32_t> lowStart;  // the copies of cell c from lowStart[c]
     };
     /// A static as it was packed: what the test of a candidate reads, in one record. A row of
     /// cells is one run of records, fetched in one go.
@@ -190,7 +198,12 @@ class TriggerGrid {
     void searchBalls(const Level& level, const CellRange& r, std::uint32_t m, Test&& test,
                      SlotPairs& touching, SlotPairs& untested) const;
     /// The cells of a level that a search for `bounds` reads.
-    static CellRange rangeOf(const Level& level, const Bounds& bounds);
+    static CellRange rangeOf(const Level& level, const Bounds& bounds) {
+        return rangeOf(level.geometry, level.reach, bounds);
+    }
+    /// The cells of `g` that a search for `bounds` reads, of items stored in the cells of their
+    /// low corners and no larger than `reach`.
+    static CellRange rangeOf(const Geometry& g, const Vec3& reach, const Bounds& bounds);
 
     void activate(std::uint32_t slot);
     void deactivate(std::uint32_t slot);
@@ -203,17 +216,24 @@ class TriggerGrid {
     /// one for every `itemsPerCell` items.
     template <class BoundsOf>
     static Geometry cellsOver(std::size_t n, BoundsOf&& boundsOf, std::size_t itemsPerCell);
+    /// Sorts a searched group that is not flat into its cells: in low cells where its items are
+    /// of about one size, else as copies in every cell they cover.
+    void sortSearched(Group& group);
     void sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& cells);
     /// Puts `slots` in the order of their low corners' cells in `g`, stable within a cell.
     void sortByLowCell(std::vector<std::uint32_t>& slots, const Geometry& g);
-    void sortGroups(const Meets& meets);
+    /// With `spaceOrderFollows`, the movers are put in the order of space after this, and the
+    /// groups that no mover searches are left in any order.
+    void sortGroups(const Meets& meets, bool spaceOrderFollows);
     /// Puts `order_` in the order of the cells of the finest level.
     void sortBySpace();
     /// Searches `group`, whose code pairs with that of mover `m`.
     void searchGroup(const Group& group, std::uint32_t m, bool higherSlotsOnly, SlotPairs& touching,
                      SlotPairs& untested) const;
-    void searchFlat(const Flat& flat, std::uint32_t m, bool higherSlotsOnly, SlotPairs& touching,
-                    SlotPairs& untested) const;
+    /// Searches the runs of copies of `flat` that `runs(visit)` gives, as visit(from, to).
+    template <class Runs>
+    void searchFlat(const Flat& flat, Runs&& runs, std::uint32_t m, bool higherSlotsOnly,
+                    SlotPairs& touching, SlotPairs& untested) const;
     void packLevel(const std::vector<std::uint32_t>& slots, Level& level);
     void prefetchLevel(const Level& level, std::uint32_t m) const;
     void searchLevel(const Level& level, std::uint32_t m, const Meets& meets, SlotPairs& touching,

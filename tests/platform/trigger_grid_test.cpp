@@ -67,13 +67,17 @@ TEST(TriggerGrid, FindsExactlyThePairsOfASearchOfAllPairs) {
     meets[3] &= ~(1u << 2);
     meets[4] &= ~(1u << 4);
 
-    // Few colliders to a code, whose groups are searched flat, and many, sorted into cells.
+    // Few colliders to a code, whose groups are searched flat, and many, sorted into cells: of
+    // many sizes, copied into every cell they cover, or of about one, kept in the cells of their
+    // low corners.
     struct Case {
         std::uint64_t seed;
         std::size_t colliders;
         int layers;
+        bool oneSize = false;
     };
-    for (const Case& c : {Case{1, 240, 6}, Case{2, 240, 6}, Case{3, 240, 6}, Case{4, 1200, 2}}) {
+    for (const Case& c : {Case{1, 240, 6}, Case{2, 240, 6}, Case{3, 240, 6}, Case{4, 1200, 2},
+                          Case{5, 1200, 2, true}}) {
         const std::uint64_t seed = c.seed;
         Random rng(seed);
         TriggerGrid grid;
@@ -83,6 +87,7 @@ TEST(TriggerGrid, FindsExactlyThePairsOfASearchOfAllPairs) {
                           rng.range(-reach, reach));
             // Mostly small, some spanning many cells, some flat or thin, some points.
             const int kind = rng.range(0, 10);
+            if (c.oneSize) return box(at, Vec3(rng.range(0.6f, 1.2f)));
             const Vec3 half = kind == 0 ? Vec3(rng.range(5.0f, 25.0f), 1.0f, rng.range(5.0f, 25.0f))
                               : kind == 1 ? Vec3(0.0f)
                               : kind == 2 ? Vec3(rng.range(0.1f, 3.0f), 0.0f, 0.05f)
