@@ -39,9 +39,11 @@ static_assert(kMeshDetails[kShadowDetail].segments == 16);
 
 // Spheres up to this radius on screen, pixels, are traced per pixel (kSphereVertex). A sphere's
 // mesh needs triangles in step with its radius to keep its outline true, and each costs the
-// drawing thread its set-up; tracing costs the rasteriser threads work in step with its area.
-// Larger ones cost the machine less as meshes, and the threads share it with other work.
-constexpr float kTracedLargestPixels = 48.0f;
+// drawing thread its set-up, binning and vertex work, one thread for the whole frame; tracing
+// costs the rasteriser threads work in step with its area, shared among them. Up to about this
+// size (an arena's trees and largest creatures at the largest windows) tracing is the cheaper;
+// larger ones, close-ups that fill much of the screen, cost the machine less as meshes.
+constexpr float kTracedLargestPixels = 200.0f;
 
 // Deeper than this into the ground, world units, a mesh is cut at the ground's plane; a mesh
 // that only touches it needs no cut.
