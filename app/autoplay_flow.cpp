@@ -24,28 +24,31 @@ bool AutoplayFlow::press(platform::World& world, platform::Input& input,
     return true;
 }
 
-bool AutoplayFlow::closePopup(platform::World& world, platform::Input& input) {
+void AutoplayFlow::closePopup(platform::World& world, platform::Input& input) {
+    if (!menu_)
+        if (MenuControl* m = world.findComponent<MenuControl>()) menu_ = m->ref<MenuControl>();
+    if (!pilot_)
+        if (Autopilot* p = world.findComponent<Autopilot>()) pilot_ = p->ref<Autopilot>();
     platform::GameObject* open = nullptr;
-    if (const MenuControl* menu = world.findComponent<MenuControl>())
+    if (const MenuControl* menu = menu_.get())
         for (const auto* popup : {&menu->StartPopup, &menu->KillPopup1, &menu->KillPopup2})
             if (platform::GameObject* g = popup->get(); g && g->activeInHierarchy()) {
                 open = g;
                 break;
             }
-    Autopilot* pilot = world.findComponent<Autopilot>();
+    Autopilot* pilot = pilot_.get();
     if (!open) {
         popupSeenAt_ = -1.0;
         if (pilot) pilot->handsOff = false;
-        return false;
+        return;
     }
     const double now = world.time().unscaledTime;
     if (popupSeenAt_ < 0.0) popupSeenAt_ = now;
-    if (now - popupSeenAt_ < popupSeconds) return true;
+    if (now - popupSeenAt_ < popupSeconds) return;
     if (platform::GameObject* close = open->findDescendant(scenes::kPopupCloseButton)) {
         if (pilot) pilot->handsOff = true;
         press(world, input, *close);
     }
-    return true;
 }
 
 void AutoplayFlow::drive(platform::World& world, platform::Input& input,

@@ -13,6 +13,8 @@
 namespace platform {
 class DesktopHost;
 }
+class Autopilot;
+class MenuControl;
 
 class AutoplayFlow {
   public:
@@ -34,12 +36,15 @@ class AutoplayFlow {
     // still down); it lifts next frame. True when the press reaches the element.
     bool press(platform::World& world, platform::Input& input, platform::GameObject& element);
     // Closes an in-round popup once it has been up `popupSeconds`, the round's autopilot lifting
-    // its finger off the stick meanwhile; true while a popup is up.
-    bool closePopup(platform::World& world, platform::Input& input);
+    // its finger off the stick meanwhile.
+    void closePopup(platform::World& world, platform::Input& input);
 
     SkillPanelPilot skills_;
     PilotFinger finger_;
     double endSeenAt_ = -1.0;    // real time the end panel was first seen, or -1
     double popupSeenAt_ = -1.0;  // real time the open popup was first seen, or -1
+    // The round's popups and autopilot, found once a round rather than by a search every frame.
+    platform::Ref<MenuControl> menu_;
+    platform::Ref<Autopilot> pilot_;
     int rounds_ = 0;
 };

@@ -106,6 +106,13 @@ inline void record(Touch t, std::uint32_t a, std::uint32_t b, TriggerGrid::SlotP
 // Groups of no more than this many colliders are searched flat, copy by copy, without cells.
 constexpr std::size_t kFlatGroup = 64;
 
+/// Turns the counts of the items of each cell, kept one place on (`start[c + 1]` for cell c), into
+/// where each cell's items start, the last entry their end: a counting sort's running sums.
+void countsToStarts(std::vector<std::uint32_t>& start) {
+    for (std::size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+}
+
 /// Size classes of statics, each four times the one below, by an item's largest extent.
 int sizeClass(const Bounds& b) {
     const Vec3 e = b.max - b.min;
@@ -287,12 +294,10 @@ void TriggerGrid::sortSearched(Group& group) {
     orderCells_.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const Bounds& b = gathered_[i].bounds;
-        orderCells_[i] = static_cast<std::uint32_t>(
-            g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z)));
+        orderCells_[i] = static_cast<std::uint32_t>(g.lowCellOf(b));
         ++start[orderCells_[i] + 1];
     }
-    for (std::size_t c = 1; c < start.size(); ++c)
-        start[c] += start[c - 1];
+    countsToStarts(start);
     cursor_.assign(start.begin(), start.end() - 1);
     // A block of copies read from any place within the last ones stays inside the arrays.
     group.copies.resize(slots.size(), Flat::kLanes - 1);
@@ -311,8 +316,7 @@ void TriggerGrid::sortIntoCells(const std::vector<std::uint32_t>& slots, Cells& 
         spans_[i] = cellsOf(g, gathered_[i].bounds);
         forCells(g, spans_[i], [&](int, int, int, std::size_t c) { ++cells.start[c + 1]; });
     }
-    for (std::size_t c = 1; c < cells.start.size(); ++c)
-        cells.start[c] += cells.start[c - 1];
+    countsToStarts(cells.start);
     cells.items.resize(cells.start.back());
     cursor_.assign(cells.start.begin(), cells.start.end() - 1);
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -383,14 +387,10 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
         g = fittedGeometry(corners.min, corners.max - corners.min, 1e-3,
                            std::max(1.0, double(counted) / kItemsPerCell));
     }
-    auto cellOf = [&](const Bounds& b) {
-        return g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z));
-    };
     level.start.assign(g.cells() + 1, 0);
     for (std::uint32_t s : slots)
-        ++level.start[cellOf(items_[s].bounds) + 1];
-    for (std::size_t c = 1; c < level.start.size(); ++c)
-        level.start[c] += level.start[c - 1];
+        ++level.start[g.lowCellOf(items_[s].bounds) + 1];
+    countsToStarts(level.start);
     using Kind = TouchShape::Kind;
     cursor_.assign(level.start.begin(), level.start.end() - 1);
     if (level.balls) {
@@ -398,7 +398,7 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
         level.ballSlots.resize(slots.size());
         for (std::uint32_t s : slots) {
             Item& it = items_[s];
-            const std::uint32_t k = cursor_[cellOf(it.bounds)]++;
+            const std::uint32_t k = cursor_[g.lowCellOf(it.bounds)]++;
             it.packedAt = k;
             const TouchShape& shape = shapes_[s];
             level.ballShapes[k] = {shape.center.x, shape.center.y, shape.center.z, shape.radius};
@@ -411,7 +411,7 @@ void TriggerGrid::packLevel(const std::vector<std::uint32_t>& slots, Level& leve
     if (level.kind == Kind::Box) level.halves.resize(slots.size());
     for (std::uint32_t s : slots) {
         Item& it = items_[s];
-        const std::uint32_t k = cursor_[cellOf(it.bounds)]++;
+        const std::uint32_t k = cursor_[g.lowCellOf(it.bounds)]++;
         it.packedAt = k;
         const TouchShape& shape = shapes_[s];
         const Bounds& b = it.bounds;
@@ -604,12 +604,10 @@ void TriggerGrid::sortByLowCell(std::vector<std::uint32_t>& slots, const Geometr
     orderCells_.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const Bounds& b = items_[slots[i]].bounds;
-        orderCells_[i] = static_cast<std::uint32_t>(
-            g.index(g.cellOf(0, b.min.x), g.cellOf(1, b.min.y), g.cellOf(2, b.min.z)));
+        orderCells_[i] = static_cast<std::uint32_t>(g.lowCellOf(b));
         ++cursor_[orderCells_[i] + 1];
     }
-    for (std::size_t c = 1; c < cursor_.size(); ++c)
-        cursor_[c] += cursor_[c - 1];
+    countsToStarts(cursor_);
     sorted_.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i)
         sorted_[cursor_[orderCells_[i]]++] = slots[i];

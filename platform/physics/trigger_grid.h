@@ -90,6 +90,10 @@ class TriggerGrid {
         std::size_t index(int x, int y, int z) const {
             return std::size_t(x) + std::size_t(n[0]) * (std::size_t(y) + std::size_t(n[1]) * z);
         }
+        /// The cell of the low corner of `b`.
+        std::size_t lowCellOf(const Bounds& b) const {
+            return index(cellOf(0, b.min.x), cellOf(1, b.min.y), cellOf(2, b.min.z));
+        }
     };
 
     /// A box of cells, from (x0, y0, z0) to (x1, y1, z1) inclusive.
@@ -166,9 +170,6 @@ class TriggerGrid {
         std::uint8_t code;  // layer, and 32 for a trigger
     };
     static_assert(sizeof(PackedItem) == 48);
-    /// The statics of one shape kind and size class, each in the one cell of its low corner, so
-    /// that no pair is found twice; a search reaches down by the class's largest size to find
-    /// those that start in cells below its own.
     /// A static sphere whose bounds follow from its centre and radius, as packed: a third of a
     /// `PackedItem`, so that a search of many spheres reads a third of the memory.
     struct alignas(16) Ball {
@@ -176,6 +177,9 @@ class TriggerGrid {
         float radius;
     };
     static_assert(sizeof(Ball) == 16);
+    /// The statics of one shape kind and size class, each in the one cell of its low corner, so
+    /// that no pair is found twice; a search reaches down by the class's largest size to find
+    /// those that start in cells below its own.
     struct Level {
         TouchShape::Kind kind = TouchShape::Kind::Bounds;
         Geometry geometry;

@@ -71,11 +71,11 @@ struct Renderer::Resources {
     // there (see clippedPrograms), which many screens never do.
     MeshProgram meshClipped;
     bool clippedTried = false;
-    // Opaque spheres traced per pixel in the box round them, cut at the ground's plane: built
-    // when a frame first draws such a sphere.
+    // Opaque spheres traced per pixel on a square facing the eye, cut at the ground's plane:
+    // built when a frame first draws such a sphere.
     MeshProgram sphere;
     bool sphereTried = false;
-    GpuMesh sphereQuad;  // the box round the sphere mesh (see sphereQuad)
+    GpuMesh sphereQuad;  // the square a traced sphere is drawn on (see sphereQuad)
     /// Screen quad programs by their QuadFeature bits, built when first asked for.
     std::array<std::optional<QuadProgram>, kQuadFeatureCombinations> quads;
     ScreenQuads frameQuads;  // this frame's labels and screen UI, drawn last

@@ -197,7 +197,10 @@ Vec2 Window::drawableSize() const {
 
 void Window::present() {
     SDL_GL_SwapWindow(handles_->window);
-    if (driverWarmup_) driverWarmup_->release();
+    if (driverWarmup_ && !driverWarmupReleased_) {
+        driverWarmup_->release();
+        driverWarmupReleased_ = true;
+    }
     if (capSeconds_ > 0.0) {
         const auto due =
             lastPresent_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

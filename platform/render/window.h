@@ -70,6 +70,7 @@ class Window {
 
     // Held until the first frame is shown: its shaders are compiled by then (see GlDriverWarmup).
     std::unique_ptr<GlDriverWarmup> driverWarmup_;
+    bool driverWarmupReleased_ = false;  // by the first present, once
     std::unique_ptr<Handles> handles_;
     std::unique_ptr<SdlInput> input_;
     std::vector<std::string> keyPresses_;
